@@ -1,0 +1,68 @@
+// The binding table, the six hooks and the lookups on them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+
+namespace bp {
+
+struct Buffer;
+
+enum class BindingKind { none = 0, command = 1, procedure = 2 };
+
+struct KeyBinding {
+  KeyCode code = 0;
+  BindingKind kind = BindingKind::none;
+  CommandFunction command = nullptr;  // kind command
+  Buffer* procedure = nullptr;        // kind procedure; not owned
+};
+
+// A hook: a binding that also knows when it is running, so it never
+// re-enters itself.
+struct HookBinding {
+  KeyBinding binding;
+  bool running = false;
+};
+
+// At most this many keys are bound; the end marker takes the last slot.
+constexpr int BINDING_SLOTS = 300;
+constexpr int DEFAULT_BINDING_COUNT = 186;
+
+class BindingTable {
+ public:
+  BindingTable();
+  const KeyBinding* find(KeyCode key) const;
+  // TRUE, or FALSE with "Binding table FULL!" when no slot is free.
+  int bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunction command, Buffer* procedure);
+  // FALSE when the key is not bound. The last binding moves into the hole.
+  int unbind(KeyCode key);
+  // Bindings in table order.
+  const std::vector<KeyBinding>& entries() const { return entries_; }
+  // Turns every binding to a procedure buffer that is going away into none.
+  void forget_procedure(const Buffer* procedure);
+
+ private:
+  std::vector<KeyBinding> entries_;
+};
+
+struct Hooks {
+  HookBinding read_hook, wrap_hook, write_hook, command_hook, buffer_hook, exit_buffer_hook;
+  Hooks();
+  void forget_procedure(const Buffer* procedure);
+};
+
+// The name of what a binding runs: the alphabetically first name of a
+// command, or the procedure buffer's name with its brackets; empty for none.
+std::string binding_name(const KeyBinding* binding);
+std::string binding_name_for_key_text(Editor& ed, const std::string& text);
+int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n);
+// Runs a hook unless it is already running.
+int run_hook(Editor& ed, HookBinding& hook, bool f, int n);
+int resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding);
+
+std::string key_to_text(KeyCode key);
+KeyCode text_to_key(const std::string& text);
+
+}  // namespace bp

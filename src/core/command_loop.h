@@ -1,0 +1,15 @@
+// The command loop: one key at a time, with numeric arguments and prefixes.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+// Runs until a command requests exit; returns the exit status.
+int command_loop(Editor& ed);
+// One pass of the loop: reads one command key (with its argument) and runs it.
+void command_loop_step(Editor& ed);
+// Runs the binding of a key, or inserts an unbound printable character.
+int execute_key(Editor& ed, KeyCode key, bool f, int n);
+
+}  // namespace bp

@@ -1,0 +1,254 @@
+// The command-name table: every command by name, in ascending byte order.
+#include "core/command_table.h"
+
+#include <cstring>
+
+#include "commands/editing.h"
+#include "commands/motion.h"
+#include "core/commands.h"
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "files/file_commands.h"
+#include "text/kill_ring_ops.h"
+
+namespace bp {
+
+namespace {
+
+// A command that later work builds stands in the table as a distinct
+// function, so each keeps its own name, and says plainly what it is.
+template <int Index>
+int stand_in(Editor& ed, bool, int) {
+  return not_built_yet(ed, command_table()[Index].name);
+}
+
+constexpr CommandEntry table[COMMAND_COUNT] = {
+    {"abort-command", abort_command, true},
+    {"add-global-mode", stand_in<1>, false},
+    {"add-mode", stand_in<2>, false},
+    {"append-file", stand_in<3>, false},
+    {"apropos", stand_in<4>, false},
+    {"backward-character", backward_character, true},
+    {"begin-macro", stand_in<6>, false},
+    {"beginning-of-file", beginning_of_file, true},
+    {"beginning-of-line", beginning_of_line, true},
+    {"bind-to-key", stand_in<9>, false},
+    {"buffer-position", stand_in<10>, false},
+    {"case-region-lower", stand_in<11>, false},
+    {"case-region-upper", stand_in<12>, false},
+    {"case-word-capitalize", stand_in<13>, false},
+    {"case-word-lower", stand_in<14>, false},
+    {"case-word-upper", stand_in<15>, false},
+    {"change-file-name", stand_in<16>, false},
+    {"change-screen-column", stand_in<17>, false},
+    {"change-screen-row", stand_in<18>, false},
+    {"change-screen-size", stand_in<19>, false},
+    {"change-screen-width", stand_in<20>, false},
+    {"clear-and-redraw", stand_in<21>, false},
+    {"clear-message-line", stand_in<22>, false},
+    {"copy-region", stand_in<23>, false},
+    {"count-words", stand_in<24>, false},
+    {"ctlx-prefix", ctlx_prefix, true},
+    {"cycle-ring", cycle_ring, true},
+    {"cycle-screens", stand_in<27>, false},
+    {"delete-blank-lines", stand_in<28>, false},
+    {"delete-buffer", stand_in<29>, false},
+    {"delete-global-mode", stand_in<30>, false},
+    {"delete-kill-ring", delete_kill_ring, true},
+    {"delete-mode", stand_in<32>, false},
+    {"delete-next-character", stand_in<33>, false},
+    {"delete-next-word", stand_in<34>, false},
+    {"delete-other-windows", stand_in<35>, false},
+    {"delete-previous-character", stand_in<36>, false},
+    {"delete-previous-word", stand_in<37>, false},
+    {"delete-screen", stand_in<38>, false},
+    {"delete-window", stand_in<39>, false},
+    {"describe-bindings", stand_in<40>, false},
+    {"describe-functions", stand_in<41>, false},
+    {"describe-key", stand_in<42>, false},
+    {"describe-variables", stand_in<43>, false},
+    {"detab-region", stand_in<44>, false},
+    {"display", stand_in<45>, false},
+    {"end-macro", stand_in<46>, false},
+    {"end-of-file", end_of_file, true},
+    {"end-of-line", end_of_line, true},
+    {"end-of-word", stand_in<49>, false},
+    {"entab-region", stand_in<50>, false},
+    {"exchange-point-and-mark", stand_in<51>, false},
+    {"execute-buffer", stand_in<52>, false},
+    {"execute-command-line", stand_in<53>, false},
+    {"execute-file", stand_in<54>, false},
+    {"execute-macro", stand_in<55>, false},
+    {"execute-macro-1", stand_in<56>, false},
+    {"execute-macro-10", stand_in<57>, false},
+    {"execute-macro-11", stand_in<58>, false},
+    {"execute-macro-12", stand_in<59>, false},
+    {"execute-macro-13", stand_in<60>, false},
+    {"execute-macro-14", stand_in<61>, false},
+    {"execute-macro-15", stand_in<62>, false},
+    {"execute-macro-16", stand_in<63>, false},
+    {"execute-macro-17", stand_in<64>, false},
+    {"execute-macro-18", stand_in<65>, false},
+    {"execute-macro-19", stand_in<66>, false},
+    {"execute-macro-2", stand_in<67>, false},
+    {"execute-macro-20", stand_in<68>, false},
+    {"execute-macro-21", stand_in<69>, false},
+    {"execute-macro-22", stand_in<70>, false},
+    {"execute-macro-23", stand_in<71>, false},
+    {"execute-macro-24", stand_in<72>, false},
+    {"execute-macro-25", stand_in<73>, false},
+    {"execute-macro-26", stand_in<74>, false},
+    {"execute-macro-27", stand_in<75>, false},
+    {"execute-macro-28", stand_in<76>, false},
+    {"execute-macro-29", stand_in<77>, false},
+    {"execute-macro-3", stand_in<78>, false},
+    {"execute-macro-30", stand_in<79>, false},
+    {"execute-macro-31", stand_in<80>, false},
+    {"execute-macro-32", stand_in<81>, false},
+    {"execute-macro-33", stand_in<82>, false},
+    {"execute-macro-34", stand_in<83>, false},
+    {"execute-macro-35", stand_in<84>, false},
+    {"execute-macro-36", stand_in<85>, false},
+    {"execute-macro-37", stand_in<86>, false},
+    {"execute-macro-38", stand_in<87>, false},
+    {"execute-macro-39", stand_in<88>, false},
+    {"execute-macro-4", stand_in<89>, false},
+    {"execute-macro-40", stand_in<90>, false},
+    {"execute-macro-5", stand_in<91>, false},
+    {"execute-macro-6", stand_in<92>, false},
+    {"execute-macro-7", stand_in<93>, false},
+    {"execute-macro-8", stand_in<94>, false},
+    {"execute-macro-9", stand_in<95>, false},
+    {"execute-named-command", stand_in<96>, false},
+    {"execute-procedure", stand_in<97>, false},
+    {"execute-program", stand_in<98>, false},
+    {"exit-brind", exit_brind, true},
+    {"fill-paragraph", stand_in<100>, false},
+    {"filter-buffer", stand_in<101>, false},
+    {"find-file", stand_in<102>, false},
+    {"find-screen", stand_in<103>, false},
+    {"forward-character", forward_character, true},
+    {"goto-line", goto_line, true},
+    {"goto-mark", stand_in<106>, false},
+    {"goto-matching-fence", stand_in<107>, false},
+    {"grow-window", stand_in<108>, false},
+    {"handle-tab", stand_in<109>, false},
+    {"help", stand_in<110>, false},
+    {"hunt-backward", stand_in<111>, false},
+    {"hunt-forward", stand_in<112>, false},
+    {"i-shell", stand_in<113>, false},
+    {"incremental-search", stand_in<114>, false},
+    {"indent-region", stand_in<115>, false},
+    {"insert-file", stand_in<116>, false},
+    {"insert-space", insert_space, true},
+    {"insert-string", stand_in<118>, false},
+    {"kill-paragraph", stand_in<119>, false},
+    {"kill-region", stand_in<120>, false},
+    {"kill-to-end-of-line", kill_to_end_of_line, true},
+    {"list-buffers", stand_in<122>, false},
+    {"list-screens", stand_in<123>, false},
+    {"macro-to-key", stand_in<124>, false},
+    {"meta-prefix", meta_prefix, true},
+    {"mouse-move", stand_in<126>, false},
+    {"mouse-move-down", stand_in<127>, false},
+    {"mouse-move-up", stand_in<128>, false},
+    {"mouse-region-down", stand_in<129>, false},
+    {"mouse-region-up", stand_in<130>, false},
+    {"mouse-resize-screen", stand_in<131>, false},
+    {"move-window-down", stand_in<132>, false},
+    {"move-window-up", stand_in<133>, false},
+    {"name-buffer", stand_in<134>, false},
+    {"narrow-to-region", stand_in<135>, false},
+    {"newline", stand_in<136>, false},
+    {"newline-and-indent", stand_in<137>, false},
+    {"next-buffer", stand_in<138>, false},
+    {"next-line", next_line, true},
+    {"next-page", stand_in<140>, false},
+    {"next-paragraph", stand_in<141>, false},
+    {"next-window", stand_in<142>, false},
+    {"next-word", stand_in<143>, false},
+    {"nop", nop, true},
+    {"open-line", stand_in<145>, false},
+    {"overwrite-string", stand_in<146>, false},
+    {"pipe-command", stand_in<147>, false},
+    {"pop-buffer", stand_in<148>, false},
+    {"previous-line", previous_line, true},
+    {"previous-page", stand_in<150>, false},
+    {"previous-paragraph", stand_in<151>, false},
+    {"previous-window", stand_in<152>, false},
+    {"previous-word", stand_in<153>, false},
+    {"print", stand_in<154>, false},
+    {"query-replace-string", stand_in<155>, false},
+    {"quick-exit", quick_exit, true},
+    {"quote-character", stand_in<157>, false},
+    {"read-file", stand_in<158>, false},
+    {"redraw-display", stand_in<159>, false},
+    {"remove-mark", stand_in<160>, false},
+    {"rename-screen", stand_in<161>, false},
+    {"replace-string", stand_in<162>, false},
+    {"resize-window", stand_in<163>, false},
+    {"restore-window", stand_in<164>, false},
+    {"reverse-incremental-search", stand_in<165>, false},
+    {"run", stand_in<97>, false},
+    {"save-file", save_file, false},
+    {"save-window", stand_in<168>, false},
+    {"scroll-next-down", stand_in<169>, false},
+    {"scroll-next-up", stand_in<170>, false},
+    {"search-forward", stand_in<171>, false},
+    {"search-reverse", stand_in<172>, false},
+    {"select-buffer", stand_in<173>, false},
+    {"set", stand_in<174>, false},
+    {"set-encryption-key", stand_in<175>, false},
+    {"set-fill-column", stand_in<176>, false},
+    {"set-mark", stand_in<177>, false},
+    {"shell-command", stand_in<178>, false},
+    {"show-files", stand_in<179>, false},
+    {"shrink-window", stand_in<180>, false},
+    {"source", stand_in<54>, false},
+    {"split-current-window", stand_in<182>, false},
+    {"store-macro", stand_in<183>, false},
+    {"store-procedure", stand_in<184>, false},
+    {"transpose-characters", stand_in<185>, false},
+    {"trim-region", stand_in<186>, false},
+    {"unbind-key", stand_in<187>, false},
+    {"undent-region", stand_in<188>, false},
+    {"universal-argument", universal_argument, true},
+    {"unmark-buffer", stand_in<190>, false},
+    {"update-screen", stand_in<191>, false},
+    {"view-file", stand_in<192>, false},
+    {"widen-from-region", stand_in<193>, false},
+    {"wrap-word", stand_in<194>, false},
+    {"write-file", stand_in<195>, false},
+    {"write-message", stand_in<154>, false},
+    {"yank", yank, true},
+    {"yank-pop", yank_pop, true},
+};
+
+}  // namespace
+
+std::span<const CommandEntry> command_table() { return table; }
+
+CommandFunction command_by_name(const std::string& name) {
+  int low = 0;
+  int high = COMMAND_COUNT - 1;
+  while (low <= high) {
+    int probe = (low + high) / 2;
+    int order = std::strcmp(name.c_str(), table[probe].name);
+    if (order == 0) return table[probe].function;
+    if (order < 0) high = probe - 1;
+    else low = probe + 1;
+  }
+  return nullptr;
+}
+
+const char* command_name_at(int index) {
+  return index >= 0 && index < COMMAND_COUNT ? table[index].name : nullptr;
+}
+
+int not_built_yet(Editor& ed, const char* name) {
+  ed.term.beep();
+  message_write(ed, "[%s is not built yet]", name);
+  return FALSE;
+}
+
+}  // namespace bp

@@ -1,0 +1,25 @@
+// The sorted table of command names.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "core/status.h"
+
+namespace bp {
+
+struct CommandEntry {
+  const char* name;
+  CommandFunction function;
+  bool built;  // false for a stand-in that says it is not built yet
+};
+
+constexpr int COMMAND_COUNT = 199;
+
+std::span<const CommandEntry> command_table();
+CommandFunction command_by_name(const std::string& name);
+const char* command_name_at(int index);
+// Beeps and says that the named command is not built yet; FALSE.
+int not_built_yet(Editor& ed, const char* name);
+
+}  // namespace bp

@@ -1,0 +1,109 @@
+// The editor's state: one record that a test can make fresh.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bindings.h"
+#include "core/status.h"
+#include "display/terminal_driver.h"
+#include "text/case_tables.h"
+#include "text/kill_ring.h"
+#include "text/records.h"
+
+namespace bp {
+
+// Settings read and set through the macro language's variables.
+struct Settings {
+  int fillcol = 72;
+  int hardtab = 8;
+  int softtab = 0;
+  int asave = 256;
+  int acount = 256;
+  bool yankflag = false;
+  bool disphigh = false;
+  std::string lterm;
+  bool timeflag = false;
+  bool posflag = false;
+  int overlap = 2;
+};
+
+// The message line's state.
+struct MessageState {
+  bool present = false;
+  std::string last_message;  // at most 127 characters
+  int cursor_column = 0;     // where the next message character goes
+  bool discmd = true;        // FALSE silences messages and prompts
+  bool disinp = true;
+};
+
+// Key reading state.
+struct KeyState {
+  int last_key = 0;  // $lastkey
+  int x_position = 0;
+  int y_position = 0;
+};
+
+// A user variable: a name and, once assigned, a value.
+struct UserVariable {
+  std::string name;
+  bool has_value = false;
+  std::string value;
+};
+constexpr int USER_VARIABLE_SLOTS = 512;
+
+struct Editor {
+  explicit Editor(Console& console);
+  ~Editor();
+  Editor(const Editor&) = delete;
+  Editor& operator=(const Editor&) = delete;
+
+  TerminalDriver term;
+  MessageState message;
+  KeyState keys;
+  Settings settings;
+  CaseTables case_tables;
+  KillRing kill_ring;
+  BindingTable bindings;
+  Hooks hooks;
+  std::vector<UserVariable> user_variables;
+
+  // The command loop.
+  bool exit_requested = false;
+  int exit_status = 0;
+  bool pending_error_pause = false;
+  int pending_prefix = 0;
+  bool pending_prefix_f = false;
+  int pending_prefix_n = 1;
+  KeyCode universal_argument_key = ctrl_key('U');
+  KeyCode abort_key = ctrl_key('G');
+  KeyCode quote_key = ctrl_key('Q');
+  KeyCode search_terminator = ctrl_key('[');
+  KeyCode isearch_terminator = ctrl_key('[');
+  bool restricted = false;
+  bool display_open = false;
+
+  // The search pattern ($search), at most 127 characters.
+  std::string search_pattern;
+
+  // Text, windows and screens.
+  Buffer* buffer_list = nullptr;  // owned, ascending byte order of names
+  Buffer* current_buffer = nullptr;
+  Window* current_window = nullptr;
+  Window* window_list = nullptr;
+  Screen* first_screen = nullptr;  // owned; the current screen is the head
+  int global_modes = 0;
+  int global_flags = 0x01;
+  int global_foreground = 7;
+  int global_background = 0;
+  int goal_column = 0;
+  int this_command_flags = 0;
+  int last_command_flags = 0;
+
+  // The current window's point.
+  Position& point() { return current_window->point; }
+};
+
+}  // namespace bp

@@ -1,0 +1,172 @@
+#include "core/startup.h"
+
+#include "commands/motion.h"
+#include "core/command_loop.h"
+#include "core/command_table.h"
+#include "core/editor.h"
+#include "core/refusals.h"
+#include "core/startup_files.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "files/buffer_names.h"
+#include "macro/values.h"
+#include "macro/variables.h"
+#include "text/buffers.h"
+#include "windows/screens.h"
+
+namespace bp {
+
+namespace {
+
+// Settings gathered while the command line is read.
+struct CommandLineState {
+  bool view = false;
+  bool encrypt = false;
+  std::string key;
+  bool go_to = false;
+  int goto_line = 1;
+  int goto_position = 1;
+  bool search = false;
+  bool startup_ran = false;
+  bool error_file = false;
+  Buffer* first_file = nullptr;
+};
+
+constexpr size_t TEXT_OPTION_LIMIT = 127;
+constexpr size_t VARIABLE_NAME_LIMIT = 10;
+
+void add_file_buffer(Editor& ed, CommandLineState& state, const std::string& file_name) {
+  std::string name = make_buffer_name_unique(ed, buffer_name_from_file(file_name));
+  Buffer* buffer = find_buffer(ed, name, true, 0);
+  if (!buffer) return;
+  buffer->file_name = file_name;
+  buffer->active = false;
+  if (!state.first_file) state.first_file = buffer;
+  if (state.view) buffer->modes |= MODE_VIEW;
+  if (state.encrypt) {
+    buffer->modes |= MODE_CRYPT;
+    buffer->crypt_key = state.key;
+  }
+}
+
+// Returns how many further arguments the option used.
+int handle_option(Editor& ed, CommandLineState& state, const std::string& argument, const std::string* next) {
+  char letter = argument.size() > 1 ? argument[1] : '\0';
+  if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 0x20);
+  std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
+  switch (letter) {
+    case 'c': state.view = false; break;
+    case 'e': state.error_file = true; break;
+    case 'g':
+      state.go_to = true;
+      state.goto_line = text_to_integer(value);
+      break;
+    case 'i': {
+      if (!next) break;  // no value follows: nothing to set
+      std::string name = value.substr(0, VARIABLE_NAME_LIMIT);
+      VariableRef ref = find_variable(ed, name);
+      if (ref.kind == VariableKind::none) {
+        message_write(ed, "%%No such variable as '%s'", name);
+        break;
+      }
+      assign_variable(ed, ref, *next);
+      return 1;
+    }
+    case 'k':
+      state.encrypt = true;
+      state.key = value.substr(0, TEXT_OPTION_LIMIT);
+      break;
+    case 'p':
+      state.go_to = true;
+      state.goto_position = text_to_integer(value);
+      break;
+    case 'r': ed.restricted = true; break;
+    case 's':
+      state.search = true;
+      ed.search_pattern = value.substr(0, TEXT_OPTION_LIMIT);
+      break;
+    case 'v': state.view = true; break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int create_editor_state(Editor& ed) {
+  ed.exit_requested = false;
+  if (display_open(ed) != TRUE) return FALSE;
+  Buffer* main = find_buffer(ed, "main", true, 0);
+  Buffer* buffers = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
+  Buffer* screens = find_buffer(ed, "[Screens]", true, BUFFER_INVISIBLE);
+  Screen* screen = main && buffers && screens ? create_screen(ed, "MAIN", *main) : nullptr;
+  if (!screen) {
+    request_exit(ed, 1);
+    return FALSE;
+  }
+  ed.current_buffer = main;
+  ed.current_window = screen->first_window;
+  ed.window_list = screen->first_window;
+  ed.user_variables.clear();
+  ed.case_tables.build();
+  return TRUE;
+}
+
+void process_command_line(Editor& ed, const std::vector<std::string>& arguments) {
+  CommandLineState state;
+  ed.pending_error_pause = false;
+  ed.settings.disphigh = false;
+  ed.settings.lterm.clear();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!argument.empty() && argument[0] == '-') {
+      const std::string* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
+      i += static_cast<size_t>(handle_option(ed, state, argument, next));
+    } else if (!argument.empty() && argument[0] == '+') {
+      state.go_to = true;
+      state.goto_line = text_to_integer(argument.substr(1));
+    } else if (!argument.empty() && argument[0] == '@') {
+      if (run_startup_file(ed, argument.substr(1)) == TRUE) state.startup_ran = true;
+    } else {
+      add_file_buffer(ed, state, argument);
+    }
+  }
+
+  if (state.error_file && run_startup_file(ed, "error.cmd") == TRUE) state.startup_ran = true;
+  if (!state.startup_ran) run_startup_file(ed, "");
+  Buffer* main = find_buffer(ed, "main", false, 0);
+  if (state.first_file && (ed.global_flags & 0x01)) {
+    switch_to_buffer(ed, *state.first_file);
+    state.first_file->modes |= ed.global_modes;
+    update_display(ed, true);
+    std::string shown_again = ed.message.last_message;
+    message_write(ed, "%s", shown_again);
+    if (main && main->window_count == 0) delete_buffer_record(ed, *main);
+  } else if (main) {
+    main->modes |= ed.global_modes;
+  }
+
+  if (state.go_to && state.search) {
+    update_display(ed, false);
+    message_write(ed, "[Can not search and goto at the same time!]");
+  } else if (state.go_to) {
+    if (goto_line(ed, true, state.goto_line) != TRUE ||
+        forward_character(ed, true, state.goto_position - 1) != TRUE) {
+      update_display(ed, false);
+      message_write(ed, "[Bogus goto argument]");
+    }
+  } else if (state.search) {
+    if (command_by_name("hunt-forward")(ed, false, 0) != TRUE) update_display(ed, false);
+  }
+}
+
+int run_editor(Editor& ed, const std::vector<std::string>& arguments) {
+  if (create_editor_state(ed) == TRUE) {
+    process_command_line(ed, arguments);
+    command_loop(ed);
+  }
+  display_close(ed);
+  return ed.exit_status;
+}
+
+}  // namespace bp

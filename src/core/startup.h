@@ -1,0 +1,21 @@
+// Start-up: the editor's first state, the command line, the start-up file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+
+namespace bp {
+
+// Opens the display and builds the first state: buffers "main", "[Buffers]"
+// and "[Screens]", screen "MAIN" with one window. FALSE (with exit status 1
+// requested) when that cannot be done.
+int create_editor_state(Editor& ed);
+// Options, file names and start-up files, then the default start-up file,
+// the first file and the goto or search options.
+void process_command_line(Editor& ed, const std::vector<std::string>& arguments);
+// The whole run: start-up, the command loop, shut-down. Returns the exit status.
+int run_editor(Editor& ed, const std::vector<std::string>& arguments);
+
+}  // namespace bp

@@ -1,0 +1,28 @@
+// Status values every command returns, the command signature and key codes.
+#pragma once
+
+namespace bp {
+
+struct Editor;
+
+// FALSE: the work cannot be done. ABORT: the user aborted.
+constexpr int FALSE = 0;
+constexpr int TRUE = 1;
+constexpr int ABORT = 2;
+
+// A command: f tells whether a numeric argument was given, n is the count.
+using CommandFunction = int (*)(Editor& ed, bool f, int n);
+
+// A key: low byte a character, high bits the flags below.
+using KeyCode = int;
+constexpr KeyCode KEY_CTRL = 0x0100;
+constexpr KeyCode KEY_META = 0x0200;
+constexpr KeyCode KEY_CTLX = 0x0400;
+constexpr KeyCode KEY_FN = 0x0800;
+constexpr KeyCode KEY_MOUSE = 0x1000;
+constexpr KeyCode KEY_SHIFT = 0x2000;
+constexpr KeyCode KEY_ALT = 0x4000;
+
+constexpr KeyCode ctrl_key(char c) { return KEY_CTRL | static_cast<unsigned char>(c); }
+
+}  // namespace bp

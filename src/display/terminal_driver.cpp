@@ -1,0 +1,142 @@
+#include "display/terminal_driver.h"
+
+namespace bp {
+
+bool TerminalDriver::open() {
+  screen_resolution = "NORMAL";
+  has_reverse_video = true;
+  if (!console_.open()) return false;
+  opened_ = true;
+  int terminal_rows = 0;
+  int terminal_cols = 0;
+  if (console_.size(terminal_rows, terminal_cols)) apply_size(terminal_rows, terminal_cols);
+  return true;
+}
+
+void TerminalDriver::apply_size(int terminal_rows, int terminal_cols) {
+  if (terminal_rows < 3) terminal_rows = 3;
+  if (terminal_cols < 10) terminal_cols = 10;
+  max_rows = terminal_rows - 1;
+  rows = terminal_rows - 1;
+  max_cols = terminal_cols;
+  cols = terminal_cols;
+  margin = cols / 10;
+  scroll_size = cols - 2 * margin;
+}
+
+void TerminalDriver::close() {
+  if (!opened_) return;
+  set_foreground(7);
+  set_background(0);
+  flush();
+  console_.close();
+  opened_ = false;
+}
+
+int TerminalDriver::get_char() {
+  flush();
+  return console_.read_byte();
+}
+
+bool TerminalDriver::key_waiting() { return console_.byte_waiting(); }
+
+void TerminalDriver::put_char(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) {
+    // Only the backspace of the reply editor passes; anything else would
+    // move the cursor or change the terminal.
+    output_ += c == 0x08 ? '\b' : '?';
+  } else if (c < 0x80) {
+    output_ += static_cast<char>(c);
+  } else if (c < 0xA0) {
+    output_ += '?';  // a C1 control: shown as a substitute
+  } else if (!utf8) {
+    output_ += static_cast<char>(c);
+  } else {
+    output_ += static_cast<char>(0xC0 | (c >> 6));
+    output_ += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void TerminalDriver::put_raw_newline() { output_ += "\n\r"; }
+
+void TerminalDriver::flush() {
+  if (output_.empty()) return;
+  console_.write(output_.data(), output_.size());
+  output_.clear();
+}
+
+void TerminalDriver::put_number(int value) {
+  if (value < 0) value = 0;
+  if (value >= 100) {
+    put_number(value / 10);
+    output_ += static_cast<char>('0' + value % 10);
+    return;
+  }
+  if (value >= 10) output_ += static_cast<char>('0' + value / 10);
+  output_ += static_cast<char>('0' + value % 10);
+}
+
+void TerminalDriver::put_sequence(const char* text) {
+  output_ += '\x1b';
+  output_ += text;
+}
+
+void TerminalDriver::move(int row, int column) {
+  put_sequence("[");
+  put_number(row + 1);
+  output_ += ';';
+  put_number(column + 1);
+  output_ += 'H';
+}
+
+void TerminalDriver::erase_to_eol() { put_sequence("[K"); }
+
+void TerminalDriver::erase_to_eop(int global_foreground, int global_background) {
+  set_foreground(global_foreground);
+  set_background(global_background);
+  put_sequence("[0J");
+}
+
+void TerminalDriver::beep() {
+  output_ += '\a';
+  flush();
+}
+
+void TerminalDriver::set_foreground(int colour) {
+  if (colour == current_foreground_) return;
+  if (colour <= 7) {
+    put_sequence("[0;");
+    // Attributes are reset, so the background goes again; a bright
+    // background shows as its dark form.
+    put_number(40 + (current_background_ & 7));
+    output_ += ';';
+    put_number(30 + colour);
+    output_ += 'm';
+  } else {
+    put_sequence("[1;");
+    put_number(30 + (colour & 7));
+    output_ += 'm';
+  }
+  current_foreground_ = colour;
+}
+
+void TerminalDriver::set_background(int colour) {
+  if (colour == current_background_) return;
+  put_sequence("[");
+  put_number(40 + (colour & 7));
+  output_ += 'm';
+  current_background_ = colour;
+}
+
+void TerminalDriver::reverse_video(int state) {
+  if (state == reverse_state_) return;
+  int foreground = current_foreground_;
+  int background = current_background_;
+  current_foreground_ = -1;
+  current_background_ = -1;
+  set_foreground(background);
+  set_background(foreground);
+  reverse_state_ = state;
+}
+
+}  // namespace bp

@@ -1,0 +1,66 @@
+// The terminal driver: the only writer of escape sequences.
+#pragma once
+
+#include <string>
+
+#include "system/console.h"
+
+namespace bp {
+
+class TerminalDriver {
+ public:
+  explicit TerminalDriver(Console& console) : console_(console) {}
+
+  // Dimensions: rows above the message line, columns in use.
+  int max_rows = 24;
+  int rows = 24;
+  int max_cols = 80;
+  int cols = 80;
+  int row_origin = 0;
+  int col_origin = 0;
+  int margin = 8;
+  int scroll_size = 64;
+  int pause = 100;
+  bool has_reverse_video = false;
+  std::string screen_resolution;
+
+  bool open();
+  void close();
+  void keyboard_open() {}
+  void keyboard_close() {}
+  int get_char();
+  bool key_waiting();
+  // One display byte. Control and C1 bytes never pass as themselves.
+  void put_char(unsigned char c);
+  // Line-end bytes for the shut-down after a failure.
+  void put_raw_newline();
+  void flush();
+  void move(int row, int column);
+  void erase_to_eol();
+  void erase_to_eop(int global_foreground, int global_background);
+  void clear_desktop(int global_foreground, int global_background) {
+    erase_to_eop(global_foreground, global_background);
+  }
+  void beep();
+  void reverse_video(int state);
+  int change_resolution(const std::string&) { return 1; }
+  void set_foreground(int colour);
+  void set_background(int colour);
+  // Takes the size of the terminal into the dimensions.
+  void apply_size(int terminal_rows, int terminal_cols);
+
+  bool utf8 = true;  // bytes 0xA0-0xFF go out as their Latin-1 characters
+
+ private:
+  void put_number(int value);
+  void put_sequence(const char* text);
+
+  Console& console_;
+  std::string output_;
+  int current_foreground_ = -1;
+  int current_background_ = -1;
+  int reverse_state_ = 0;
+  bool opened_ = false;
+};
+
+}  // namespace bp

@@ -1,0 +1,59 @@
+#include "input/key_reading.h"
+
+#include "core/commands.h"
+#include "core/editor.h"
+
+namespace bp {
+
+int read_raw_key(Editor& ed) {
+  int byte = ed.term.get_char() & 0xFF;
+  ed.keys.last_key = byte;
+  return byte;
+}
+
+KeyCode read_key(Editor& ed) {
+  int byte = read_raw_key(ed);
+  KeyCode code = byte;
+  if (byte == 0) {
+    int flags = read_raw_key(ed);
+    if (flags & 0x10) {
+      ed.keys.x_position = read_raw_key(ed);
+      ed.keys.y_position = read_raw_key(ed);
+    }
+    int c = read_raw_key(ed);
+    code = flags * 256 + c;
+    // Ctrl-Space arrives as the group 0, 0, 0 and is the key "^@".
+    if (code == 0) return KEY_CTRL | ' ';
+  }
+  int low = code & 0xFF;
+  if (low < 0x20 || low == 0x7F) code = (code ^ 0x40) | KEY_CTRL;
+  return code;
+}
+
+KeyCode read_command_key(Editor& ed) {
+  KeyCode key = read_key(ed);
+  const KeyBinding* binding = ed.bindings.find(key);
+  if (binding && binding->kind == BindingKind::command &&
+      (binding->command == meta_prefix || binding->command == ctlx_prefix)) {
+    int prefix = binding->command == meta_prefix ? KEY_META : KEY_CTLX;
+    KeyCode next = read_key(ed);
+    int low = ed.case_tables.to_upper(static_cast<unsigned char>(next & 0xFF));
+    return (next & ~0xFF) | low | prefix;
+  }
+  return key;
+}
+
+int key_to_char(KeyCode code) {
+  if (code == (KEY_CTRL | ' ')) return 0;
+  if (code & KEY_CTRL) code = (code & ~KEY_CTRL) ^ 0x40;
+  if (code & KEY_FN) code &= 0xFF;
+  return code;
+}
+
+KeyCode char_to_key(int c) {
+  if (c == 0) return KEY_CTRL | ' ';
+  if ((c >= 1 && c <= 31) || c == 127) return (c ^ 0x40) | KEY_CTRL;
+  return c;
+}
+
+}  // namespace bp

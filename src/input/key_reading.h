@@ -1,0 +1,17 @@
+// Turning input bytes into keys.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+// One input byte, through the terminal driver.
+int read_raw_key(Editor& ed);
+// One key: extended keys and mouse events assembled, control bytes folded.
+KeyCode read_key(Editor& ed);
+// One key with at most one META or ^X prefix applied.
+KeyCode read_command_key(Editor& ed);
+int key_to_char(KeyCode code);
+KeyCode char_to_key(int c);
+
+}  // namespace bp

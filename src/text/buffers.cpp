@@ -1,0 +1,131 @@
+#include "text/buffers.h"
+
+#include <new>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "files/file_commands.h"
+#include "input/prompts.h"
+#include "text/line_edit.h"
+
+namespace bp {
+
+namespace {
+
+void save_window_state(const Window& window, Buffer& buffer) {
+  buffer.point = window.point;
+  buffer.marks = window.marks;
+  buffer.first_column = window.first_column;
+}
+
+void take_window_state(Window& window, const Position& point, const Marks& marks, int first_column) {
+  window.point = point;
+  window.marks = marks;
+  window.first_column = first_column;
+}
+
+}  // namespace
+
+Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int flags) {
+  std::string name = full_name.substr(0, BUFFER_NAME_LIMIT);
+  for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
+    if (buffer->name == name) return buffer;
+  if (!create) return nullptr;
+  Buffer* buffer = nullptr;
+  try {
+    buffer = new Buffer;
+  } catch (const std::bad_alloc&) {
+    message_force(ed, "%%Out of memory");
+    return nullptr;
+  }
+  buffer->name = name;
+  buffer->flags = flags;
+  buffer->modes = ed.global_modes;
+  if (!ed.buffer_list || ed.buffer_list->name > name) {
+    buffer->next = ed.buffer_list;
+    ed.buffer_list = buffer;
+  } else {
+    Buffer* after = ed.buffer_list;
+    while (after->next && !(after->next->name > name)) after = after->next;
+    buffer->next = after->next;
+    after->next = buffer;
+  }
+  return buffer;
+}
+
+int clear_buffer(Editor& ed, Buffer& buffer) {
+  if (!(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED)) {
+    int answer = prompt_yes_no(ed, "Discard changes");
+    if (answer != TRUE) return answer;
+  }
+  buffer.flags &= ~BUFFER_CHANGED;
+  while (buffer.header->next != buffer.header) release_line(ed, buffer.header->next);
+  buffer.point = {buffer.header, 0};
+  buffer.marks = Marks{};
+  buffer.first_column = 0;
+  return TRUE;
+}
+
+int switch_to_buffer(Editor& ed, Buffer& buffer) {
+  run_hook(ed, ed.hooks.exit_buffer_hook, false, 1);
+  Window* window = ed.current_window;
+  Buffer* old = ed.current_buffer;
+  if (--old->window_count == 0) save_window_state(*window, *old);
+  ed.current_buffer = &buffer;
+  if (!buffer.active) {
+    read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW));
+    buffer.point = {buffer.first_line(), 0};
+    buffer.active = true;
+  }
+  window->buffer = &buffer;
+  window->top_line = buffer.header;
+  window->flags |= WINDOW_MODE | WINDOW_FORCE | WINDOW_HARD;
+  if (buffer.window_count++ == 0) {
+    take_window_state(*window, buffer.point, buffer.marks, buffer.first_column);
+  } else {
+    // The first other window on each screen; a later screen's match wins.
+    for (Screen* screen = ed.first_screen; screen; screen = screen->next) {
+      for (Window* other = screen->first_window; other; other = other->next) {
+        if (other != window && other->buffer == &buffer) {
+          take_window_state(*window, other->point, other->marks, other->first_column);
+          break;
+        }
+      }
+    }
+  }
+  run_hook(ed, ed.hooks.buffer_hook, false, 1);
+  return TRUE;
+}
+
+int delete_buffer_record(Editor& ed, Buffer& buffer) {
+  if (buffer.window_count > 0) {
+    message_write(ed, "Buffer is being displayed");
+    return FALSE;
+  }
+  if (buffer.exec_count > 0) {
+    message_write(ed, "%%Can not kill an executing buffer");
+    return FALSE;
+  }
+  int status = clear_buffer(ed, buffer);
+  if (status != TRUE) return status;
+  if (ed.buffer_list == &buffer) {
+    ed.buffer_list = buffer.next;
+  } else {
+    Buffer* before = ed.buffer_list;
+    while (before->next != &buffer) before = before->next;
+    before->next = buffer.next;
+  }
+  // Keys and hooks bound to a deleted procedure run nothing from now on.
+  ed.bindings.forget_procedure(&buffer);
+  ed.hooks.forget_procedure(&buffer);
+  delete &buffer;
+  return TRUE;
+}
+
+bool any_changed_buffer(Editor& ed) {
+  for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
+    if ((buffer->flags & BUFFER_CHANGED) && !(buffer->flags & BUFFER_INVISIBLE)) return true;
+  return false;
+}
+
+}  // namespace bp

@@ -1,0 +1,27 @@
+// The one rule that turns bytes into display columns. Display, point
+// column, goal column, fill, tabs and the mouse all go through it.
+#pragma once
+
+#include "text/records.h"
+
+namespace bp {
+
+// The column after the byte c drawn at column. A tab advances to the next
+// multiple of the tab width (taken as 1 when below 1); control bytes show as
+// ^ and a letter; every other byte takes one column.
+inline int next_column(unsigned char c, int column, int tab_width) {
+  if (c == '\t') {
+    if (tab_width < 1) tab_width = 1;
+    return (column / tab_width + 1) * tab_width;
+  }
+  if (c < 0x20 || c == 0x7F) return column + 2;
+  return column + 1;
+}
+
+// Display column of offset in line.
+int column_of(const Line& line, int offset, int tab_width);
+
+// The offset of the character covering column, or the line's end.
+int offset_at_column(const Line& line, int column, int tab_width);
+
+}  // namespace bp

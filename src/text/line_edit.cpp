@@ -1,0 +1,378 @@
+#include "text/line_edit.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "commands/editing.h"
+#include "commands/motion.h"
+#include "core/editor.h"
+#include "core/refusals.h"
+#include "display/message_line.h"
+#include "text/kill_ring_ops.h"
+
+namespace bp {
+
+namespace {
+
+template <typename F>
+void each_window(Editor& ed, F f) {
+  for (Screen* screen = ed.first_screen; screen; screen = screen->next)
+    for (Window* window = screen->first_window; window; window = window->next) f(*window);
+}
+
+template <typename F>
+void each_position(Window& window, F f) {
+  f(window.point, true);
+  for (Position& mark : window.marks) f(mark, false);
+}
+
+bool view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
+
+// Grows a line's storage in place; false (after the message) on exhaustion.
+bool grow_line(Editor& ed, Line& line, int64_t size) {
+  if (size > INT_MAX) {
+    message_force(ed, "%%Out of memory");
+    return false;
+  }
+  try {
+    line.text.resize(static_cast<size_t>(size));
+  } catch (const std::bad_alloc&) {
+    message_force(ed, "%%Out of memory");
+    return false;
+  }
+  return true;
+}
+
+void link_before(Line* line, Line* before) {
+  line->next = before;
+  line->prev = before->prev;
+  before->prev->next = line;
+  before->prev = line;
+}
+
+void unlink(Line* line) {
+  line->prev->next = line->next;
+  line->next->prev = line->prev;
+}
+
+// Positions after a deletion of count bytes at offset start of line.
+void fix_deletion(Editor& ed, Line* line, int start, int count) {
+  each_window(ed, [&](Window& window) {
+    each_position(window, [&](Position& p, bool) {
+      if (p.line != line) return;
+      if (p.offset >= start + count) p.offset -= count;
+      else if (p.offset > start) p.offset = start;
+    });
+  });
+}
+
+void move_point_back_a_line(Editor& ed) {
+  Position& point = ed.point();
+  point.line = point.line->prev;
+  point.offset = point.line->used;
+  ed.current_window->flags |= WINDOW_MOVE;
+}
+
+}  // namespace
+
+Line* allocate_line(Editor& ed, int size) {
+  try {
+    Line* line = new Line;
+    line->text.resize(static_cast<size_t>(size));
+    line->used = size;
+    return line;
+  } catch (const std::bad_alloc&) {
+    message_force(ed, "%%Out of memory");
+    return nullptr;
+  }
+}
+
+void release_line(Editor& ed, Line* line) {
+  Line* next = line->next;
+  each_window(ed, [&](Window& window) {
+    if (window.top_line == line) window.top_line = next;
+    each_position(window, [&](Position& p, bool) {
+      if (p.line == line) p = {next, 0};
+    });
+  });
+  for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next) {
+    if (buffer->window_count != 0) continue;
+    if (buffer->point.line == line) buffer->point = {next, 0};
+    for (Position& mark : buffer->marks)
+      if (mark.line == line) mark = {next, 0};
+  }
+  unlink(line);
+  delete line;
+}
+
+void mark_changed(Editor& ed, int flag) {
+  Buffer* buffer = ed.current_buffer;
+  if (buffer->window_count != 1) flag = WINDOW_HARD;
+  if (!(buffer->flags & BUFFER_CHANGED)) {
+    flag |= WINDOW_MODE;
+    buffer->flags |= BUFFER_CHANGED;
+  }
+  each_window(ed, [&](Window& window) {
+    if (window.buffer == buffer) window.flags |= flag;
+  });
+}
+
+namespace {
+
+// Makes room for n bytes at point and returns where they go, or none.
+// Positions after point, and the current window's point, move past them.
+unsigned char* open_gap(Editor& ed, int n) {
+  Position& point = ed.point();
+  Buffer* buffer = ed.current_buffer;
+  if (point.line == buffer->header) {
+    if (point.offset != 0) {
+      message_write(ed, "bug: linsert");
+      return nullptr;
+    }
+    Line* line = allocate_line(ed, line_size_for(n));
+    if (!line) return nullptr;
+    line->used = n;
+    mark_changed(ed, WINDOW_EDIT);
+    link_before(line, buffer->header);
+    point = {line, n};
+    return line->text.data();
+  }
+  Line* line = point.line;
+  int offset = point.offset;
+  int64_t new_used = static_cast<int64_t>(line->used) + n;
+  if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return nullptr;
+  mark_changed(ed, WINDOW_EDIT);
+  unsigned char* text = line->text.data();
+  std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used - offset));
+  line->used = static_cast<int>(new_used);
+  Window* current = ed.current_window;
+  each_window(ed, [&](Window& window) {
+    each_position(window, [&](Position& p, bool is_point) {
+      if (p.line != line) return;
+      if ((is_point && &window == current) || p.offset > offset) p.offset += n;
+    });
+  });
+  return text + offset;
+}
+
+}  // namespace
+
+int linsert(Editor& ed, int n, unsigned char c) {
+  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n == 0) return TRUE;
+  if (n < 0) return FALSE;
+  unsigned char* gap = open_gap(ed, n);
+  if (!gap) return FALSE;
+  std::memset(gap, c, static_cast<size_t>(n));
+  return TRUE;
+}
+
+int insert_bytes(Editor& ed, std::string_view run) {
+  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (run.empty()) return TRUE;
+  if (run.size() > static_cast<size_t>(INT_MAX)) {
+    message_force(ed, "%%Out of memory");
+    return FALSE;
+  }
+  unsigned char* gap = open_gap(ed, static_cast<int>(run.size()));
+  if (!gap) return FALSE;
+  std::memcpy(gap, run.data(), run.size());
+  return TRUE;
+}
+
+int insert_lines(Editor& ed, std::string_view text) {
+  size_t start = 0;
+  while (true) {
+    size_t end = text.find('\r', start);
+    int status = insert_bytes(ed, text.substr(start, end == std::string_view::npos ? end : end - start));
+    if (status != TRUE || end == std::string_view::npos) return status;
+    status = insert_newline(ed);
+    if (status != TRUE) return status;
+    start = end + 1;
+  }
+}
+
+int insert_newline(Editor& ed) {
+  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  mark_changed(ed, WINDOW_HARD);
+  Line* line = ed.point().line;
+  int offset = ed.point().offset;
+  Line* before = allocate_line(ed, offset);
+  if (!before) return FALSE;
+  if (offset > 0) {
+    std::memcpy(before->text.data(), line->text.data(), static_cast<size_t>(offset));
+    std::memmove(line->text.data(), line->text.data() + offset, static_cast<size_t>(line->used - offset));
+    line->used -= offset;
+  }
+  link_before(before, line);
+  each_window(ed, [&](Window& window) {
+    if (window.top_line == line) window.top_line = before;
+    each_position(window, [&](Position& p, bool) {
+      if (p.line != line) return;
+      if (p.offset < offset) p.line = before;
+      else p.offset -= offset;
+    });
+  });
+  return TRUE;
+}
+
+int join_next_line(Editor& ed) {
+  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  Line* first = ed.point().line;
+  Line* second = first->next;
+  Buffer* buffer = ed.current_buffer;
+  if (first == buffer->header) return TRUE;
+  if (second == buffer->header) {
+    if (first->used == 0) release_line(ed, first);
+    return TRUE;
+  }
+  int first_used = first->used;
+  int64_t joined = static_cast<int64_t>(first_used) + second->used;
+  // The first line keeps its identity, growing to exactly the joined size when needed.
+  if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
+  if (second->used > 0)
+    std::memcpy(first->text.data() + first_used, second->text.data(), static_cast<size_t>(second->used));
+  first->used = static_cast<int>(joined);
+  each_window(ed, [&](Window& window) {
+    if (window.top_line == second) window.top_line = first;
+    each_position(window, [&](Position& p, bool) {
+      if (p.line == second) p = {first, p.offset + first_used};
+    });
+  });
+  for (Buffer* b = ed.buffer_list; b; b = b->next) {
+    if (b->window_count != 0) continue;
+    if (b->point.line == second) b->point = {first, b->point.offset + first_used};
+    for (Position& mark : b->marks)
+      if (mark.line == second) mark = {first, mark.offset + first_used};
+  }
+  unlink(second);
+  delete second;
+  return TRUE;
+}
+
+int delete_chars(Editor& ed, int64_t count, bool to_kill) {
+  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  Buffer* buffer = ed.current_buffer;
+  Position& point = ed.point();
+  while (count > 0) {
+    if (point.line == buffer->header) return FALSE;
+    Line* line = point.line;
+    int chunk = static_cast<int>(std::min<int64_t>(count, line->used - point.offset));
+    if (chunk == 0) {
+      // The end of a last line that holds text has no line break to remove.
+      if (line->next == buffer->header && line->used > 0) return FALSE;
+      mark_changed(ed, WINDOW_HARD);
+      if (join_next_line(ed) != TRUE) return FALSE;
+      if (to_kill && kill_save(ed, KillDirection::forward, '\r') != TRUE) return FALSE;
+      --count;
+      continue;
+    }
+    mark_changed(ed, WINDOW_EDIT);
+    int start = point.offset;
+    if (to_kill) {
+      for (int i = 0; i < chunk; ++i)
+        if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
+    }
+    unsigned char* text = line->text.data();
+    std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used - start - chunk));
+    line->used -= chunk;
+    fix_deletion(ed, line, start, chunk);
+    count -= chunk;
+  }
+  while (count < 0) {
+    Line* line = point.line;
+    if (point.offset == 0 && line->prev == buffer->header) return FALSE;
+    int chunk = static_cast<int>(std::min<int64_t>(-count, point.offset));
+    if (chunk == 0) {
+      mark_changed(ed, WINDOW_HARD);
+      move_point_back_a_line(ed);
+      if (join_next_line(ed) != TRUE) return FALSE;
+      if (to_kill && kill_save(ed, KillDirection::backward, '\r') != TRUE) return FALSE;
+      ++count;
+      continue;
+    }
+    mark_changed(ed, WINDOW_EDIT);
+    int start = point.offset - chunk;
+    if (to_kill) {
+      for (int i = point.offset - 1; i >= start; --i)
+        if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
+    }
+    unsigned char* text = line->text.data();
+    std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used - point.offset));
+    line->used -= chunk;
+    point.offset -= chunk;
+    fix_deletion(ed, line, start, chunk);
+    count += chunk;
+  }
+  return TRUE;
+}
+
+int insert_text(Editor& ed, std::string_view text) {
+  int status = insert_lines(ed, text);
+  if (status != TRUE) message_write(ed, "%%Can not insert string");
+  return status;
+}
+
+int overwrite_char(Editor& ed, unsigned char c) {
+  Position& point = ed.point();
+  if (point.offset < point.line->used &&
+      (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
+    int status = delete_chars(ed, 1, false);
+    if (status != TRUE) return status;
+  }
+  return linsert(ed, 1, c);
+}
+
+int overwrite_text(Editor& ed, std::string_view text) {
+  int status = TRUE;
+  for (char c : text) {
+    status = c == '\r' ? insert_newline(ed) : overwrite_char(ed, static_cast<unsigned char>(c));
+    if (status != TRUE) {
+      message_write(ed, "%%Out of memory while overwriting");
+      break;
+    }
+  }
+  return status;
+}
+
+std::string current_line_text(Editor& ed) {
+  std::string text = ed.point().line->str();
+  if (text.size() > 127) text.resize(127);
+  return text;
+}
+
+int replace_current_line(Editor& ed, std::string_view text) {
+  Buffer* buffer = ed.current_buffer;
+  bool on_last_line = ed.point().line->next == buffer->header;
+  ed.point().offset = 0;
+  int status = kill_to_end_of_line(ed, true, 1);
+  if (status != TRUE) return status;
+  status = insert_text(ed, text);
+  if (status != TRUE) return status;
+  if (on_last_line) {
+    // The killed last line took its line break with it: the new text is the
+    // last line again, with no empty line added after it.
+    if (ed.point().line == buffer->header) {
+      status = insert_newline(ed);
+      if (status != TRUE) return status;
+      ed.point().line = buffer->header->prev;
+    }
+    ed.point().offset = 0;
+    return TRUE;
+  }
+  status = insert_newline(ed);
+  if (status != TRUE) return status;
+  return previous_line(ed, true, 1);
+}
+
+int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
+  Line* line = allocate_line(ed, static_cast<int>(text.size()));
+  if (!line) return FALSE;
+  if (!text.empty()) std::memcpy(line->text.data(), text.data(), text.size());
+  link_before(line, buffer.header);
+  if (buffer.point.line == buffer.header) buffer.point.line = line;
+  return TRUE;
+}
+
+}  // namespace bp

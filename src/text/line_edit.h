@@ -1,0 +1,44 @@
+// The only operations that change the text of a buffer. They work at point
+// of the current window (append_line on any buffer), keep every point and
+// mark of every window on every screen valid, and flag what the display
+// must redraw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/records.h"
+
+namespace bp {
+
+struct Editor;
+
+// A line with size and used both size; none (after "%%Out of memory") on failure.
+Line* allocate_line(Editor& ed, int size);
+// Unlinks and frees a line; positions on it move to the next line, offset 0.
+void release_line(Editor& ed, Line* line);
+void mark_changed(Editor& ed, int flag);
+int linsert(Editor& ed, int n, unsigned char c);
+// Inserts bytes at point as one run, as n calls of linsert would.
+int insert_bytes(Editor& ed, std::string_view run);
+// Inserts text at point; a carriage return breaks the line.
+int insert_lines(Editor& ed, std::string_view text);
+int insert_newline(Editor& ed);
+// Deletes count characters forward (backward when negative); line breaks
+// count one each and go to the kill ring as carriage returns.
+int delete_chars(Editor& ed, int64_t count, bool to_kill);
+int join_next_line(Editor& ed);
+// A carriage return in text breaks the line.
+int insert_text(Editor& ed, std::string_view text);
+int overwrite_char(Editor& ed, unsigned char c);
+int overwrite_text(Editor& ed, std::string_view text);
+// The first 127 characters of point's line.
+std::string current_line_text(Editor& ed);
+int replace_current_line(Editor& ed, std::string_view text);
+int append_line(Editor& ed, Buffer& buffer, std::string_view text);
+
+// The size a line gets for n bytes of typed text: n raised to a multiple of 16.
+inline int line_size_for(int64_t n) { return static_cast<int>((n + 15) / 16 * 16); }
+
+}  // namespace bp

@@ -1,0 +1,137 @@
+// The records the editor works on: lines, buffers, windows and screens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace bp {
+
+// One line of text without terminator. The node stays put when its text
+// grows, so positions held elsewhere never dangle.
+struct Line {
+  Line* next = nullptr;
+  Line* prev = nullptr;
+  int used = 0;                     // bytes in use
+  std::vector<unsigned char> text;  // capacity: text.size() is the line's size
+
+  int size() const { return static_cast<int>(text.size()); }
+  unsigned char at(int offset) const { return text[static_cast<size_t>(offset)]; }
+  std::string str() const {
+    return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(used));
+  }
+};
+
+struct Position {
+  Line* line = nullptr;
+  int offset = 0;
+  bool operator==(const Position&) const = default;
+};
+
+constexpr int MARK_COUNT = 16;
+using Marks = std::array<Position, MARK_COUNT>;
+
+// Buffer flags.
+constexpr int BUFFER_INVISIBLE = 0x01;
+constexpr int BUFFER_CHANGED = 0x02;
+constexpr int BUFFER_TRUNCATED = 0x04;
+constexpr int BUFFER_NARROWED = 0x08;
+
+// Mode bits, in the order of the mode-name table.
+constexpr int MODE_WRAP = 0x0001;
+constexpr int MODE_CMODE = 0x0002;
+constexpr int MODE_SPELL = 0x0004;
+constexpr int MODE_EXACT = 0x0008;
+constexpr int MODE_VIEW = 0x0010;
+constexpr int MODE_OVER = 0x0020;
+constexpr int MODE_MAGIC = 0x0040;
+constexpr int MODE_CRYPT = 0x0080;
+constexpr int MODE_ASAVE = 0x0100;
+constexpr int MODE_REP = 0x0200;
+constexpr int MODE_COUNT = 10;
+extern const char* const mode_names[MODE_COUNT];
+constexpr const char* mode_letters = "WCSEVOMYAR";
+
+// A buffer name shows at most this many characters.
+constexpr size_t BUFFER_NAME_LIMIT = 31;
+
+struct Buffer {
+  Buffer* next = nullptr;
+  Position point;   // saved while no window shows the buffer
+  Marks marks{};    // saved likewise
+  int first_column = 0;
+  Line* header = nullptr;  // owned, with the whole ring
+  Line* narrowed_top = nullptr;
+  Line* narrowed_bottom = nullptr;
+  bool active = true;
+  int window_count = 0;
+  int exec_count = 0;
+  int flags = 0;
+  int modes = 0;
+  std::string file_name;
+  std::string name;
+  std::string crypt_key;
+
+  Buffer();
+  ~Buffer();
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+
+  Line* first_line() const { return header->next; }
+  bool empty() const { return header->next == header; }
+  // All lines as text, each followed by '\n'; for tests and listings.
+  std::string text() const;
+  int line_count() const;
+};
+
+// Window update flags.
+constexpr int WINDOW_FORCE = 0x01;
+constexpr int WINDOW_MOVE = 0x02;
+constexpr int WINDOW_EDIT = 0x04;
+constexpr int WINDOW_HARD = 0x08;
+constexpr int WINDOW_MODE = 0x10;
+constexpr int WINDOW_COLOR = 0x20;
+
+struct Window {
+  Window* next = nullptr;
+  Buffer* buffer = nullptr;
+  Line* top_line = nullptr;
+  Position point;
+  Marks marks{};
+  int top_row = 0;
+  int rows = 0;
+  int force_row = 0;
+  int flags = 0;
+  int foreground = 7;
+  int background = 0;
+  int first_column = 0;
+};
+
+struct Screen {
+  Screen* next = nullptr;
+  Window* first_window = nullptr;  // owned, with the rest of the stack
+  Window* current_window = nullptr;
+  std::string name;
+  int row_origin = 0;
+  int col_origin = 0;
+  int rows = 0;
+  int cols = 0;
+
+  Screen() = default;
+  ~Screen();
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+};
+
+// Command flags: what the previous command was.
+constexpr int CMD_LINE_MOVE = 0x01;
+constexpr int CMD_KILL = 0x02;
+constexpr int CMD_SEARCH = 0x04;
+constexpr int CMD_YANK = 0x08;
+
+// Colour names; the index is the colour number.
+constexpr int COLOUR_COUNT = 16;
+extern const char* const colour_names[COLOUR_COUNT];
+
+}  // namespace bp

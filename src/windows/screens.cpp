@@ -1,0 +1,42 @@
+#include "windows/screens.h"
+
+#include <new>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+
+namespace bp {
+
+Screen* create_screen(Editor& ed, const std::string& name, Buffer& buffer) {
+  Screen* screen = nullptr;
+  try {
+    screen = new Screen;
+    screen->first_window = new Window;
+  } catch (const std::bad_alloc&) {
+    delete screen;
+    message_force(ed, "%%Out of memory");
+    return nullptr;
+  }
+  const TerminalDriver& term = ed.term;
+  screen->name = name;
+  screen->row_origin = term.row_origin;
+  screen->col_origin = term.col_origin;
+  screen->rows = term.rows;
+  screen->cols = term.cols;
+  Window* window = screen->first_window;
+  screen->current_window = window;
+  window->buffer = &buffer;
+  ++buffer.window_count;
+  window->top_line = buffer.header;
+  window->point = buffer.point;
+  window->rows = term.rows - 1;
+  window->foreground = ed.global_foreground;
+  window->background = ed.global_background;
+  window->flags = WINDOW_HARD | WINDOW_MODE;
+  Screen** tail = &ed.first_screen;
+  while (*tail) tail = &(*tail)->next;
+  *tail = screen;
+  return screen;
+}
+
+}  // namespace bp
