@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "core/command_table.h"
+#include "core/commands.h"
+#include "session.h"
+#include "text/buffers.h"
+
+namespace bp {
+namespace {
+
+using test::Session;
+
+TEST(CommandTable, HoldsTheNamesSortedByByteOrder) {
+  auto table = command_table();
+  ASSERT_EQ(table.size(), 199u);
+  for (size_t i = 1; i < table.size(); ++i)
+    EXPECT_LT(std::strcmp(table[i - 1].name, table[i].name), 0) << table[i].name;
+  // "execute-macro-10" sorts before "execute-macro-2".
+  auto index = [&](const char* name) {
+    return std::find_if(table.begin(), table.end(), [&](const CommandEntry& e) { return !std::strcmp(e.name, name); }) -
+           table.begin();
+  };
+  EXPECT_LT(index("execute-macro-10"), index("execute-macro-2"));
+}
+
+TEST(CommandTable, FindsEveryNameAndNothingElse) {
+  for (const CommandEntry& entry : command_table()) EXPECT_EQ(command_by_name(entry.name), entry.function) << entry.name;
+  EXPECT_EQ(command_by_name("Abort-command"), nullptr);
+  EXPECT_EQ(command_by_name("abort"), nullptr);
+  EXPECT_EQ(command_by_name(""), nullptr);
+  EXPECT_EQ(command_by_name("zzz"), nullptr);
+  EXPECT_STREQ(command_name_at(0), "abort-command");
+  EXPECT_EQ(command_name_at(199), nullptr);
+}
+
+TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
+  const std::pair<const char*, const char*> aliases[] = {
+      {"execute-file", "source"}, {"execute-procedure", "run"}, {"print", "write-message"}};
+  for (auto [first, second] : aliases) {
+    ASSERT_NE(command_by_name(first), nullptr);
+    EXPECT_EQ(command_by_name(first), command_by_name(second));
+    KeyBinding binding{0, BindingKind::command, command_by_name(second), nullptr};
+    EXPECT_EQ(binding_name(&binding), first);
+  }
+  // Apart from the aliases, every command is its own function.
+  std::set<CommandFunction> functions;
+  for (const CommandEntry& entry : command_table()) functions.insert(entry.function);
+  EXPECT_EQ(functions.size(), 196u);
+}
+
+// The commands still standing in the table until their work is built.
+// Each piece of work that builds commands removes their names here.
+TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
+  const std::set<std::string> expected = {
+      "add-global-mode", "add-mode", "append-file", "apropos", "begin-macro", "bind-to-key",
+      "buffer-position", "case-region-lower", "case-region-upper", "case-word-capitalize",
+      "case-word-lower", "case-word-upper", "change-file-name", "change-screen-column",
+      "change-screen-row", "change-screen-size", "change-screen-width", "clear-and-redraw",
+      "clear-message-line", "copy-region", "count-words", "cycle-screens", "delete-blank-lines",
+      "delete-buffer", "delete-global-mode", "delete-mode", "delete-next-character",
+      "delete-next-word", "delete-other-windows", "delete-previous-character",
+      "delete-previous-word", "delete-screen", "delete-window", "describe-bindings",
+      "describe-functions", "describe-key", "describe-variables", "detab-region", "display",
+      "end-macro", "end-of-word", "entab-region", "exchange-point-and-mark", "execute-buffer",
+      "execute-command-line", "execute-file", "execute-macro", "execute-macro-1",
+      "execute-macro-10", "execute-macro-11", "execute-macro-12", "execute-macro-13",
+      "execute-macro-14", "execute-macro-15", "execute-macro-16", "execute-macro-17",
+      "execute-macro-18", "execute-macro-19", "execute-macro-2", "execute-macro-20",
+      "execute-macro-21", "execute-macro-22", "execute-macro-23", "execute-macro-24",
+      "execute-macro-25", "execute-macro-26", "execute-macro-27", "execute-macro-28",
+      "execute-macro-29", "execute-macro-3", "execute-macro-30", "execute-macro-31",
+      "execute-macro-32", "execute-macro-33", "execute-macro-34", "execute-macro-35",
+      "execute-macro-36", "execute-macro-37", "execute-macro-38", "execute-macro-39",
+      "execute-macro-4", "execute-macro-40", "execute-macro-5", "execute-macro-6",
+      "execute-macro-7", "execute-macro-8", "execute-macro-9", "execute-named-command",
+      "execute-procedure", "execute-program", "fill-paragraph", "filter-buffer", "find-file",
+      "find-screen", "goto-mark", "goto-matching-fence", "grow-window", "handle-tab", "help",
+      "hunt-backward", "hunt-forward", "i-shell", "incremental-search", "indent-region",
+      "insert-file", "insert-string", "kill-paragraph", "kill-region", "list-buffers",
+      "list-screens", "macro-to-key", "mouse-move", "mouse-move-down", "mouse-move-up",
+      "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "move-window-down",
+      "move-window-up", "name-buffer", "narrow-to-region", "newline", "newline-and-indent",
+      "next-buffer", "next-page", "next-paragraph", "next-window", "next-word", "open-line",
+      "overwrite-string", "pipe-command", "pop-buffer", "previous-page", "previous-paragraph",
+      "previous-window", "previous-word", "print", "query-replace-string", "quote-character",
+      "read-file", "redraw-display", "remove-mark", "rename-screen", "replace-string",
+      "resize-window", "restore-window", "reverse-incremental-search", "run", "save-file",
+      "save-window", "scroll-next-down", "scroll-next-up", "search-forward", "search-reverse",
+      "select-buffer", "set", "set-encryption-key", "set-fill-column", "set-mark", "shell-command",
+      "show-files", "shrink-window", "source", "split-current-window", "store-macro",
+      "store-procedure", "transpose-characters", "trim-region", "undent-region", "unbind-key",
+      "unmark-buffer", "update-screen", "view-file", "widen-from-region", "wrap-word",
+      "write-file", "write-message"};
+  std::set<std::string> stand_ins;
+  for (const CommandEntry& entry : command_table())
+    if (!entry.built) stand_ins.insert(entry.name);
+  EXPECT_EQ(stand_ins, expected);
+
+  Session s;
+  EXPECT_EQ(command_by_name("split-current-window")(s.ed, false, 1), FALSE);
+  EXPECT_EQ(s.message(), "[split-current-window is not built yet]");
+  EXPECT_NE(s.take_output().find('\a'), std::string::npos);
+}
+
+TEST(Bindings, StartWithTheDefaultTableInOrder) {
+  BindingTable table;
+  const auto& entries = table.entries();
+  ASSERT_EQ(entries.size(), 186u);
+  EXPECT_EQ(key_to_text(entries.front().code), "MSm");
+  EXPECT_EQ(key_to_text(entries[9].code), "^A");
+  EXPECT_EQ(key_to_text(entries.back().code), "^?");
+  std::set<KeyCode> keys;
+  for (const KeyBinding& binding : entries) {
+    EXPECT_EQ(binding.kind, BindingKind::command);
+    EXPECT_NE(binding.command, nullptr) << key_to_text(binding.code);
+    keys.insert(binding.code);
+  }
+  EXPECT_EQ(keys.size(), 186u);  // each key once
+
+  const std::pair<const char*, const char*> samples[] = {
+      {"^X^C", "exit-brind"}, {"^X ", "remove-mark"},    {"M- ", "set-mark"},
+      {"^X^", "grow-window"}, {"M-^\\", "execute-file"}, {"S-FN0", "execute-macro-10"},
+      {"A-S", "hunt-forward"}, {"FN^i", "next-paragraph"}, {"MS^m", "mouse-move"},
+      {"^[", "meta-prefix"},  {"M-Z", "quick-exit"},     {"^U", "universal-argument"}};
+  for (auto [key, name] : samples) EXPECT_EQ(binding_name(table.find(text_to_key(key))), name) << key;
+}
+
+TEST(Bindings, RebindInPlaceUnbindMovesTheLastIntoTheHole) {
+  Session s;
+  BindingTable& table = s.ed.bindings;
+  size_t slot_of_b = static_cast<size_t>(table.find(ctrl_key('B')) - table.entries().data());
+  EXPECT_EQ(table.bind(s.ed, ctrl_key('B'), BindingKind::command, nop, nullptr), TRUE);
+  EXPECT_EQ(table.entries().size(), 186u);
+  EXPECT_EQ(table.entries()[slot_of_b].command, nop);
+
+  size_t slot_of_a = static_cast<size_t>(table.find(ctrl_key('A')) - table.entries().data());
+  EXPECT_EQ(table.unbind(ctrl_key('A')), TRUE);
+  EXPECT_EQ(table.find(ctrl_key('A')), nullptr);
+  EXPECT_EQ(table.entries()[slot_of_a].code, ctrl_key('?'));
+  EXPECT_EQ(table.unbind(ctrl_key('A')), FALSE);
+  EXPECT_EQ(table.entries().size(), 185u);
+}
+
+TEST(Bindings, TableHoldsAtMost299Keys) {
+  Session s;
+  BindingTable& table = s.ed.bindings;
+  for (KeyCode key = KEY_ALT | '0'; table.entries().size() < 299; ++key)
+    ASSERT_EQ(table.bind(s.ed, key, BindingKind::command, nop, nullptr), TRUE);
+  EXPECT_EQ(table.bind(s.ed, KEY_ALT | KEY_SHIFT | 'Q', BindingKind::command, nop, nullptr), FALSE);
+  EXPECT_EQ(s.message(), "Binding table FULL!");
+  EXPECT_EQ(table.entries().size(), 299u);
+  // Rebinding a bound key still works when full.
+  EXPECT_EQ(table.bind(s.ed, ctrl_key('A'), BindingKind::command, nop, nullptr), TRUE);
+}
+
+TEST(Bindings, NamesForKeyTextAndHooks) {
+  Session s;
+  EXPECT_EQ(binding_name_for_key_text(s.ed, "^X^F"), "find-file");
+  EXPECT_EQ(binding_name_for_key_text(s.ed, "^X^Q"), "ERROR");
+
+  KeyBinding hook;
+  EXPECT_EQ(resolve_binding_name(s.ed, "nop", hook), TRUE);
+  EXPECT_EQ(binding_name(&hook), "nop");
+  EXPECT_EQ(resolve_binding_name(s.ed, "no-such-thing", hook), FALSE);
+  EXPECT_EQ(s.message(), "[No such function]");
+  EXPECT_EQ(binding_name(&hook), "nop");  // unchanged
+  EXPECT_EQ(resolve_binding_name(s.ed, "", hook), TRUE);
+  EXPECT_EQ(hook.kind, BindingKind::none);
+
+  Buffer* procedure = find_buffer(s.ed, "[greet]", true, BUFFER_INVISIBLE);
+  ASSERT_EQ(resolve_binding_name(s.ed, "greet", hook), TRUE);
+  EXPECT_EQ(hook.kind, BindingKind::procedure);
+  EXPECT_EQ(binding_name(&hook), "[greet]");
+  EXPECT_EQ(procedure, hook.procedure);
+}
+
+TEST(Bindings, DeletedProcedureLeavesNoBindingBehind) {
+  Session s;
+  Buffer* procedure = find_buffer(s.ed, "[greet]", true, BUFFER_INVISIBLE);
+  s.ed.bindings.bind(s.ed, ctrl_key('T'), BindingKind::procedure, nullptr, procedure);
+  ASSERT_EQ(resolve_binding_name(s.ed, "greet", s.ed.hooks.command_hook.binding), TRUE);
+  ASSERT_EQ(delete_buffer_record(s.ed, *procedure), TRUE);
+  EXPECT_EQ(s.ed.bindings.find(ctrl_key('T')), nullptr);
+  EXPECT_EQ(s.ed.hooks.command_hook.binding.kind, BindingKind::none);
+  s.type("C-T");  // now unbound: no crash, the usual report
+  EXPECT_EQ(s.message(), "[Key not bound]");
+}
+
+}  // namespace
+}  // namespace bp

@@ -1,0 +1,88 @@
+#include "session.h"
+
+#include <sstream>
+
+#include "core/command_loop.h"
+#include "core/startup.h"
+#include "text/line_edit.h"
+
+namespace bp::test {
+
+int ScriptedConsole::read_byte() {
+  if (input.empty()) {
+    ++starved;
+    return 0x07;
+  }
+  int byte = input.front();
+  input.pop_front();
+  return byte;
+}
+
+std::string key_bytes(const std::string& keys) {
+  std::istringstream words(keys);
+  std::string word;
+  std::string out;
+  auto function_key = [&](const std::string& name, char flags) -> bool {
+    static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6",
+                                        "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const char codes[] = "1234567890-=";
+    for (int i = 0; i < 12; ++i) {
+      if (name == names[i]) {
+        out += '\0';
+        out += flags;
+        out += codes[i];
+        return true;
+      }
+    }
+    return false;
+  };
+  while (words >> word) {
+    if (word == "ESC") out += '\x1b';
+    else if (word == "RET") out += '\r';
+    else if (word == "TAB") out += '\t';
+    else if (word == "SPC") out += ' ';
+    else if (word == "DEL") out += '\x7f';
+    else if (word == "C-SPC") out += std::string(3, '\0');
+    else if (function_key(word, 0x08)) continue;
+    else if (word.rfind("S-", 0) == 0 && function_key(word.substr(2), 0x28)) continue;
+    else if (word.size() == 3 && word.rfind("C-", 0) == 0) out += static_cast<char>(word[2] & 0x1F);
+    else if (word.size() == 3 && word.rfind("M-", 0) == 0) out += std::string("\x1b") + word[2];
+    else if (word.size() == 5 && word.rfind("M-C-", 0) == 0) out += std::string("\x1b") + static_cast<char>(word[4] & 0x1F);
+    else out += word;
+  }
+  return out;
+}
+
+Session::Session(std::vector<std::string> lines) : ed(console) {
+  create_editor_state(ed);
+  for (const std::string& line : lines) append_line(ed, *ed.current_buffer, line);
+  ed.current_window->point = {ed.current_buffer->first_line(), 0};
+  ed.current_window->top_line = ed.current_buffer->first_line();
+}
+
+void Session::start(const std::vector<std::string>& arguments) { process_command_line(ed, arguments); }
+
+void Session::type(const std::string& keys) { type_text(key_bytes(keys)); }
+
+void Session::type_text(const std::string& text) {
+  for (char c : text) console.input.push_back(static_cast<unsigned char>(c));
+  while (!console.input.empty() && !ed.exit_requested) command_loop_step(ed);
+}
+
+std::pair<int, int> Session::position(const Position& p) {
+  int number = 1;
+  for (Line* line = ed.current_buffer->first_line(); line != p.line && line != ed.current_buffer->header;
+       line = line->next)
+    ++number;
+  return {number, p.offset};
+}
+
+std::pair<int, int> Session::point() { return position(ed.point()); }
+
+std::string Session::take_output() {
+  std::string out;
+  out.swap(console.output);
+  return out;
+}
+
+}  // namespace bp::test

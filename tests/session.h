@@ -1,0 +1,72 @@
+// A fresh editor driven through its real command loop by scripted keys.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/editor.h"
+#include "system/console.h"
+
+namespace bp::test {
+
+// Feeds input byte groups and collects every output byte. Reading past the
+// script gives the abort key and counts a starvation, so a command that
+// asks for more than the test typed ends instead of hanging.
+class ScriptedConsole : public Console {
+ public:
+  bool open() override { return opens_ok; }
+  void close() override { closed = true; }
+  void write(const char* data, size_t count) override { output.append(data, count); }
+  int read_byte() override;
+  bool byte_waiting() override { return !input.empty(); }
+  bool size(int& rows, int& cols) override {
+    rows = terminal_rows;
+    cols = terminal_cols;
+    return true;
+  }
+
+  std::deque<unsigned char> input;
+  std::string output;
+  int starved = 0;
+  bool opens_ok = true;
+  bool closed = false;
+  int terminal_rows = 25;
+  int terminal_cols = 80;
+};
+
+// Turns key names into input bytes: "C-x" control, "M-x" ESC then x, "ESC",
+// "RET", "TAB", "SPC", "DEL", "C-SPC", "F1".."F12", "S-F1"; any other word
+// is typed a character at a time.
+std::string key_bytes(const std::string& keys);
+
+class Session {
+ public:
+  // Starts an editor whose "main" holds these lines, point at the first.
+  explicit Session(std::vector<std::string> lines = {});
+
+  // Runs the command line, as start-up does after building the first state.
+  void start(const std::vector<std::string>& arguments);
+  // Types keys through the command loop until they are used up or the editor exits.
+  void type(const std::string& keys);
+  // Types text literally, one key per byte.
+  void type_text(const std::string& text);
+
+  Buffer& buffer() { return *ed.current_buffer; }
+  std::string text() { return ed.current_buffer->text(); }
+  // Point as (line number from 1, byte offset); the end of the buffer is past the last line.
+  std::pair<int, int> point();
+  std::pair<int, int> position(const Position& p);
+  std::string message() { return ed.message.last_message; }
+  std::string kill_text() { return ed.kill_ring.current().text(); }
+  // Output collected since the last call.
+  std::string take_output();
+
+  ScriptedConsole console;
+  Editor ed;
+};
+
+using Pos = std::pair<int, int>;
+
+}  // namespace bp::test
