@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "core/status.h"
+#include "system/key_decoder.h"
+
+namespace bp {
+namespace {
+
+std::string decode(const std::string& input, bool then_timeout = true) {
+  KeyDecoder decoder;
+  std::deque<unsigned char> out;
+  decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
+  if (then_timeout) decoder.timeout(out);
+  return std::string(out.begin(), out.end());
+}
+
+std::string key(int code) {
+  return std::string{'\0', static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};
+}
+
+struct SequenceCase {
+  const char* sequence;
+  int code;
+};
+
+TEST(KeyDecoder, TerminalSequencesBecomeKeyCodes) {
+  const SequenceCase cases[] = {
+      {"\x1b[A", 0x0862},       {"\x1bOA", 0x0862},        {"\x1b[B", 0x0868},     {"\x1b[C", 0x0866},
+      {"\x1b[D", 0x0864},       {"\x1b[H", 0x0861},        {"\x1b[F", 0x0867},     {"\x1bOH", 0x0861},
+      {"\x1b[1~", 0x0861},      {"\x1b[7~", 0x0861},       {"\x1b[4~", 0x0867},    {"\x1b[8~", 0x0867},
+      {"\x1b[2~", 0x086A},      {"\x1b[3~", 0x086B},       {"\x1b[5~", 0x0863},    {"\x1b[6~", 0x0869},
+      {"\x1b[E", 0x0865},       {"\x1bOP", 0x0831},        {"\x1bOS", 0x0834},     {"\x1b[11~", 0x0831},
+      {"\x1b[15~", 0x0835},     {"\x1b[21~", 0x0830},      {"\x1b[23~", 0x082D},   {"\x1b[24~", 0x083D},
+      {"\x1b[[A", 0x0831},      {"\x1b[[E", 0x0835},       // the Linux console's F1, F5
+      {"\x1b[1;5C", 0x0966},    {"\x1b[1;5D", 0x0964},     // Ctrl+Right FN^f, Ctrl+Left FN^d
+      {"\x1b[1;2A", 0x2862},    {"\x1b[1;3A", 0x4862},     // Shift+Up, Alt+Up A-FNb
+      {"\x1b[1;6B", 0x2968},    {"\x1b[1;7B", 0x4968},     // Ctrl+Shift, Ctrl+Alt
+      {"\x1b[1;2P", 0x2831},    {"\x1b[15;2~", 0x2835},    {"\x1b[3;5~", 0x096B},  // S-F1, S-F5, ^Del
+      {"\x1b[25~", 0x2833},     {"\x1b[34~", 0x2830},      // shifted F3, F10 as F13, F20
+      {"\x1b[2$", 0x286A},      {"\x1b[3^", 0x096B},       {"\x1b[a", 0x2862},     {"\x1bOd", 0x0964},  // rxvt
+      {"\x1b[Z", 0x2149},       // Shift+Tab: S-^I
+      {"\x1b[120;3u", 0x4058},  {"\x1b[27;3;120~", 0x4058},  // Alt+x reported distinctly: A-X
+      {"\x1b[49;3u", 0x4031},
+  };
+  for (const SequenceCase& c : cases) EXPECT_EQ(decode(c.sequence), key(c.code)) << &c.sequence[1];
+}
+
+TEST(KeyDecoder, EscapeAloneAndWithAKey) {
+  EXPECT_EQ(decode("\x1b"), "\x1b");               // a lone ESC after the pause
+  EXPECT_EQ(decode("\x1b", false), "");            // still waiting before it
+  EXPECT_EQ(decode("\x1bx"), "\x1bx");             // Alt+x: ESC x, two keys
+  EXPECT_EQ(decode("\x1b\x1b[A"), "\x1b" + key(0x0862));
+  EXPECT_EQ(decode("\x1b["), "\x1b[");             // Alt+[ alone
+  EXPECT_EQ(decode("\x1b[1;"), "");                 // a broken sequence is dropped whole
+  EXPECT_EQ(decode("\x1b[99~x"), "x");              // an unknown one too
+  EXPECT_EQ(decode("\x1b[I\x1b[O"), "");            // focus reports
+  EXPECT_EQ(decode("\x1b[1;5Xq"), "q");
+  EXPECT_EQ(decode("\x1b[120;5u"), "\x18");         // Ctrl+x reported distinctly is ^X
+}
+
+TEST(KeyDecoder, PlainBytesPass) {
+  EXPECT_EQ(decode("ab\r\x7f\xe0\xc3\xa9"), "ab\r\x7f\xe0\xc3\xa9");  // 0xE0 is an ordinary byte
+  EXPECT_EQ(decode(std::string(1, '\0')), key(0));  // Ctrl-Space
+}
+
+TEST(KeyDecoder, MouseReportsBecomeEvents) {
+  auto event = [](int flags, int column, int row, char letter) {
+    return std::string{'\0', static_cast<char>(flags), static_cast<char>(column), static_cast<char>(row), letter};
+  };
+  EXPECT_EQ(decode("\x1b[<0;13;6M"), event(0x10, 12, 5, 'a'));
+  EXPECT_EQ(decode("\x1b[<0;13;6m"), event(0x10, 12, 5, 'b'));
+  EXPECT_EQ(decode("\x1b[<4;13;6M"), event(0x30, 12, 5, 'a'));  // with Shift
+  EXPECT_EQ(decode("\x1b[<16;1;1M"), event(0x11, 0, 0, 'a'));   // with Ctrl
+  EXPECT_EQ(decode("\x1b[<1;2;3M"), event(0x10, 1, 2, 'c'));
+  EXPECT_EQ(decode("\x1b[<2;2;3m"), event(0x10, 1, 2, 'f'));
+  EXPECT_EQ(decode("\x1b[<35;300;400M"), event(0x10, 255, 255, 'm'));  // moves; cells clamp
+  EXPECT_EQ(decode("\x1b[<64;5;5M\x1b[<65;5;5M"), "");            // the wheel is dropped
+  EXPECT_EQ(decode("\x1b[M !\""), event(0x10, 0, 1, 'a'));       // the legacy form
+}
+
+}  // namespace
+}  // namespace bp
