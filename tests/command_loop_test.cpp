@@ -84,7 +84,7 @@ TEST(NumericArguments, BuildCountsFromBothForms) {
 bool shows_in_order(const std::string& output, std::initializer_list<std::string> messages) {
   size_t at = 0;
   for (const std::string& message : messages) {
-    at = output.find("\x1b[25;1H" + message + "\x1b[K", at);
+    at = output.find(message + "\x1b[K", at);
     if (at == std::string::npos) return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "core/bindings.h"
 #include "core/status.h"
 #include "display/terminal_driver.h"
+#include "display/video.h"
 #include "text/case_tables.h"
 #include "text/kill_ring.h"
 #include "text/records.h"
@@ -28,13 +29,18 @@ struct Settings {
   bool timeflag = false;
   bool posflag = false;
   int overlap = 2;
+  bool modeflag = true;   // mode lines shown
+  bool sscroll = false;   // smooth scrolling
+  bool hscroll = true;    // long lines scroll the whole window sideways
+  int hjump = 1;          // columns per sideways step
+  bool msflag = true;     // mouse reported
+  int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
 };
 
 // The message line's state.
 struct MessageState {
   bool present = false;
   std::string last_message;  // at most 127 characters
-  int cursor_column = 0;     // where the next message character goes
   bool discmd = true;        // FALSE silences messages and prompts
   bool disinp = true;
 };
@@ -61,6 +67,7 @@ struct Editor {
   Editor& operator=(const Editor&) = delete;
 
   TerminalDriver term;
+  DisplayState display;
   MessageState message;
   KeyState keys;
   Settings settings;
@@ -84,6 +91,7 @@ struct Editor {
   KeyCode isearch_terminator = ctrl_key('[');
   bool restricted = false;
   bool display_open = false;
+  bool mouse_moves_enabled = true;
 
   // The search pattern ($search), at most 127 characters.
   std::string search_pattern;

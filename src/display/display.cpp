@@ -1,45 +1,517 @@
 #include "display/display.h"
 
+#include <algorithm>
+#include <new>
+
 #include "core/editor.h"
 #include "core/refusals.h"
 #include "display/message_line.h"
+#include "display/mode_line.h"
+#include "display/video.h"
+#include "input/key_reading.h"
 
 namespace bp {
+
+namespace {
+
+VideoLine& virtual_line(Editor& ed, int row) { return ed.display.virtual_screen[static_cast<size_t>(row)]; }
+VideoLine& physical_line(Editor& ed, int row) { return ed.display.physical_screen[static_cast<size_t>(row)]; }
+
+// Rows a window's text covers: its rows, and the mode line's row when mode lines are off.
+int covered_rows(Editor& ed, const Window& window) { return window.rows + (ed.settings.modeflag ? 0 : 1); }
+
+bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
+
+// Makes both images at least max_rows by max_cols.
+bool size_images(Editor& ed) {
+  DisplayState& d = ed.display;
+  size_t rows = static_cast<size_t>(std::max(ed.term.max_rows, 1));
+  size_t cols = static_cast<size_t>(std::max(ed.term.max_cols, 1));
+  try {
+    if (d.virtual_screen.size() < rows) {
+      d.virtual_screen.resize(rows);
+      d.physical_screen.resize(rows);
+    }
+    for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
+      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, ' ');
+      VideoLine& p = d.physical_screen[i];
+      if (p.text.size() < cols) {
+        p.text.resize(cols, ' ');
+        p.flags |= VIDEO_GARBAGE;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void draw_line(Editor& ed, int row, const Line& line) {
+  virtual_move(ed, row, -ed.display.tab_offset);
+  for (int i = 0; i < line.used; ++i) virtual_put(ed, line.at(i));
+  virtual_erase_eol(ed);
+}
+
+void set_row_colours(Editor& ed, int row, const Window& window) {
+  VideoLine& v = virtual_line(ed, row);
+  v.foreground = window.foreground;
+  v.background = window.background;
+}
+
+int row_of_point(const Window& window) {
+  int row = window.top_row;
+  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header;
+       line = line->next)
+    ++row;
+  return row;
+}
+
+void redraw_point_row(Editor& ed, Window& window) {
+  int row = row_of_point(window);
+  if (row >= window.top_row + covered_rows(ed, window) || row >= ed.term.rows) return;
+  virtual_line(ed, row).flags |= VIDEO_CHANGED;
+  ed.display.tab_offset = window.first_column;
+  draw_line(ed, row, *window.point.line);
+  set_row_colours(ed, row, window);
+  ed.display.tab_offset = 0;
+}
+
+void redraw_window(Editor& ed, Window& window) {
+  ed.display.tab_offset = window.first_column;
+  const Line* line = window.top_line;
+  Line* header = window.buffer->header;
+  for (int i = 0; i < covered_rows(ed, window); ++i) {
+    int row = window.top_row + i;
+    if (row >= ed.term.rows) break;
+    VideoLine& v = virtual_line(ed, row);
+    v.flags |= VIDEO_CHANGED;
+    v.highlight_start = NO_HIGHLIGHT;
+    v.highlight_end = 0;
+    if (line != header) {
+      draw_line(ed, row, *line);
+      line = line->next;
+    } else {
+      virtual_move(ed, row, 0);
+      virtual_erase_eol(ed);
+    }
+    set_row_colours(ed, row, window);
+  }
+  ed.display.tab_offset = 0;
+}
+
+// Chooses the window's top line so that point shows.
+void frame_window(Editor& ed, Window& window) {
+  int n = covered_rows(ed, window);
+  Line* header = window.buffer->header;
+  Line* point_line = window.point.line;
+  if (!(window.flags & WINDOW_FORCE)) {
+    const Line* line = window.top_line;
+    for (int i = 0; i < n; ++i) {
+      if (line == point_line) return;
+      if (line == header) break;
+      line = line->next;
+    }
+  }
+  int row = 0;
+  if (ed.settings.sscroll && !(window.flags & WINDOW_FORCE)) {
+    // Two cursors walk out from the old top line; the one that meets point
+    // tells whether point went down (last row) or up (first row). A top line
+    // on the header counts as below the last line.
+    Line* forward = window.top_line;
+    Line* backward = window.top_line;
+    if (window.top_line == header) {
+      row = 0;
+    } else {
+      while (true) {
+        if (forward == point_line) {
+          row = n - 1;
+          break;
+        }
+        if (backward == point_line && backward != header) {
+          row = 0;
+          break;
+        }
+        if (forward == header && backward == header) {
+          row = 0;
+          break;
+        }
+        if (forward != header) forward = forward->next;
+        if (backward != header) backward = backward->prev;
+      }
+    }
+  } else {
+    int f = window.force_row;
+    if (f > 0) row = std::min(f - 1, n - 1);
+    else if (f < 0) row = std::max(n + f, 0);
+    else row = n / 2;
+  }
+  if (row < 0) row = 0;
+  Line* top = point_line;
+  for (int i = 0; i < row && top->prev != header; ++i) top = top->prev;
+  window.top_line = top;
+  window.flags |= WINDOW_HARD;
+  window.flags &= ~WINDOW_FORCE;
+}
+
+void draw_extended_line(Editor& ed, Window& window) {
+  DisplayState& d = ed.display;
+  const TerminalDriver& term = ed.term;
+  int scroll = term.scroll_size > 0 ? term.scroll_size : 1;
+  int remainder = ((d.cursor_col - term.cols) % scroll) + term.margin;
+  d.line_shift = d.cursor_col - remainder + 1;
+  // On a narrow terminal the margin is too small to keep point in view:
+  // point stays between the "$" and the last column.
+  int shown = d.cursor_col - d.line_shift;
+  if (shown < 1) d.line_shift = d.cursor_col - 1;
+  else if (shown > term.cols - 2) d.line_shift = d.cursor_col - (term.cols - 2);
+  d.tab_offset = window.first_column + d.line_shift;
+  draw_line(ed, d.cursor_row, *window.point.line);
+  d.tab_offset = 0;
+  virtual_line(ed, d.cursor_row).text[0] = '$';
+}
+
+// Where the cursor goes in the current window, with sideways scrolling.
+void compute_cursor(Editor& ed) {
+  DisplayState& d = ed.display;
+  Window& window = *ed.current_window;
+  const TerminalDriver& term = ed.term;
+  d.cursor_row = row_of_point(window);
+  int column = 0;
+  int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
+  const Line& line = *window.point.line;
+  for (int i = 0; i < window.point.offset; ++i) {
+    unsigned char c = line.at(i);
+    if (c == '\t') {
+      column = (column / tab + 1) * tab;
+      continue;
+    }
+    if (ed.settings.disphigh && c > 0x7F) {
+      column += 2;
+      c = static_cast<unsigned char>(c - 0x80);
+    }
+    column += (c < 0x20 || c == 0x7F) ? 2 : 1;
+  }
+  d.cursor_col = column - window.first_column;
+  int jump = std::max(ed.settings.hjump, 1);
+  while (d.cursor_col < 0) {
+    if (window.first_column >= jump) {
+      window.first_column -= jump;
+      d.cursor_col += jump;
+    } else {
+      d.cursor_col += window.first_column;
+      window.first_column = 0;
+    }
+    window.flags |= WINDOW_HARD | WINDOW_MODE;
+  }
+  if (ed.settings.hscroll) {
+    d.line_shift = 0;
+    while (d.cursor_col >= term.cols - 1) {
+      d.cursor_col -= jump;
+      window.first_column += jump;
+      window.flags |= WINDOW_HARD | WINDOW_MODE;
+    }
+  } else if (d.cursor_col >= term.cols - 1) {
+    VideoLine& v = virtual_line(ed, d.cursor_row);
+    v.flags |= VIDEO_EXTENDED | VIDEO_CHANGED;
+    draw_extended_line(ed, window);
+  } else {
+    d.line_shift = 0;
+  }
+}
+
+void undo_extended_lines(Editor& ed) {
+  DisplayState& d = ed.display;
+  for (Window* window = ed.window_list; window; window = window->next) {
+    const Line* line = window->top_line;
+    Line* header = window->buffer->header;
+    for (int i = 0; i < covered_rows(ed, *window) && window->top_row + i < ed.term.rows; ++i) {
+      int row = window->top_row + i;
+      VideoLine& v = virtual_line(ed, row);
+      bool point_row = window == ed.current_window && row == d.cursor_row && d.cursor_col >= ed.term.cols - 1 &&
+                       !ed.settings.hscroll;
+      if ((v.flags & VIDEO_EXTENDED) && !point_row) {
+        d.tab_offset = window->first_column;
+        if (line != header) {
+          draw_line(ed, row, *line);
+        } else {
+          virtual_move(ed, row, 0);
+          virtual_erase_eol(ed);
+        }
+        d.tab_offset = 0;
+        v.flags &= ~VIDEO_EXTENDED;
+        v.flags |= VIDEO_CHANGED;
+      }
+      if (line != header) line = line->next;
+    }
+  }
+}
+
+void full_redraw(Editor& ed) {
+  for (int row = 0; row < ed.term.rows; ++row) {
+    VideoLine& v = virtual_line(ed, row);
+    v.flags |= VIDEO_CHANGED;
+    v.shown_foreground = ed.global_foreground;
+    v.shown_background = ed.global_background;
+    VideoLine& p = physical_line(ed, row);
+    p.highlight_start = NO_HIGHLIGHT;
+    p.highlight_end = 0;
+    std::fill(p.text.begin(), p.text.begin() + ed.term.cols, ' ');
+    p.flags &= ~VIDEO_GARBAGE;
+  }
+  move_cursor(ed, 0, 0);
+  ed.term.erase_to_eop(ed.global_foreground, ed.global_background);
+  ed.display.screen_garbage = false;
+  ed.message.present = false;
+  message_erase(ed);
+}
+
+void send_changed_row(Editor& ed, int row) {
+  VideoLine& v = virtual_line(ed, row);
+  VideoLine& p = physical_line(ed, row);
+  TerminalDriver& term = ed.term;
+  const int width = term.cols;
+  int first = 0;
+  int end = width;
+  bool tail_not_blank = true;
+  bool garbage = p.flags & VIDEO_GARBAGE;
+  if (!garbage) {
+    while (first < width && v.text[static_cast<size_t>(first)] == p.text[static_cast<size_t>(first)]) ++first;
+    tail_not_blank = false;
+    while (end >= first && end > 0 && v.text[static_cast<size_t>(end - 1)] == p.text[static_cast<size_t>(end - 1)]) {
+      --end;
+      if (v.text[static_cast<size_t>(end)] != ' ') tail_not_blank = true;
+    }
+  }
+  if (v.foreground != v.shown_foreground || v.background != v.shown_background) {
+    v.shown_foreground = v.foreground;
+    v.shown_background = v.background;
+    first = 0;
+    end = width;
+  }
+  term.set_foreground(v.shown_foreground);
+  term.set_background(v.shown_background);
+  if (v.highlight_start != p.highlight_start || v.highlight_end != p.highlight_end) {
+    first = std::clamp(std::min({first, v.highlight_start, p.highlight_start}), 0, width);
+    end = std::clamp(std::max({end, v.highlight_end, p.highlight_end}), 0, width);
+    p.highlight_start = v.highlight_start;
+    p.highlight_end = v.highlight_end;
+  }
+  if (!garbage && first > end) {
+    v.flags &= ~VIDEO_CHANGED;
+    return;
+  }
+  p.flags &= ~VIDEO_GARBAGE;
+  int stop = end;
+  if (!tail_not_blank) {
+    while (stop > first && v.text[static_cast<size_t>(stop - 1)] == ' ') --stop;
+    if (end - stop <= 3) stop = end;
+  }
+  move_cursor(ed, row, first);
+  bool reverse = false;
+  auto wanted = [&](int column) { return p.highlight_start <= column && column < p.highlight_end; };
+  for (int column = first; column < stop; ++column) {
+    if (wanted(column) != reverse) {
+      reverse = !reverse;
+      term.reverse_video(reverse ? 1 : 0);
+    }
+    unsigned char c = v.text[static_cast<size_t>(column)];
+    term.put_char(c);
+    ++ed.display.cursor_col_cache;
+    p.text[static_cast<size_t>(column)] = c;
+  }
+  if (stop < end) {
+    if (wanted(stop) != reverse) {
+      reverse = !reverse;
+      term.reverse_video(reverse ? 1 : 0);
+    }
+    term.erase_to_eol();
+    for (int column = stop; column < end; ++column)
+      p.text[static_cast<size_t>(column)] = v.text[static_cast<size_t>(column)];
+  }
+  v.flags &= ~VIDEO_CHANGED;
+  if (reverse) term.reverse_video(0);
+}
+
+}  // namespace
+
+void virtual_move(Editor& ed, int row, int column) {
+  ed.display.virtual_row = row;
+  ed.display.virtual_col = column;
+}
+
+void virtual_put(Editor& ed, unsigned char c) {
+  DisplayState& d = ed.display;
+  if (c == '\t') {
+    int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
+    do {
+      virtual_put(ed, ' ');
+    } while ((d.virtual_col + d.tab_offset) % tab != 0);
+    return;
+  }
+  VideoLine& v = virtual_line(ed, d.virtual_row);
+  if (d.virtual_col >= ed.term.cols) {
+    v.text[static_cast<size_t>(ed.term.cols - 1)] = '$';
+    ++d.virtual_col;
+    return;
+  }
+  if (ed.settings.disphigh && c > 0x7F) {
+    virtual_put(ed, '^');
+    virtual_put(ed, '!');
+    unsigned char low = static_cast<unsigned char>(c - 0x80);
+    if (low == '\t') {
+      virtual_put(ed, '^');
+      virtual_put(ed, 'I');
+    } else {
+      virtual_put(ed, low);
+    }
+    return;
+  }
+  if (c < 0x20 || c == 0x7F) {
+    virtual_put(ed, '^');
+    virtual_put(ed, static_cast<unsigned char>(c ^ 0x40));
+    return;
+  }
+  if (d.virtual_col >= 0) v.text[static_cast<size_t>(d.virtual_col)] = c;
+  ++d.virtual_col;
+}
+
+void virtual_erase_eol(Editor& ed) {
+  DisplayState& d = ed.display;
+  VideoLine& v = virtual_line(ed, d.virtual_row);
+  for (int column = std::max(d.virtual_col, 0); column < ed.term.cols; ++column) v.text[static_cast<size_t>(column)] = ' ';
+}
+
+void move_cursor(Editor& ed, int row, int column) {
+  DisplayState& d = ed.display;
+  if (row == d.cursor_row_cache && column == d.cursor_col_cache) return;
+  d.cursor_row_cache = row;
+  d.cursor_col_cache = column;
+  ed.term.move(row, column);
+}
 
 int display_open(Editor& ed) {
   if (!ed.term.open()) {
     request_exit(ed, 1);
     return FALSE;
   }
+  ed.display.cursor_row_cache = 999;
+  ed.display.cursor_col_cache = 999;
   ed.term.keyboard_open();
   ed.term.reverse_video(0);
+  if (!size_images(ed)) {
+    request_exit(ed, 1);
+    return FALSE;
+  }
   ed.display_open = true;
+  ed.term.set_resize_handler([&ed](int rows, int cols) {
+    apply_terminal_size(ed, rows, cols);
+    update_display(ed, true);
+  });
   return TRUE;
 }
 
 void display_close(Editor& ed) {
   if (!ed.display_open) return;
+  ed.term.set_resize_handler(nullptr);
   message_erase(ed);
-  ed.term.move(ed.term.rows, 0);
+  move_cursor(ed, ed.term.rows, 0);
   ed.term.flush();
   ed.term.close();
   ed.term.keyboard_close();
   ed.display_open = false;
 }
 
-void update_display(Editor& ed, bool) { ed.term.flush(); }
+int update_display(Editor& ed, bool force) {
+  if (!ed.display_open || !ed.current_window) return TRUE;
+  int rows = 0;
+  int cols = 0;
+  if (ed.term.take_resize(rows, cols)) apply_terminal_size(ed, rows, cols);
+  if (!force && key_waiting(ed)) return TRUE;
+  if (!force && keyboard_macro_playing(ed)) return TRUE;
+  for (Window* window = ed.window_list; window; window = window->next) {
+    if (window->flags == 0) continue;
+    frame_window(ed, *window);
+    int flags = window->flags;
+    if ((flags & ~WINDOW_MODE) == WINDOW_EDIT) redraw_point_row(ed, *window);
+    else if (flags & ~WINDOW_MOVE) redraw_window(ed, *window);
+    if (flags & WINDOW_MODE) draw_mode_line(ed, *window);
+    window->flags = 0;
+    window->force_row = 0;
+  }
+  Window& current = *ed.current_window;
+  compute_cursor(ed);
+  if (current.flags & WINDOW_HARD) {
+    redraw_window(ed, current);
+    if (!ed.settings.hscroll && ed.display.cursor_col >= ed.term.cols - 1) draw_extended_line(ed, current);
+  }
+  if (current.flags & WINDOW_MODE) draw_mode_line(ed, current);
+  current.flags = 0;
+  undo_extended_lines(ed);
+  if (ed.display.screen_garbage) {
+    if (ed.global_flags & 0x02) ed.display.screen_garbage = false;
+    else full_redraw(ed);
+  }
+  for (int row = 0; row < ed.term.rows; ++row) {
+    if (!(virtual_line(ed, row).flags & VIDEO_CHANGED)) continue;
+    if (!force && key_waiting(ed)) break;
+    send_changed_row(ed, row);
+  }
+  move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
+  ed.term.flush();
+  return TRUE;
+}
 
-void mark_screen_garbage(Editor& ed) { mark_all_windows(ed); }
+void mark_screen_garbage(Editor& ed) { ed.display.screen_garbage = true; }
 
 void mark_mode_lines(Editor& ed) {
   for (Window* window = ed.window_list; window; window = window->next) window->flags |= WINDOW_MODE;
 }
 
 void mark_all_windows(Editor& ed) {
-  for (Window* window = ed.window_list; window; window = window->next)
-    window->flags |= WINDOW_MODE | WINDOW_HARD;
+  for (Window* window = ed.window_list; window; window = window->next) window->flags |= WINDOW_MODE | WINDOW_HARD;
 }
 
-void mark_clock_change(Editor&) {}
+void mark_clock_change(Editor& ed) {
+  if (clock_hhmm() != ed.display.last_time_shown) mark_mode_lines(ed);
+}
+
+void sync_terminal_to_screen(Editor& ed) {
+  Screen* screen = ed.first_screen;
+  TerminalDriver& term = ed.term;
+  if (!screen) return;
+  if (screen->row_origin == term.row_origin && screen->col_origin == term.col_origin && screen->rows == term.rows &&
+      screen->cols == term.cols)
+    return;
+  term.row_origin = screen->row_origin;
+  term.col_origin = screen->col_origin;
+  term.rows = screen->rows;
+  term.set_columns(screen->cols);
+  ed.display.screen_garbage = true;
+}
+
+void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols) {
+  TerminalDriver& term = ed.term;
+  int old_rows = term.rows;
+  term.apply_size(terminal_rows, terminal_cols);
+  size_images(ed);
+  // The bottom window of the current screen takes the rows gained or lost;
+  // windows that no longer fit give up rows from the bottom up.
+  int change = term.rows - old_rows;
+  Window* last = ed.window_list;
+  while (last && last->next) last = last->next;
+  if (last) last->rows = std::max(last->rows + change, 0);
+  for (Window* window = ed.window_list; window; window = window->next) {
+    int room = term.rows - 1 - window->top_row;
+    if (window->rows > room) window->rows = std::max(room, 0);
+  }
+  if (Screen* screen = ed.first_screen) {
+    screen->rows = term.rows;
+    screen->cols = term.cols;
+  }
+  mark_all_windows(ed);
+  ed.display.screen_garbage = true;
+}
+
+int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
 
 }  // namespace bp

@@ -1,21 +1,42 @@
 // Keeping the terminal in step with the buffers.
+//
+// Commands never draw: they set window flags or screen_garbage, and the
+// update before each key rebuilds the virtual rows that need it and sends
+// only the spans that differ from what the terminal shows.
 #pragma once
+
+#include "core/status.h"
 
 namespace bp {
 
 struct Editor;
+struct Window;
 
-// Opens the terminal; FALSE (after request_exit(1)) when it cannot.
+// Opens the terminal and makes the images; FALSE (after request_exit(1)) when it cannot.
 int display_open(Editor& ed);
 // Erases the message line, leaves the cursor on the last row, gives the terminal back.
 void display_close(Editor& ed);
-// Brings the terminal up to date; force redraws even with a key waiting.
-void update_display(Editor& ed, bool force);
-// The next update redraws everything.
+// Brings the terminal up to date; force draws everything due even with a key waiting.
+int update_display(Editor& ed, bool force);
+// Moves the terminal cursor unless it is already there.
+void move_cursor(Editor& ed, int row, int column);
+// The next update clears the terminal and redraws everything.
 void mark_screen_garbage(Editor& ed);
 void mark_mode_lines(Editor& ed);
 void mark_all_windows(Editor& ed);
 // Marks the mode lines when the clock shown on them has changed.
 void mark_clock_change(Editor& ed);
+// Takes the current screen's geometry into the terminal driver.
+void sync_terminal_to_screen(Editor& ed);
+// The terminal has a new size: the images grow when needed and the current
+// screen's windows follow.
+void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols);
+
+// Writing into the virtual screen, for the mode line and pop-ups.
+void virtual_move(Editor& ed, int row, int column);
+void virtual_put(Editor& ed, unsigned char c);
+void virtual_erase_eol(Editor& ed);
+
+int update_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 #include "display/message_line.h"
 
 #include "core/editor.h"
+#include "display/display.h"
 
 namespace bp {
 
@@ -71,19 +72,19 @@ void message_put_char(Editor& ed, unsigned char c) {
   TerminalDriver& term = ed.term;
   MessageState& message = ed.message;
   if (c == '\b') {
-    if (message.cursor_column + 1 < term.cols) term.put_char(c);
+    if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(c);
     if (!message.last_message.empty()) message.last_message.pop_back();
     return;
   }
   if (c < 0x20 || c == 0x7F) {
     // Shown as ^ and a letter: two columns.
-    if (message.cursor_column + 1 < term.cols) term.put_char('^');
-    ++message.cursor_column;
-    if (message.cursor_column + 1 < term.cols) term.put_char(static_cast<unsigned char>(c ^ 0x40));
-    ++message.cursor_column;
+    if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char('^');
+    ++ed.display.cursor_col_cache;
+    if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(static_cast<unsigned char>(c ^ 0x40));
+    ++ed.display.cursor_col_cache;
   } else {
-    if (message.cursor_column + 1 < term.cols) term.put_char(c);
-    ++message.cursor_column;
+    if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(c);
+    ++ed.display.cursor_col_cache;
   }
   if (message.last_message.size() < LAST_MESSAGE_LIMIT) message.last_message += static_cast<char>(c);
 }
@@ -97,8 +98,7 @@ void message_write_args(Editor& ed, std::string_view format, std::initializer_li
   TerminalDriver& term = ed.term;
   term.set_foreground(ed.global_foreground);
   term.set_background(ed.global_background);
-  term.move(term.rows, 0);
-  ed.message.cursor_column = 0;
+  move_cursor(ed, term.rows, 0);
   ed.message.last_message.clear();
   message_put_text(ed, format_message(format, args));
   term.erase_to_eol();
@@ -108,8 +108,7 @@ void message_write_args(Editor& ed, std::string_view format, std::initializer_li
 
 void message_erase(Editor& ed) {
   TerminalDriver& term = ed.term;
-  term.move(term.rows, 0);
-  ed.message.cursor_column = 0;
+  move_cursor(ed, term.rows, 0);
   if (!ed.message.discmd) return;
   term.set_foreground(ed.global_foreground);
   term.set_background(ed.global_background);

@@ -19,7 +19,11 @@ void TerminalDriver::apply_size(int terminal_rows, int terminal_cols) {
   max_rows = terminal_rows - 1;
   rows = terminal_rows - 1;
   max_cols = terminal_cols;
-  cols = terminal_cols;
+  set_columns(terminal_cols);
+}
+
+void TerminalDriver::set_columns(int columns) {
+  cols = columns;
   margin = cols / 10;
   scroll_size = cols - 2 * margin;
 }

@@ -1,7 +1,9 @@
 // The terminal driver: the only writer of escape sequences.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "system/console.h"
 
@@ -48,6 +50,11 @@ class TerminalDriver {
   void set_background(int colour);
   // Takes the size of the terminal into the dimensions.
   void apply_size(int terminal_rows, int terminal_cols);
+  // Columns in use, with the sideways-scrolling margin and step that follow them.
+  void set_columns(int columns);
+  void set_resize_handler(std::function<void(int, int)> handler) { console_.set_resize_handler(std::move(handler)); }
+  bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
+  void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
 
   bool utf8 = true;  // bytes 0xA0-0xFF go out as their Latin-1 characters
 

@@ -57,3 +57,11 @@ KeyCode char_to_key(int c) {
 }
 
 }  // namespace bp
+
+namespace bp {
+
+// Keyboard macros are recorded and replayed with the macro commands; until
+// they exist nothing replays.
+bool keyboard_macro_playing(Editor&) { return false; }
+
+}  // namespace bp

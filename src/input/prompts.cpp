@@ -42,10 +42,10 @@ int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int 
         for (int i = 0; i < (wide ? 2 : 1); ++i) {
           // Back, blank, back: the column moves back one.
           message_put_char(ed, '\b');
-          --ed.message.cursor_column;
+          --ed.display.cursor_col_cache;
           message_put_char(ed, ' ');
           message_put_char(ed, '\b');
-          --ed.message.cursor_column;
+          --ed.display.cursor_col_cache;
         }
         ed.term.flush();
       }

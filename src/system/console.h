@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace bp {
 
@@ -23,6 +24,17 @@ class Console {
   virtual int read_byte() = 0;
   // True when a byte can be read without waiting.
   virtual bool byte_waiting() = 0;
+  // Called with the new size when the terminal is resized while the
+  // editor waits for a key.
+  virtual void set_resize_handler(std::function<void(int rows, int cols)> handler) { (void)handler; }
+  // A resize that has happened since the last call, if any.
+  virtual bool take_resize(int& rows, int& cols) {
+    (void)rows;
+    (void)cols;
+    return false;
+  }
+  // Mouse reporting wanted: 0 off, 1 presses and releases, 2 all moves too.
+  virtual void set_mouse_reporting(int mode) { (void)mode; }
   // The terminal's size, when known.
   virtual bool size(int& rows, int& cols) {
     (void)rows;
