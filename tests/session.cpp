@@ -4,6 +4,7 @@
 
 #include "core/command_loop.h"
 #include "core/startup.h"
+#include "display/display.h"
 #include "text/line_edit.h"
 
 namespace bp::test {
@@ -53,7 +54,9 @@ std::string key_bytes(const std::string& keys) {
   return out;
 }
 
-Session::Session(std::vector<std::string> lines) : ed(console) {
+Session::Session(std::vector<std::string> lines, int rows, int cols) : ed(console), model(rows, cols) {
+  console.terminal_rows = rows;
+  console.terminal_cols = cols;
   create_editor_state(ed);
   for (const std::string& line : lines) append_line(ed, *ed.current_buffer, line);
   ed.current_window->point = {ed.current_buffer->first_line(), 0};
@@ -80,9 +83,24 @@ std::pair<int, int> Session::position(const Position& p) {
 std::pair<int, int> Session::point() { return position(ed.point()); }
 
 std::string Session::take_output() {
+  screen();
   std::string out;
   out.swap(console.output);
+  rendered_ = 0;
   return out;
+}
+
+ScreenModel& Session::screen() {
+  if (model.rows() != console.terminal_rows || model.cols() != console.terminal_cols)
+    model.resize(console.terminal_rows, console.terminal_cols);
+  model.feed(console.output.substr(rendered_));
+  rendered_ = console.output.size();
+  return model;
+}
+
+ScreenModel& Session::show() {
+  update_display(ed, false);
+  return screen();
 }
 
 }  // namespace bp::test

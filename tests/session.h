@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "screen_model.h"
 #include "system/console.h"
 
 namespace bp::test {
@@ -26,6 +27,17 @@ class ScriptedConsole : public Console {
     cols = terminal_cols;
     return true;
   }
+  bool take_resize(int& rows, int& cols) override {
+    if (!resized) return false;
+    resized = false;
+    return size(rows, cols);
+  }
+  // The terminal changes size; the editor notices at its next update.
+  void resize(int rows, int cols) {
+    terminal_rows = rows;
+    terminal_cols = cols;
+    resized = true;
+  }
 
   std::deque<unsigned char> input;
   std::string output;
@@ -34,6 +46,7 @@ class ScriptedConsole : public Console {
   bool closed = false;
   int terminal_rows = 25;
   int terminal_cols = 80;
+  bool resized = false;
 };
 
 // Turns key names into input bytes: "C-x" control, "M-x" ESC then x, "ESC",
@@ -44,7 +57,7 @@ std::string key_bytes(const std::string& keys);
 class Session {
  public:
   // Starts an editor whose "main" holds these lines, point at the first.
-  explicit Session(std::vector<std::string> lines = {});
+  explicit Session(std::vector<std::string> lines = {}, int rows = 25, int cols = 80);
 
   // Runs the command line, as start-up does after building the first state.
   void start(const std::vector<std::string>& arguments);
@@ -62,9 +75,18 @@ class Session {
   std::string kill_text() { return ed.kill_ring.current().text(); }
   // Output collected since the last call.
   std::string take_output();
+  // Updates the display as the command loop would before the next key and
+  // returns the terminal as rendered.
+  ScreenModel& show();
+  // Renders what has been sent so far, without an update.
+  ScreenModel& screen();
 
   ScriptedConsole console;
   Editor ed;
+  ScreenModel model;
+
+ private:
+  size_t rendered_ = 0;
 };
 
 using Pos = std::pair<int, int>;
