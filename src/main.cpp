@@ -1,3 +1,4 @@
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -6,8 +7,10 @@
 #include "system/posix_console.h"
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
   bp::PosixConsole console;
   bp::Editor editor(console);
+  editor.term.utf8 = bp::locale_is_utf8();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   return bp::run_editor(editor, arguments);
 }

@@ -6,6 +6,11 @@
 namespace bp {
 
 int read_raw_key(Editor& ed) {
+  // Mouse reports are asked of the terminal only as far as they are wanted.
+  int mouse = 0;
+  if (ed.settings.msflag)
+    mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
+  ed.term.set_mouse_reporting(mouse);
   int byte = ed.term.get_char() & 0xFF;
   ed.keys.last_key = byte;
   return byte;

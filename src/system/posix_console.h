@@ -1,11 +1,14 @@
-// The Linux terminal: raw mode, the alternate screen, buffered writes.
+// The Linux terminal: raw mode, the alternate screen, mouse reporting,
+// decoding of key sequences, and the terminal given back on every way out.
 #pragma once
 
 #include <termios.h>
 
 #include <deque>
+#include <functional>
 
 #include "system/console.h"
+#include "system/key_decoder.h"
 
 namespace bp {
 
@@ -19,16 +22,25 @@ class PosixConsole : public Console {
   int read_byte() override;
   bool byte_waiting() override;
   bool size(int& rows, int& cols) override;
+  void set_resize_handler(std::function<void(int, int)> handler) override { resize_handler_ = std::move(handler); }
+  bool take_resize(int& rows, int& cols) override;
+  void set_mouse_reporting(int mode) override;
 
  private:
-  // Reads what the terminal has sent into pending_, waiting up to timeout_ms.
+  // Reads what the terminal has sent, waiting up to timeout_ms; false when nothing came.
   bool fill(int timeout_ms);
 
   int in_;
   int out_;
   bool raw_ = false;
+  int mouse_mode_ = 0;
   termios saved_{};
+  KeyDecoder decoder_;
   std::deque<unsigned char> pending_;
+  std::function<void(int, int)> resize_handler_;
 };
+
+// True when the locale's character set is UTF-8.
+bool locale_is_utf8();
 
 }  // namespace bp

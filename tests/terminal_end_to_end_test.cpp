@@ -1,0 +1,226 @@
+// The real program in a pseudo-terminal, typed at as a user types in xterm.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "screen_model.h"
+
+namespace bp {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PtyEditor {
+ public:
+  explicit PtyEditor(int rows = 25, int cols = 80) : model(rows, cols) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    ::tcgetattr(slave_, &before);
+    home_ = "/tmp/brindlepen-pty-XXXXXX";
+    if (!::mkdtemp(home_.data())) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      ::dup2(slave_, 0);
+      ::dup2(slave_, 1);
+      ::dup2(slave_, 2);
+      ::close(master_);
+      ::setenv("HOME", home_.c_str(), 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::chdir(home_.c_str());
+      ::execl(BRINDLEPEN_BINARY, "brindlepen", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~PtyEditor() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(master_);
+    ::close(slave_);
+    std::string command = "rm -rf " + home_;
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << home_;
+  }
+
+  void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+  // Reads the program's output until the condition holds or two seconds pass.
+  bool wait_for(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      read_some(20);
+    }
+    return true;
+  }
+
+  void read_some(int timeout_ms) {
+    pollfd poller{master_, POLLIN, 0};
+    if (::poll(&poller, 1, timeout_ms) <= 0) return;
+    char chunk[8192];
+    ssize_t got = ::read(master_, chunk, sizeof chunk);
+    if (got > 0) {
+      output.append(chunk, static_cast<size_t>(got));
+      model.feed(std::string(chunk, static_cast<size_t>(got)));
+    }
+  }
+
+  void resize(int rows, int cols) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    model.resize(rows, cols);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  // Waits for the program to end; its exit status, or -1.
+  int wait_exit() {
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        read_some(10);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      read_some(10);
+    }
+    return -1;
+  }
+
+  bool row_is(int row, const std::string& text) {
+    return wait_for([&] { return model.row(row) == text; });
+  }
+
+  void kill_with(int signal_number) { ::kill(pid_, signal_number); }
+
+  termios settings() {
+    termios now{};
+    ::tcgetattr(slave_, &now);
+    return now;
+  }
+
+  test::ScreenModel model;
+  std::string output;
+  termios before{};
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string home_;
+};
+
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(Terminal, TypeMoveResizeAndQuit) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen 3.12", 0) == 0; }));
+  EXPECT_FALSE(same_settings(e.settings(), e.before));  // raw while editing
+  EXPECT_NE(e.output.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(e.output.find("\x1b[?1006h"), std::string::npos);
+
+  e.send("Hello");
+  ASSERT_TRUE(e.row_is(0, "Hello"));
+  e.send("\x1b[D\x1b[D" "X");  // two presses of Left, then X
+  ASSERT_TRUE(e.row_is(0, "HelXlo"));
+  EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == 4; }));
+  e.send("\x1bOH!");  // Home in application mode
+  ASSERT_TRUE(e.row_is(0, "!HelXlo"));
+  EXPECT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("=*== Brindlepen 3.12", 0) == 0; }));
+
+  e.resize(30, 100);
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(28).rfind("=*==", 0) == 0 && e.model.row(28).size() == 100; }));
+  EXPECT_EQ(e.model.row(0), "!HelXlo");
+
+  e.send("\x18\x03");  // ^X^C with a modified buffer asks first
+  ASSERT_TRUE(e.row_is(29, "Modified buffers exist. Leave anyway [y/n]?"));
+  e.send("y");
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(e.settings(), e.before));
+  // The terminal is left as found: attributes reset, mouse off, main screen back.
+  size_t end = e.output.rfind("\x1b[0m\x1b[?1049l");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_NE(e.output.rfind("\x1b[?1000l"), std::string::npos);
+  EXPECT_LT(e.output.rfind("\x1b[?1000l"), end);
+}
+
+TEST(Terminal, KeysThatAreNotTextInsertNothing) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("\x1b[99~" "a");  // an unknown sequence is dropped whole
+  ASSERT_TRUE(e.row_is(0, "a"));
+  e.send(std::string(1, '\0'));  // Ctrl-Space
+  ASSERT_TRUE(e.row_is(24, "[Key not bound]"));
+  e.send("\x1b");  // a lone ESC, then x after a pause: M-X
+  e.read_some(150);
+  e.send("x");
+  ASSERT_TRUE(e.row_is(24, "[execute-named-command is not built yet]"));
+  e.send("b\x1bx");  // ESC x together: the same
+  ASSERT_TRUE(e.row_is(0, "ab"));
+  ASSERT_TRUE(e.row_is(24, "[execute-named-command is not built yet]"));
+  e.send("\x1b[<0;5;3M");  // a left press at column 4, row 2: MSa
+  ASSERT_TRUE(e.row_is(24, "[mouse-move-down is not built yet]"));
+  e.send("\x1b[6~");  // Page Down: FNi, next-page
+  ASSERT_TRUE(e.row_is(24, "[next-page is not built yet]"));
+  EXPECT_EQ(e.model.row(0), "ab");
+  e.send("\x1b" "1\x18\x03");  // M-1 ^X^C leaves with status 1 without asking
+  EXPECT_EQ(e.wait_exit(), 1);
+  EXPECT_TRUE(same_settings(e.settings(), e.before));
+}
+
+TEST(Terminal, HangUpGivesTheTerminalBack) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("text");
+  ASSERT_TRUE(e.row_is(0, "text"));
+  EXPECT_FALSE(same_settings(e.settings(), e.before));
+  e.kill_with(SIGTERM);
+  e.wait_exit();
+  EXPECT_TRUE(same_settings(e.settings(), e.before));
+}
+
+TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(err[1], 2);
+    ::close(err[0]);
+    ::execl(BRINDLEPEN_BINARY, "brindlepen", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  std::string message;
+  char chunk[256];
+  ssize_t got;
+  while ((got = ::read(err[0], chunk, sizeof chunk)) > 0) message.append(chunk, static_cast<size_t>(got));
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(message, "brindlepen: standard input and output must be a terminal\n");
+}
+
+}  // namespace
+}  // namespace bp
