@@ -134,7 +134,7 @@ TEST(Terminal, TypeMoveResizeAndQuit) {
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen 3.12", 0) == 0; }));
   EXPECT_FALSE(same_settings(e.settings(), e.before));  // raw while editing
   EXPECT_NE(e.output.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_NE(e.output.find("\x1b[?1006h"), std::string::npos);
+  EXPECT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1006h") != std::string::npos; }));  // when it waits for a key
 
   e.send("Hello");
   ASSERT_TRUE(e.row_is(0, "Hello"));
