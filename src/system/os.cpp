@@ -1,8 +1,13 @@
 #include "system/os.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -57,6 +62,82 @@ std::string local_clock_text() {
   std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %04d", days[local.tm_wday % 7], months[local.tm_mon % 12],
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
   return text;
+}
+
+}  // namespace bp
+
+extern char** environ;
+
+namespace bp {
+
+namespace {
+
+// Large transfers read and write files several times faster than 4096 bytes.
+constexpr size_t TRANSFER_SIZE = 1 << 16;
+
+}  // namespace
+
+bool FileStream::open(const std::string& path, Mode mode) {
+  close();
+  const char* how = mode == Mode::read ? "rbe" : mode == Mode::write ? "wbe" : "abe";
+  file_ = std::fopen(path.c_str(), how);
+  if (!file_) return false;
+  transfer_.resize(TRANSFER_SIZE);
+  std::setvbuf(file_, transfer_.data(), _IOFBF, transfer_.size());
+  return true;
+}
+
+bool FileStream::close() {
+  if (!file_) return true;
+  bool ok = !std::ferror(file_);
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  return ok;
+}
+
+int last_error() { return errno; }
+bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+std::vector<DirectoryEntry> list_directory(const std::string& directory, const std::string& prefix) {
+  std::vector<DirectoryEntry> entries;
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return entries;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name[0] == '.' && (prefix.empty() || prefix[0] != '.')) continue;
+    std::string path = (directory.empty() ? std::string(".") : directory) + "/" + name;
+    struct stat info {};
+    bool is_directory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    entries.push_back({name, is_directory});
+  }
+  ::closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return entries;
+}
+
+int run_program(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  std::string name = program;
+  argv.push_back(name.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) return -error;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -errno;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
 }
 
 }  // namespace bp
