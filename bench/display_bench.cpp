@@ -1,0 +1,127 @@
+// Bytes sent to the terminal and time per display update for the common
+// cases, on two terminal sizes. Prints a table.
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "commands/motion.h"
+#include "core/editor.h"
+#include "core/startup.h"
+#include "display/display.h"
+#include "text/line_edit.h"
+
+namespace {
+
+class CountingConsole : public bp::Console {
+ public:
+  CountingConsole(int rows, int cols) : rows_(rows), cols_(cols) {}
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t count) override {
+    bytes += count;
+    ++writes;
+  }
+  int read_byte() override { return 7; }
+  bool byte_waiting() override { return false; }
+  bool size(int& rows, int& cols) override {
+    rows = rows_;
+    cols = cols_;
+    return true;
+  }
+  size_t bytes = 0;
+  size_t writes = 0;
+
+ private:
+  int rows_;
+  int cols_;
+};
+
+struct Result {
+  double bytes;
+  double micros;
+};
+
+// Times the update after each step; the reset after it, and its update, are not counted.
+template <typename Step, typename Reset>
+Result measure(CountingConsole& console, bp::Editor& ed, int repeats, Step step, Reset reset) {
+  size_t bytes = 0;
+  double micros = 0;
+  for (int i = 0; i < repeats; ++i) {
+    step();
+    size_t before = console.bytes;
+    auto start = std::chrono::steady_clock::now();
+    bp::update_display(ed, false);
+    micros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    bytes += console.bytes - before;
+    reset();
+    bp::update_display(ed, false);
+  }
+  return {static_cast<double>(bytes) / repeats, micros / repeats};
+}
+
+void run(int rows, int cols) {
+  CountingConsole console(rows, cols);
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  for (int i = 0; i < 100000; ++i) {
+    std::string line = "line " + std::to_string(i) + " ";
+    while (static_cast<int>(line.size()) < cols - 10) line += static_cast<char>('a' + line.size() % 26);
+    bp::append_line(ed, *ed.current_buffer, line);
+  }
+  ed.point() = {ed.current_buffer->first_line(), 0};
+  ed.current_window->top_line = ed.current_buffer->first_line();
+  bp::update_display(ed, true);
+  bp::next_line(ed, true, rows / 2);
+  ed.point().offset = cols / 3;
+  ed.current_buffer->flags |= bp::BUFFER_CHANGED;
+  bp::update_display(ed, true);
+
+  const int repeats = 2000;
+  auto to_last_row = [&] {
+    bp::Line* top = ed.point().line;
+    for (int i = 0; i < ed.current_window->rows - 1; ++i) top = top->prev;
+    ed.current_window->top_line = top;
+    ed.current_window->flags |= bp::WINDOW_HARD;
+    bp::update_display(ed, false);
+  };
+  Result inserting = measure(
+      console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });
+  ed.point().offset = ed.point().line->used;
+  bp::update_display(ed, false);
+  Result typing = measure(
+      console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });
+  // Point on the last text row, then one line further: the window reframes.
+  to_last_row();
+  Result scrolling = measure(
+      console, ed, repeats, [&] { bp::next_line(ed, true, 1); },
+      [&] {
+        bp::Line* top = ed.point().line;
+        for (int i = 0; i < ed.current_window->rows - 1; ++i) top = top->prev;
+        ed.current_window->top_line = top;
+        ed.current_window->flags |= bp::WINDOW_HARD;
+      });
+  Result redraw = measure(
+      console, ed, repeats,
+      [&] {
+        bp::mark_screen_garbage(ed);
+        bp::mark_all_windows(ed);
+      },
+      [] {});
+  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "type a character, mid-window", typing.bytes,
+              typing.micros);
+  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "insert a character a third along", inserting.bytes,
+              inserting.micros);
+  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "move one line past the bottom", scrolling.bytes,
+              scrolling.micros);
+  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "full redraw", redraw.bytes, redraw.micros);
+}
+
+}  // namespace
+
+int main() {
+  std::printf("%-9s %-34s %10s %12s\n", "terminal", "update", "bytes", "microseconds");
+  run(25, 80);
+  run(60, 200);
+  return 0;
+}
