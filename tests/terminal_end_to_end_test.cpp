@@ -177,8 +177,8 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   ASSERT_TRUE(e.row_is(24, "[execute-named-command is not built yet]"));
   e.send("\x1b[<0;5;3M");  // a left press at column 4, row 2: MSa
   ASSERT_TRUE(e.row_is(24, "[mouse-move-down is not built yet]"));
-  e.send("\x1b[6~");  // Page Down: FNi, next-page
-  ASSERT_TRUE(e.row_is(24, "[next-page is not built yet]"));
+  e.send("\x1b[15~");  // F5: bound to nothing
+  ASSERT_TRUE(e.row_is(24, "[Key not bound]"));
   EXPECT_EQ(e.model.row(0), "ab");
   e.send("\x1b" "1\x18\x03");  // M-1 ^X^C leaves with status 1 without asking
   EXPECT_EQ(e.wait_exit(), 1);

@@ -1,5 +1,8 @@
 #include "commands/motion.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "input/prompts.h"
@@ -118,6 +121,146 @@ int goto_line(Editor& ed, bool f, int n) {
   ed.point() = {ed.current_buffer->first_line(), 0};
   set_moved(ed);
   return next_line(ed, true, n - 1);
+}
+
+}  // namespace bp
+
+namespace bp {
+
+namespace {
+
+// A set of lead characters; like a search of the set's text that finds its
+// terminator too, a NUL byte belongs to every set.
+bool in_set(const std::string& set, unsigned char c) {
+  return c == 0 || set.find(static_cast<char>(c)) != std::string::npos;
+}
+
+bool starts_paragraph(Editor& ed, const Line* line) {
+  if (line->used == 0) return true;
+  if (in_set(ed.settings.paralead, line->at(0))) return true;
+  const Line* before = line->prev;
+  return before != ed.current_buffer->header && before->used > 0 && in_set(ed.settings.fmtlead, before->at(0));
+}
+
+// Moves a character at a time, at least once, until point is on a word
+// character or a move fails; returns whether the last move succeeded.
+bool move_to_word(Editor& ed, bool forward) {
+  bool moved;
+  do {
+    moved = (forward ? forward_character(ed, false, 1) : backward_character(ed, false, 1)) == TRUE;
+  } while (moved && !point_in_word(ed));
+  return moved;
+}
+
+int mark_number(bool f, int n) {
+  int number = f ? n % MARK_COUNT : 0;
+  return number < 0 ? number + MARK_COUNT : number;
+}
+
+}  // namespace
+
+bool point_in_word(Editor& ed) {
+  const Position& point = ed.point();
+  if (point.offset >= point.line->used) return false;
+  unsigned char c = point.line->at(point.offset);
+  return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
+}
+
+int next_page(Editor& ed, bool f, int n) {
+  Window& window = *ed.current_window;
+  if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
+  else if (n < 0) return previous_page(ed, f, -n);
+  Line* header = ed.current_buffer->header;
+  Line* line = window.top_line;
+  for (; n > 0 && line != header; --n) line = line->next;
+  window.top_line = line;
+  ed.point() = {line, 0};
+  window.flags |= WINDOW_HARD;
+  return TRUE;
+}
+
+int previous_page(Editor& ed, bool f, int n) {
+  Window& window = *ed.current_window;
+  if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
+  else if (n < 0) return next_page(ed, f, -n);
+  Line* header = ed.current_buffer->header;
+  Line* line = window.top_line;
+  for (; n > 0 && line->prev != header; --n) line = line->prev;
+  window.top_line = line;
+  ed.point() = {line, 0};
+  window.flags |= WINDOW_HARD;
+  return TRUE;
+}
+
+int previous_paragraph(Editor& ed, bool f, int n) {
+  if (n < 0) return next_paragraph(ed, f, -n);
+  Line* header = ed.current_buffer->header;
+  for (; n > 0; --n) {
+    move_to_word(ed, false);
+    Position& point = ed.point();
+    point.offset = 0;
+    while (point.line != header && point.line->prev != header && !starts_paragraph(ed, point.line))
+      point.line = point.line->prev;
+    if (!point_in_word(ed)) move_to_word(ed, true);
+  }
+  ed.current_window->flags |= WINDOW_MOVE;
+  return TRUE;
+}
+
+int next_paragraph(Editor& ed, bool f, int n) {
+  if (n < 0) return previous_paragraph(ed, f, -n);
+  Line* header = ed.current_buffer->header;
+  for (; n > 0; --n) {
+    bool moved = move_to_word(ed, true);
+    Position& point = ed.point();
+    point.offset = 0;
+    if (moved && point.line != header) point.line = point.line->next;
+    while (point.line != header && point.line->used > 0 && !in_set(ed.settings.paralead, point.line->at(0)) &&
+           !in_set(ed.settings.fmtlead, point.line->at(0)))
+      point.line = point.line->next;
+    move_to_word(ed, false);
+    point.offset = point.line->used;
+  }
+  ed.current_window->flags |= WINDOW_MOVE;
+  return TRUE;
+}
+
+int set_mark(Editor& ed, bool f, int n) {
+  int number = mark_number(f, n);
+  ed.current_window->marks[static_cast<size_t>(number)] = ed.point();
+  message_write(ed, "[Mark %d set]", number);
+  return TRUE;
+}
+
+int remove_mark(Editor& ed, bool f, int n) {
+  int number = mark_number(f, n);
+  ed.current_window->marks[static_cast<size_t>(number)] = {};
+  message_write(ed, "[Mark %d removed]", number);
+  return TRUE;
+}
+
+int exchange_point_and_mark(Editor& ed, bool f, int n) {
+  int number = mark_number(f, n);
+  Position& mark = ed.current_window->marks[static_cast<size_t>(number)];
+  if (!mark.line) {
+    message_write(ed, "No mark %d in this window", number);
+    return FALSE;
+  }
+  std::swap(ed.point(), mark);
+  ed.current_window->flags |= WINDOW_MOVE;
+  return TRUE;
+}
+
+int goto_mark(Editor& ed, bool f, int n) {
+  int number = mark_number(f, n);
+  const Position& mark = ed.current_window->marks[static_cast<size_t>(number)];
+  if (!mark.line) {
+    message_write(ed, "No mark %d in this window", number);
+    return FALSE;
+  }
+  ed.point() = mark;
+  ed.current_window->flags |= WINDOW_MOVE;
+  return TRUE;
 }
 
 }  // namespace bp

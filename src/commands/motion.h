@@ -14,5 +14,16 @@ int end_of_file(Editor& ed, bool f, int n);
 int next_line(Editor& ed, bool f, int n);
 int previous_line(Editor& ed, bool f, int n);
 int goto_line(Editor& ed, bool f, int n);
+int next_page(Editor& ed, bool f, int n);
+int previous_page(Editor& ed, bool f, int n);
+int next_paragraph(Editor& ed, bool f, int n);
+int previous_paragraph(Editor& ed, bool f, int n);
+int set_mark(Editor& ed, bool f, int n);
+int remove_mark(Editor& ed, bool f, int n);
+int exchange_point_and_mark(Editor& ed, bool f, int n);
+int goto_mark(Editor& ed, bool f, int n);
+
+// True when the character at point is a word character (never at a line end).
+bool point_in_word(Editor& ed);
 
 }  // namespace bp

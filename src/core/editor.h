@@ -29,6 +29,8 @@ struct Settings {
   bool timeflag = false;
   bool posflag = false;
   int overlap = 2;
+  std::string paralead = " \t";  // characters that start a paragraph's first line
+  std::string fmtlead;           // characters of formatter lines
   bool modeflag = true;   // mode lines shown
   bool sscroll = false;   // smooth scrolling
   bool hscroll = true;    // long lines scroll the whole window sideways
