@@ -58,12 +58,12 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
       "add-global-mode", "add-mode", "append-file", "apropos", "begin-macro", "bind-to-key",
       "buffer-position", "case-region-lower", "case-region-upper", "case-word-capitalize",
-      "case-word-lower", "case-word-upper", "change-file-name", "change-screen-column",
-      "change-screen-row", "change-screen-size", "change-screen-width", "clear-and-redraw",
+      "case-word-lower", "case-word-upper", "change-file-name",
+     
       "clear-message-line", "copy-region", "count-words", "cycle-screens", "delete-blank-lines",
       "delete-buffer", "delete-global-mode", "delete-mode", "delete-next-character",
-      "delete-next-word", "delete-other-windows", "delete-previous-character",
-      "delete-previous-word", "delete-screen", "delete-window", "describe-bindings",
+      "delete-next-word", "delete-previous-character",
+      "delete-previous-word", "delete-screen", "describe-bindings",
       "describe-functions", "describe-key", "describe-variables", "detab-region", "display",
       "end-macro", "end-of-word", "entab-region", "execute-buffer",
       "execute-command-line", "execute-file", "execute-macro", "execute-macro-1",
@@ -78,22 +78,22 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
       "execute-macro-4", "execute-macro-40", "execute-macro-5", "execute-macro-6",
       "execute-macro-7", "execute-macro-8", "execute-macro-9", "execute-named-command",
       "execute-procedure", "execute-program", "fill-paragraph", "filter-buffer", "find-file",
-      "find-screen", "goto-matching-fence", "grow-window", "handle-tab", "help",
+      "find-screen", "goto-matching-fence", "handle-tab", "help",
       "hunt-backward", "hunt-forward", "i-shell", "incremental-search", "indent-region",
       "insert-file", "insert-string", "kill-paragraph", "kill-region", "list-buffers",
       "list-screens", "macro-to-key", "mouse-move", "mouse-move-down", "mouse-move-up",
-      "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "move-window-down",
-      "move-window-up", "name-buffer", "narrow-to-region", "newline", "newline-and-indent",
-      "next-buffer", "next-window", "next-word", "open-line",
+      "mouse-region-down", "mouse-region-up", "mouse-resize-screen",
+      "name-buffer", "narrow-to-region", "newline", "newline-and-indent",
+      "next-buffer", "next-word", "open-line",
       "overwrite-string", "pipe-command", "pop-buffer",
-      "previous-window", "previous-word", "print", "query-replace-string", "quote-character",
-      "read-file", "redraw-display", "rename-screen", "replace-string",
-      "resize-window", "restore-window", "reverse-incremental-search", "run", "save-file",
-      "save-window", "scroll-next-down", "scroll-next-up", "search-forward", "search-reverse",
+      "previous-word", "print", "query-replace-string", "quote-character",
+      "read-file", "rename-screen", "replace-string",
+      "reverse-incremental-search", "run", "save-file",
+      "search-forward", "search-reverse",
       "select-buffer", "set", "set-encryption-key", "set-fill-column", "shell-command",
-      "show-files", "shrink-window", "source", "split-current-window", "store-macro",
+      "show-files", "source", "store-macro",
       "store-procedure", "transpose-characters", "trim-region", "undent-region", "unbind-key",
-      "unmark-buffer", "update-screen", "view-file", "widen-from-region", "wrap-word",
+      "unmark-buffer", "view-file", "widen-from-region", "wrap-word",
       "write-file", "write-message"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
@@ -101,8 +101,8 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   EXPECT_EQ(stand_ins, expected);
 
   Session s;
-  EXPECT_EQ(command_by_name("split-current-window")(s.ed, false, 1), FALSE);
-  EXPECT_EQ(s.message(), "[split-current-window is not built yet]");
+  EXPECT_EQ(command_by_name("find-file")(s.ed, false, 1), FALSE);
+  EXPECT_EQ(s.message(), "[find-file is not built yet]");
   EXPECT_NE(s.take_output().find('\a'), std::string::npos);
 }
 

@@ -35,6 +35,9 @@ struct Settings {
   bool sscroll = false;   // smooth scrolling
   bool hscroll = true;    // long lines scroll the whole window sideways
   int hjump = 1;          // columns per sideways step
+  bool popflag = true;    // listings pop up over the screen
+  int hilight = 10;       // the pair of marks whose region shows in reverse video
+  int tpause = 100;       // fence and pop-up pauses, in units of 10 ms
   bool msflag = true;     // mouse reported
   int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
 };
@@ -49,6 +52,8 @@ struct MessageState {
 
 // Key reading state.
 struct KeyState {
+  bool has_pushed_back = false;  // a key the pop-up listing gave back
+  int pushed_back = 0;
   int last_key = 0;  // $lastkey
   int x_position = 0;
   int y_position = 0;
@@ -94,6 +99,7 @@ struct Editor {
   bool restricted = false;
   bool display_open = false;
   bool mouse_moves_enabled = true;
+  Window* saved_window = nullptr;  // save-window's window, forgotten when it goes
 
   // The search pattern ($search), at most 127 characters.
   std::string search_pattern;

@@ -8,6 +8,8 @@
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/video.h"
+#include "text/columns.h"
+#include "windows/windows.h"
 #include "input/key_reading.h"
 
 namespace bp {
@@ -246,6 +248,67 @@ void undo_extended_lines(Editor& ed) {
   }
 }
 
+// Shows the region between marks $hilight and $hilight + 1 in reverse video.
+void update_highlight(Editor& ed) {
+  Window& window = *ed.current_window;
+  int pair = ed.settings.hilight;
+  if (pair < 0 || pair > 14) return;
+  const Position& a = window.marks[static_cast<size_t>(pair)];
+  const Position& b = window.marks[static_cast<size_t>(pair + 1)];
+  if (!a.line || !b.line) return;
+  Line* header = window.buffer->header;
+  int tab = ed.settings.hardtab;
+  // Rows of both marks relative to the top line, searching both ways.
+  struct Found {
+    bool found = false;
+    int row = 0;
+    int column = 0;
+  } first, second;
+  auto note = [&](const Line* line, int row) {
+    if (!first.found && line == a.line) first = {true, row, column_of(*a.line, a.offset, tab)};
+    if (!second.found && line == b.line) second = {true, row, column_of(*b.line, b.offset, tab)};
+  };
+  const Line* forward = window.top_line;
+  const Line* backward = window.top_line;
+  int row_forward = 0;
+  int row_backward = 0;
+  while (!(first.found && second.found)) {
+    bool moved = false;
+    if (forward) {
+      note(forward, row_forward);
+      forward = forward == header ? nullptr : forward->next;
+      ++row_forward;
+      moved = true;
+    }
+    if (backward != header && !(first.found && second.found)) {
+      backward = backward->prev;
+      --row_backward;
+      if (backward != header) note(backward, row_backward);
+      moved = true;
+    }
+    if (!moved) return;
+  }
+  int n = covered_rows(ed, window);
+  if ((first.row < 0 && second.row < 0) || (first.row >= n && second.row >= n)) return;
+  if (second.row < first.row || (second.row == first.row && second.column < first.column)) std::swap(first, second);
+  const Line* line = window.top_line;
+  for (int r = 0; r < n && window.top_row + r < ed.term.rows; ++r) {
+    VideoLine& v = virtual_line(ed, window.top_row + r);
+    if (r >= first.row && r <= second.row) {
+      int start = r == first.row ? first.column : 0;
+      int end = r == second.row ? second.column : (line != header ? column_of(*line, line->used, tab) : 0);
+      int shift = window.first_column + ((v.flags & VIDEO_EXTENDED) ? ed.display.line_shift : 0);
+      v.highlight_start = start - shift;
+      v.highlight_end = end - shift;
+    } else {
+      v.highlight_start = NO_HIGHLIGHT;
+      v.highlight_end = 0;
+    }
+    if (line != header) line = line->next;
+  }
+  window.flags |= WINDOW_HARD;
+}
+
 void full_redraw(Editor& ed) {
   for (int row = 0; row < ed.term.rows; ++row) {
     VideoLine& v = virtual_line(ed, row);
@@ -446,19 +509,24 @@ int update_display(Editor& ed, bool force) {
   }
   if (current.flags & WINDOW_MODE) draw_mode_line(ed, current);
   current.flags = 0;
+  update_highlight(ed);  // leaves WINDOW_HARD so the next update sends every highlighted row
   undo_extended_lines(ed);
   if (ed.display.screen_garbage) {
     if (ed.global_flags & 0x02) ed.display.screen_garbage = false;
     else full_redraw(ed);
   }
+  send_changed_rows(ed, force);
+  move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
+  ed.term.flush();
+  return TRUE;
+}
+
+void send_changed_rows(Editor& ed, bool force) {
   for (int row = 0; row < ed.term.rows; ++row) {
     if (!(virtual_line(ed, row).flags & VIDEO_CHANGED)) continue;
     if (!force && key_waiting(ed)) break;
     send_changed_row(ed, row);
   }
-  move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
-  ed.term.flush();
-  return TRUE;
 }
 
 void mark_screen_garbage(Editor& ed) { ed.display.screen_garbage = true; }
@@ -487,29 +555,23 @@ void sync_terminal_to_screen(Editor& ed) {
   term.rows = screen->rows;
   term.set_columns(screen->cols);
   ed.display.screen_garbage = true;
+  // A screen made on a larger terminal takes the size the terminal has now.
+  if (term.rows > term.max_rows) {
+    term.rows = std::max(term.max_rows, screen->rows);
+    change_screen_size(ed, true, term.max_rows + 1);
+  }
+  if (term.cols > term.max_cols) change_screen_width(ed, true, term.max_cols);
 }
 
 void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols) {
   TerminalDriver& term = ed.term;
-  int old_rows = term.rows;
-  term.apply_size(terminal_rows, terminal_cols);
+  term.max_rows = std::max(terminal_rows, 3) - 1;
+  term.max_cols = std::max(terminal_cols, 10);
   size_images(ed);
-  // The bottom window of the current screen takes the rows gained or lost;
-  // windows that no longer fit give up rows from the bottom up.
-  int change = term.rows - old_rows;
-  Window* last = ed.window_list;
-  while (last && last->next) last = last->next;
-  if (last) last->rows = std::max(last->rows + change, 0);
-  for (Window* window = ed.window_list; window; window = window->next) {
-    int room = term.rows - 1 - window->top_row;
-    if (window->rows > room) window->rows = std::max(room, 0);
-  }
-  if (Screen* screen = ed.first_screen) {
-    screen->rows = term.rows;
-    screen->cols = term.cols;
-  }
+  // The windows follow as they do when the size is set by command.
+  change_screen_size(ed, true, term.max_rows + 1);
+  change_screen_width(ed, true, term.max_cols);
   mark_all_windows(ed);
-  ed.display.screen_garbage = true;
 }
 
 int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }

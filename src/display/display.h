@@ -37,6 +37,9 @@ void virtual_move(Editor& ed, int row, int column);
 void virtual_put(Editor& ed, unsigned char c);
 void virtual_erase_eol(Editor& ed);
 
+// Sends the virtual rows marked changed; unless forced, stops when a key is waiting.
+void send_changed_rows(Editor& ed, bool force);
+
 int update_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -6,6 +6,12 @@
 namespace bp {
 
 int read_raw_key(Editor& ed) {
+  // A key the pop-up listing gave back comes first, and only once.
+  if (ed.keys.has_pushed_back) {
+    ed.keys.has_pushed_back = false;
+    ed.keys.last_key = ed.keys.pushed_back;
+    return ed.keys.pushed_back;
+  }
   // Mouse reports are asked of the terminal only as far as they are wanted.
   int mouse = 0;
   if (ed.settings.msflag)

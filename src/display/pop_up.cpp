@@ -1,0 +1,80 @@
+#include "display/pop_up.h"
+
+#include <string>
+
+#include "core/editor.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "input/key_reading.h"
+
+namespace bp {
+
+namespace {
+
+constexpr int SEPARATOR_WIDTH = 42;
+
+void draw_row(Editor& ed, int row, const unsigned char* text, int length) {
+  virtual_move(ed, row, 0);
+  for (int i = 0; i < length; ++i) virtual_put(ed, text[i]);
+  virtual_erase_eol(ed);
+  VideoLine& v = ed.display.virtual_screen[static_cast<size_t>(row)];
+  v.foreground = ed.global_foreground;
+  v.background = ed.global_background;
+  v.highlight_start = NO_HIGHLIGHT;
+  v.highlight_end = 0;
+  v.flags |= VIDEO_CHANGED;
+}
+
+}  // namespace
+
+int pop_up_listing(Editor& ed, Buffer& buffer) {
+  ed.mouse_moves_enabled = false;
+  const std::string separator(SEPARATOR_WIDTH, '-');
+  const int page = ed.term.rows - 2;
+  int budget = page;
+  int row = 0;
+  int key = ' ';
+  bool ended = false;
+  // The buffer's lines, then the separator, which is drawn but never added to the buffer.
+  const Line* line = buffer.first_line();
+  bool separator_done = false;
+  while (!separator_done) {
+    if (line == buffer.header) {
+      draw_row(ed, row, reinterpret_cast<const unsigned char*>(separator.data()), SEPARATOR_WIDTH);
+      separator_done = true;
+    } else {
+      draw_row(ed, row, line->text.data(), line->used);
+      line = line->next;
+    }
+    ++row;
+    if (budget < 1) {
+      send_changed_rows(ed, false);
+      message_write(ed, "--- more ---");
+      ed.term.flush();
+      key = read_raw_key(ed);
+      if (key != ' ') {
+        ended = true;
+        break;
+      }
+      budget = page;
+      row = 0;
+    } else {
+      --budget;
+    }
+  }
+  if (!ended && budget > 0) {
+    send_changed_rows(ed, false);
+    ed.term.flush();
+    key = read_raw_key(ed);
+    ended = key != ' ';
+  }
+  if (ended) {
+    ed.keys.pushed_back = key;
+    ed.keys.has_pushed_back = true;
+  }
+  mark_all_windows(ed);
+  ed.mouse_moves_enabled = true;
+  return TRUE;
+}
+
+}  // namespace bp

@@ -1,0 +1,15 @@
+// Showing a listing over the screen, a page at a time.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+struct Buffer;
+
+// Shows the buffer's lines from the top row down, pausing with "--- more ---"
+// when the page is full; a key other than a blank ends the listing and is
+// read again as the next key. The buffer itself is never changed.
+int pop_up_listing(Editor& ed, Buffer& buffer);
+
+}  // namespace bp

@@ -1,0 +1,44 @@
+// The windows of the current screen: horizontal bands of the terminal,
+// top to bottom without gaps, each followed by its mode line.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+struct Buffer;
+struct Window;
+
+int redraw_display(Editor& ed, bool f, int n);
+int clear_and_redraw(Editor& ed, bool f, int n);
+int next_window(Editor& ed, bool f, int n);
+int previous_window(Editor& ed, bool f, int n);
+int move_window_down(Editor& ed, bool f, int n);
+int move_window_up(Editor& ed, bool f, int n);
+int delete_other_windows(Editor& ed, bool f, int n);
+int delete_window(Editor& ed, bool f, int n);
+int split_current_window(Editor& ed, bool f, int n);
+int grow_window(Editor& ed, bool f, int n);
+int shrink_window(Editor& ed, bool f, int n);
+int resize_window(Editor& ed, bool f, int n);
+int scroll_next_up(Editor& ed, bool f, int n);
+int scroll_next_down(Editor& ed, bool f, int n);
+int save_window(Editor& ed, bool f, int n);
+int restore_window(Editor& ed, bool f, int n);
+int change_screen_size(Editor& ed, bool f, int n);
+int change_screen_width(Editor& ed, bool f, int n);
+int change_screen_column(Editor& ed, bool f, int n);
+int change_screen_row(Editor& ed, bool f, int n);
+
+// The window stops showing its buffer; the last window to leave a buffer
+// leaves its point, marks and sideways scroll with it.
+void release_window_buffer(Editor& ed, Window& window);
+// Releases a window and frees it; a saved window that goes is forgotten.
+void free_window(Editor& ed, Window* window);
+// Shows a listing buffer in a window, or over the screen when $popflag is set.
+int pop_up_buffer(Editor& ed, Buffer& buffer);
+int current_window_number(Editor& ed);
+int window_count_of_screen(Editor& ed);
+int point_row_in_window(Editor& ed);
+
+}  // namespace bp
