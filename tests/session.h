@@ -21,7 +21,7 @@ class ScriptedConsole : public Console {
   void close() override { closed = true; }
   void write(const char* data, size_t count) override { output.append(data, count); }
   int read_byte() override;
-  bool byte_waiting() override { return !input.empty(); }
+  bool byte_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {
     rows = terminal_rows;
     cols = terminal_cols;
@@ -47,6 +47,9 @@ class ScriptedConsole : public Console {
   int terminal_rows = 25;
   int terminal_cols = 80;
   bool resized = false;
+  // False: the scripted keys count as typed only when read, after what
+  // came before them was drawn.
+  bool typed_ahead = true;
 };
 
 // Turns key names into input bytes: "C-x" control, "M-x" ESC then x, "ESC",

@@ -556,10 +556,7 @@ void sync_terminal_to_screen(Editor& ed) {
   term.set_columns(screen->cols);
   ed.display.screen_garbage = true;
   // A screen made on a larger terminal takes the size the terminal has now.
-  if (term.rows > term.max_rows) {
-    term.rows = std::max(term.max_rows, screen->rows);
-    change_screen_size(ed, true, term.max_rows + 1);
-  }
+  if (term.rows > term.max_rows) change_screen_size(ed, true, term.max_rows + 1);
   if (term.cols > term.max_cols) change_screen_width(ed, true, term.max_cols);
 }
 
