@@ -1,10 +1,190 @@
 #include "input/prompts.h"
 
+#include <pwd.h>
+
+#include <vector>
+
+#include "core/command_table.h"
+#include "core/commands.h"
+#include "core/bindings.h"
 #include "core/editor.h"
+#include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "system/os.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
+#include "windows/windows.h"
 
 namespace bp {
+
+namespace {
+
+constexpr int COMMAND_NAME_LIMIT = 128;
+constexpr int BUFFER_NAME_REPLY_SIZE = 32;
+
+// The columns a reply character takes when echoed.
+std::string echo_form(unsigned char c) {
+  if (c == '\r') return "<NL>";
+  if (c < 0x20 || c == 0x7F) return std::string{'^', static_cast<char>(c ^ 0x40)};
+  return std::string(1, static_cast<char>(c));
+}
+
+// Shows or, with $disinp off, only counts the columns of an echo.
+void echo_counted(Editor& ed, const std::string& text) {
+  if (ed.message.disinp) echo_input(ed, text);
+  else ed.display.cursor_col_cache += static_cast<int>(text.size());
+}
+
+// Takes back columns of echo: back, blank, back for each.
+void erase_columns(Editor& ed, int columns, bool always_shown) {
+  for (int i = 0; i < columns; ++i) {
+    if (always_shown || ed.message.disinp) {
+      message_put_char(ed, '\b');
+      --ed.display.cursor_col_cache;
+      message_put_char(ed, ' ');  // advances the column again
+      message_put_char(ed, '\b');
+    }
+    --ed.display.cursor_col_cache;
+  }
+}
+
+void drop_last(Editor& ed, std::string& reply, bool always_shown) {
+  if (reply.empty()) return;
+  int columns = static_cast<int>(echo_form(static_cast<unsigned char>(reply.back())).size());
+  reply.pop_back();
+  erase_columns(ed, columns, always_shown);
+}
+
+void type_in(Editor& ed, std::string& reply, const std::string& text, size_t size) {
+  for (char c : text) {
+    if (reply.size() >= size) break;
+    reply += c;
+    message_put_char(ed, static_cast<unsigned char>(c));
+  }
+}
+
+std::vector<std::string> candidates(Editor& ed, Completion kind, const std::string& prefix) {
+  std::vector<std::string> names;
+  if (kind == Completion::command) {
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+      if (std::string(command_name_at(i)).compare(0, prefix.size(), prefix) == 0) names.push_back(command_name_at(i));
+  } else if (kind == Completion::buffer) {
+    for (Buffer* b = ed.buffer_list; b; b = b->next)
+      if (b->name.compare(0, prefix.size(), prefix) == 0) names.push_back(b->name);
+  } else {
+    names = file_names_for(prefix);
+  }
+  return names;
+}
+
+void show_completion_list(Editor& ed, Completion kind, const std::string& reply) {
+  Buffer* list = find_buffer(ed, "[Completion list]", true, BUFFER_INVISIBLE);
+  if (!list || clear_buffer(ed, *list) != TRUE) {
+    abort_command(ed, false, 1);
+    return;
+  }
+  for (const std::string& name : candidates(ed, kind, reply)) append_line(ed, *list, name);
+  pop_up_buffer(ed, *list);
+}
+
+// Completes a command or buffer name as far as the candidates agree.
+// Returns true when the reply has become one whole name.
+bool complete_name(Editor& ed, Completion kind, std::string& reply) {
+  size_t limit = kind == Completion::command ? COMMAND_NAME_LIMIT : BUFFER_NAME_REPLY_SIZE;
+  bool first_pass = true;
+  while (reply.size() < limit) {
+    std::vector<std::string> names = candidates(ed, kind, reply);
+    if (names.empty()) {
+      if (first_pass) ed.term.beep();
+      return false;
+    }
+    size_t p = reply.size();
+    auto next_of = [&](const std::string& name) { return p < name.size() ? name[p] : '\0'; };
+    char next = next_of(names.front());
+    for (const std::string& name : names)
+      if (next_of(name) != next) return false;
+    if (next == '\0') return true;
+    reply += next;
+    ed.term.put_char(static_cast<unsigned char>(next));
+    ++ed.display.cursor_col_cache;
+    ed.term.flush();
+    first_pass = false;
+  }
+  return false;
+}
+
+// Completes a file name as far as the matching names agree; true when it
+// named exactly one file.
+bool complete_file(Editor& ed, std::string& reply, size_t size) {
+  if (reply.empty()) return false;
+  std::vector<std::string> names = file_names_for(reply);
+  if (names.empty()) {
+    ed.term.beep();
+    return false;
+  }
+  std::string candidate = names.front();
+  size_t p = reply.size();
+  for (size_t i = 1; i < names.size(); ++i) {
+    const std::string& other = names[i];
+    if (p >= other.size() || p >= candidate.size() || other[p] != candidate[p]) return false;
+    size_t common = p;
+    while (common < candidate.size() && common < other.size() && candidate[common] == other[common]) ++common;
+    candidate.resize(common);
+  }
+  for (size_t i = p; i < candidate.size() && reply.size() < size; ++i) {
+    reply += candidate[i];
+    ed.term.put_char(static_cast<unsigned char>(candidate[i]));
+    ++ed.display.cursor_col_cache;
+  }
+  return names.size() == 1 && candidate.back() != '/';
+}
+
+// "~/", "~user/" and "$NAME/" typed in a file-name reply become the directory they name.
+bool expand_file_reply(Editor& ed, std::string& reply, size_t size) {
+  std::optional<std::string> directory;
+  if (!reply.empty() && reply[0] == '~') {
+    std::string user = reply.substr(1);
+    if (user.empty()) {
+      directory = environment("HOME");
+    } else if (passwd* entry = ::getpwnam(user.c_str())) {
+      directory = std::string(entry->pw_dir);
+    }
+  } else if (reply.size() >= 2 && reply[0] == '$') {
+    std::string name = reply.substr(1);
+    directory = environment(name);
+    if (!directory) {
+      for (char& c : name) c = static_cast<char>(ed.case_tables.to_upper(static_cast<unsigned char>(c)));
+      directory = environment(name);
+    }
+    if (!directory) directory = std::string();
+  } else {
+    return false;
+  }
+  if (!directory) return false;
+  while (!reply.empty()) drop_last(ed, reply, true);
+  type_in(ed, reply, *directory, size);
+  if ((reply.empty() || reply.back() != '/') && reply.size() < size) type_in(ed, reply, "/", size);
+  return true;
+}
+
+void write_prompt(Editor& ed, Completion kind, const std::string& prompt, const std::string& fallback,
+                  const std::string& reply) {
+  if (prompt.empty() && reply.empty()) return;
+  if (kind == Completion::command) message_write(ed, "%s%s", prompt, reply);
+  else if (!fallback.empty()) message_write(ed, "%s[%s]: %s", prompt, fallback, reply);
+  else message_write(ed, "%s: %s", prompt, reply);
+}
+
+}  // namespace
+
+void echo_input(Editor& ed, const std::string& text) {
+  if (ed.message.disinp) message_put_text(ed, text);
+}
+
+void echo_command(Editor& ed, const std::string& text) {
+  if (ed.message.discmd) message_put_text(ed, text);
+}
 
 int prompt_yes_no(Editor& ed, const std::string& text) {
   std::string question = text + " [y/n]? ";
@@ -17,50 +197,156 @@ int prompt_yes_no(Editor& ed, const std::string& text) {
   return key == 'y' || key == 'Y' ? TRUE : FALSE;
 }
 
-}  // namespace bp
-
-namespace bp {
-
 int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size) {
-  message_write(ed, "%s", prompt);
+  if (ed.message.discmd) message_write(ed, "%s", prompt);
+  else move_cursor(ed, ed.term.rows, 0);
+  return read_reply(ed, reply, size, ctrl_key('M'));
+}
+
+int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
   reply.clear();
+  bool quoted = false;
   while (true) {
     KeyCode key = read_key(ed);
-    if (key == ctrl_key('M')) {
+    int c = key_to_char(key);
+    if (!quoted && key == terminator) {
       message_erase(ed);
       return reply.empty() ? FALSE : TRUE;
     }
-    if (key == ed.abort_key) {
-      ed.term.beep();
-      message_write(ed, "[Aborted]");
+    if (!quoted && key == ed.abort_key) {
+      abort_command(ed, false, 1);
+      ed.term.flush();
       return ABORT;
     }
-    if (key == ctrl_key('H') || key == ctrl_key('?')) {
-      if (!reply.empty()) {
-        bool wide = static_cast<unsigned char>(reply.back()) < 0x20 || reply.back() == 0x7F;
-        reply.pop_back();
-        for (int i = 0; i < (wide ? 2 : 1); ++i) {
-          // Back, blank, back: the column moves back one.
-          message_put_char(ed, '\b');
-          --ed.display.cursor_col_cache;
-          message_put_char(ed, ' ');
-          message_put_char(ed, '\b');
-          --ed.display.cursor_col_cache;
+    if (!quoted && (key & (KEY_MOUSE | KEY_FN))) continue;
+    if (!quoted && (c == 0x7F || c == 8)) {
+      drop_last(ed, reply, false);
+    } else if (!quoted && c == 0x0B) {
+      reply.clear();
+      message_write(ed, "");
+      ed.term.flush();
+      return TRUE;
+    } else if (!quoted && c == 0x15) {
+      while (!reply.empty()) drop_last(ed, reply, false);
+    } else if (!quoted && key == ed.quote_key) {
+      quoted = true;
+    } else {
+      quoted = false;
+      if (key & (KEY_MOUSE | KEY_FN)) {
+        for (char ch : key_to_text(key)) {
+          if (static_cast<int>(reply.size()) >= size - 1) break;
+          reply += ch;
+          echo_counted(ed, echo_form(static_cast<unsigned char>(ch)));
         }
-        ed.term.flush();
+      } else if (static_cast<int>(reply.size()) >= size - 1 || c > 0xFF) {
+        // A full reply takes nothing more; prefixed keys have no character.
+      } else {
+        reply += static_cast<char>(c);
+        echo_counted(ed, echo_form(static_cast<unsigned char>(c)));
       }
-      continue;
     }
-    int c = key_to_char(key);
-    if (c > 0xFF) continue;  // prefixed and function keys have no character
-    if (static_cast<int>(reply.size()) + 1 >= size) {
-      ed.term.beep();
-      continue;
-    }
-    reply += static_cast<char>(c);
-    message_put_char(ed, static_cast<unsigned char>(c));
     ed.term.flush();
   }
+}
+
+std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
+                                                  Completion kind, int size) {
+  write_prompt(ed, kind, prompt, fallback, "");
+  std::string reply;
+  size_t limit = static_cast<size_t>(size);
+  while (true) {
+    KeyCode key = read_key(ed);
+    int c = key_to_char(key);
+    if (key & (KEY_MOUSE | KEY_FN)) continue;
+    if (c == 10 || c == 13) {
+      if (!fallback.empty() && reply.empty()) return fallback;
+      return reply;
+    }
+    if (key == ed.abort_key) {
+      abort_command(ed, false, 1);
+      ed.term.flush();
+      return std::nullopt;
+    }
+    if (c == 0x7F || c == 8) {
+      drop_last(ed, reply, true);
+    } else if (c == 0x15) {
+      while (!reply.empty()) drop_last(ed, reply, true);
+    } else if (c == ' ' || key == ed.search_terminator || c == '\t') {
+      bool whole = kind == Completion::file ? complete_file(ed, reply, limit) : complete_name(ed, kind, reply);
+      ed.term.flush();
+      if (whole) return reply;
+      show_completion_list(ed, kind, reply);
+      update_display(ed, true);
+      write_prompt(ed, kind, prompt, fallback, reply);
+    } else if (kind == Completion::file && c == '/' && expand_file_reply(ed, reply, limit)) {
+      // expanded in place
+    } else if (c == '?') {
+      show_completion_list(ed, kind, reply);
+      update_display(ed, true);
+      write_prompt(ed, kind, prompt, fallback, reply);
+    } else if (reply.size() >= limit || c <= 0x20 || c > 0xFF) {
+      if (reply.size() >= limit) ed.term.beep();
+    } else {
+      reply += static_cast<char>(c);
+      message_put_char(ed, static_cast<unsigned char>(c));
+    }
+    ed.term.flush();
+  }
+}
+
+CommandFunction prompt_command_name(Editor& ed, const std::string& prompt) {
+  auto name = prompt_with_completion(ed, prompt, "", Completion::command, COMMAND_NAME_LIMIT);
+  return name ? command_by_name(*name) : nullptr;
+}
+
+Buffer* prompt_buffer(Editor& ed, const std::string& prompt, const std::string& fallback, bool create) {
+  auto name = prompt_with_completion(ed, prompt, fallback, Completion::buffer, BUFFER_NAME_REPLY_SIZE);
+  if (!name || name->empty()) return nullptr;
+  return find_buffer(ed, *name, create, 0);
+}
+
+std::optional<std::string> prompt_file_name(Editor& ed, const std::string& prompt) {
+  return prompt_with_completion(ed, prompt, ed.current_buffer->file_name, Completion::file, FILE_NAME_REPLY_SIZE);
+}
+
+std::vector<std::string> file_names_for(const std::string& prefix) {
+  size_t slash = prefix.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string() : prefix.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : list_directory(directory.empty() ? "." : directory, name))
+    names.push_back(directory + entry.name + (entry.directory ? "/" : ""));
+  return names;
+}
+
+int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator) {
+  if (!ed.message.discmd) return 0;
+  message_write(ed, "%s", prompt);
+  int column = ed.display.cursor_col_cache;
+  auto put = [&](const std::string& text) {
+    for (char c : text) {
+      move_cursor(ed, ed.term.rows, column);
+      message_put_char(ed, static_cast<unsigned char>(c));
+      ++column;
+    }
+  };
+  if (!pattern.empty()) {
+    put("[");
+    int limit = column + 64;
+    for (char c : pattern) {
+      std::string form = echo_form(static_cast<unsigned char>(c));
+      if (column + static_cast<int>(form.size()) > limit) {
+        put("$");
+        break;
+      }
+      put(form);
+    }
+    put("]");
+  }
+  std::string key_name = terminator == ctrl_key('M') ? "NL" : terminator == ctrl_key('[') ? "META" : key_to_text(terminator);
+  put("<" + key_name + ">: ");
+  ed.term.flush();
+  return column;
 }
 
 }  // namespace bp

@@ -1,21 +1,40 @@
-// Questions on the message line.
+// Questions on the message line: yes/no, replies, and names with completion.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 
 namespace bp {
 
+struct Buffer;
+
+enum class Completion { buffer, command, file };
+
+// A file name reply may be as long as a path.
+constexpr int FILE_NAME_REPLY_SIZE = 4096;
+
 // Asks "text [y/n]? ": TRUE for y, ABORT for the abort key, FALSE otherwise.
 int prompt_yes_no(Editor& ed, const std::string& text);
-
-}  // namespace bp
-
-namespace bp {
-
-// Asks for a reply of at most size - 1 characters, ended by Return.
-// TRUE with a reply, FALSE for an empty one, ABORT for the abort key.
+// Writes the prompt and reads a reply of at most size - 1 characters ended by Return.
 int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size);
+// TRUE with a reply (or an empty one given with ^K), FALSE for an empty
+// one, ABORT for the abort key.
+int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator);
+// A name read with completion; none when aborted.
+std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
+                                                  Completion kind, int size);
+CommandFunction prompt_command_name(Editor& ed, const std::string& prompt);
+Buffer* prompt_buffer(Editor& ed, const std::string& prompt, const std::string& fallback, bool create);
+std::optional<std::string> prompt_file_name(Editor& ed, const std::string& prompt);
+// The names a file-name prefix completes to: its directory part followed by
+// each matching entry, "/" after directories, sorted.
+std::vector<std::string> file_names_for(const std::string& prefix);
+void echo_input(Editor& ed, const std::string& text);
+void echo_command(Editor& ed, const std::string& text);
+// The prompt of the search commands; returns the column after it.
+int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator);
 
 }  // namespace bp
