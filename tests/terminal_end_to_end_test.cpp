@@ -185,6 +185,23 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   EXPECT_TRUE(same_settings(e.settings(), e.before));
 }
 
+TEST(Terminal, ResizeWithTwoWindowsKeepsBoth) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("top\x18" "2");  // type, then ^X2: two windows of 11 rows
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(11).rfind("=*==", 0) == 0 && e.model.row(12) == "top"; }));
+  e.resize(40, 120);
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(38).find("main") != std::string::npos; }));
+  EXPECT_EQ(e.model.row(11).size(), 120u);  // the upper window's mode line, across the new width
+  EXPECT_EQ(e.model.row(0), "top");
+  EXPECT_EQ(e.model.row(12), "top");
+  e.resize(8, 40);  // too short for the lower window: it goes
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(6).rfind("=*==", 0) == 0; }));
+  e.send("\x1b" "0\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_TRUE(same_settings(e.settings(), e.before));
+}
+
 TEST(Terminal, HangUpGivesTheTerminalBack) {
   PtyEditor e;
   ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));

@@ -55,6 +55,11 @@ class TerminalDriver {
   void set_resize_handler(std::function<void(int, int)> handler) { console_.set_resize_handler(std::move(handler)); }
   bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
+  // Shows what is buffered, then waits up to timeout_ms or until a key arrives.
+  bool wait_for_key(int timeout_ms) {
+    flush();
+    return console_.wait_for_input(timeout_ms);
+  }
 
   bool utf8 = true;  // bytes 0xA0-0xFF go out as their Latin-1 characters
 

@@ -71,6 +71,11 @@ KeyCode char_to_key(int c) {
 
 namespace bp {
 
+void pause_for_key(Editor& ed) {
+  int units = ed.settings.tpause < 0 ? 0 : ed.settings.tpause;
+  ed.term.wait_for_key(units > 100000 ? 1000000 : units * 10);
+}
+
 // Keyboard macros are recorded and replayed with the macro commands; until
 // they exist nothing replays.
 bool keyboard_macro_playing(Editor&) { return false; }

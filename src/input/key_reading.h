@@ -12,6 +12,8 @@ KeyCode read_key(Editor& ed);
 // One key with at most one META or ^X prefix applied.
 KeyCode read_command_key(Editor& ed);
 int key_to_char(KeyCode code);
+// Pauses for $tpause hundredths of a second, ending at once when a key arrives.
+void pause_for_key(Editor& ed);
 // True while a keyboard macro replays keys.
 bool keyboard_macro_playing(Editor& ed);
 KeyCode char_to_key(int c);

@@ -33,6 +33,11 @@ class Console {
     (void)cols;
     return false;
   }
+  // Waits up to timeout_ms for input; true as soon as a byte can be read.
+  virtual bool wait_for_input(int timeout_ms) {
+    (void)timeout_ms;
+    return byte_waiting();
+  }
   // Mouse reporting wanted: 0 off, 1 presses and releases, 2 all moves too.
   virtual void set_mouse_reporting(int mode) { (void)mode; }
   // The terminal's size, when known.

@@ -170,6 +170,12 @@ int PosixConsole::read_byte() {
   return byte;
 }
 
+bool PosixConsole::wait_for_input(int timeout_ms) {
+  if (!pending_.empty()) return true;
+  fill(timeout_ms < 0 ? 0 : timeout_ms);
+  return !pending_.empty();
+}
+
 bool PosixConsole::byte_waiting() { return !pending_.empty() || fill(0); }
 
 bool PosixConsole::take_resize(int& rows, int& cols) {

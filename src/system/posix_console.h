@@ -25,6 +25,7 @@ class PosixConsole : public Console {
   void set_resize_handler(std::function<void(int, int)> handler) override { resize_handler_ = std::move(handler); }
   bool take_resize(int& rows, int& cols) override;
   void set_mouse_reporting(int mode) override;
+  bool wait_for_input(int timeout_ms) override;
 
  private:
   // Reads what the terminal has sent, waiting up to timeout_ms; false when nothing came.
