@@ -35,9 +35,7 @@ bool grow_line(Editor& ed, Line& line, int64_t size) {
     message_force(ed, "%%Out of memory");
     return false;
   }
-  try {
-    line.text.resize(static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
+  if (!line.grow(size)) {
     message_force(ed, "%%Out of memory");
     return false;
   }
@@ -77,15 +75,13 @@ void move_point_back_a_line(Editor& ed) {
 }  // namespace
 
 Line* allocate_line(Editor& ed, int size) {
-  try {
-    Line* line = new Line;
-    line->text.resize(static_cast<size_t>(size));
-    line->used = size;
-    return line;
-  } catch (const std::bad_alloc&) {
+  Line* line = Line::create(size);
+  if (!line) {
     message_force(ed, "%%Out of memory");
     return nullptr;
   }
+  line->used = size;
+  return line;
 }
 
 void release_line(Editor& ed, Line* line) {
@@ -103,7 +99,7 @@ void release_line(Editor& ed, Line* line) {
       if (mark.line == line) mark = {next, 0};
   }
   unlink(line);
-  delete line;
+  Line::destroy(line);
 }
 
 void mark_changed(Editor& ed, int flag) {
@@ -136,14 +132,14 @@ unsigned char* open_gap(Editor& ed, int n) {
     mark_changed(ed, WINDOW_EDIT);
     link_before(line, buffer->header);
     point = {line, n};
-    return line->text.data();
+    return line->text;
   }
   Line* line = point.line;
   int offset = point.offset;
   int64_t new_used = static_cast<int64_t>(line->used) + n;
   if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return nullptr;
   mark_changed(ed, WINDOW_EDIT);
-  unsigned char* text = line->text.data();
+  unsigned char* text = line->text;
   std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used - offset));
   line->used = static_cast<int>(new_used);
   Window* current = ed.current_window;
@@ -201,8 +197,8 @@ int insert_newline(Editor& ed) {
   Line* before = allocate_line(ed, offset);
   if (!before) return FALSE;
   if (offset > 0) {
-    std::memcpy(before->text.data(), line->text.data(), static_cast<size_t>(offset));
-    std::memmove(line->text.data(), line->text.data() + offset, static_cast<size_t>(line->used - offset));
+    std::memcpy(before->text, line->text, static_cast<size_t>(offset));
+    std::memmove(line->text, line->text + offset, static_cast<size_t>(line->used - offset));
     line->used -= offset;
   }
   link_before(before, line);
@@ -232,7 +228,7 @@ int join_next_line(Editor& ed) {
   // The first line keeps its identity, growing to exactly the joined size when needed.
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
   if (second->used > 0)
-    std::memcpy(first->text.data() + first_used, second->text.data(), static_cast<size_t>(second->used));
+    std::memcpy(first->text + first_used, second->text, static_cast<size_t>(second->used));
   first->used = static_cast<int>(joined);
   each_window(ed, [&](Window& window) {
     if (window.top_line == second) window.top_line = first;
@@ -247,7 +243,7 @@ int join_next_line(Editor& ed) {
       if (mark.line == second) mark = {first, mark.offset + first_used};
   }
   unlink(second);
-  delete second;
+  Line::destroy(second);
   return TRUE;
 }
 
@@ -274,7 +270,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
     }
-    unsigned char* text = line->text.data();
+    unsigned char* text = line->text;
     std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used - start - chunk));
     line->used -= chunk;
     fix_deletion(ed, line, start, chunk);
@@ -298,7 +294,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
     }
-    unsigned char* text = line->text.data();
+    unsigned char* text = line->text;
     std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used - point.offset));
     line->used -= chunk;
     point.offset -= chunk;
@@ -369,7 +365,7 @@ int replace_current_line(Editor& ed, std::string_view text) {
 int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
-  if (!text.empty()) std::memcpy(line->text.data(), text.data(), text.size());
+  if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
   link_before(line, buffer.header);
   if (buffer.point.line == buffer.header) buffer.point.line = line;
   return TRUE;

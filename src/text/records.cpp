@@ -1,5 +1,10 @@
 #include "text/records.h"
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 namespace bp {
 
 const char* const mode_names[MODE_COUNT] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW",
@@ -9,7 +14,37 @@ const char* const colour_names[COLOUR_COUNT] = {
     "BLACK", "RED",  "GREEN", "YELLOW", "BLUE",    "MAGENTA",  "CYAN",  "GREY",
     "GRAY",  "LRED", "LGREEN", "LYELLOW", "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
-Buffer::Buffer() : header(new Line) {
+Line* Line::create(int size) noexcept {
+  if (size < 0) return nullptr;
+  void* block = ::operator new(sizeof(Line) + static_cast<size_t>(size), std::nothrow);
+  if (!block) return nullptr;
+  Line* line = new (block) Line;
+  line->capacity = size;
+  line->text = line->inline_text();
+  return line;
+}
+
+void Line::destroy(Line* line) noexcept {
+  if (!line) return;
+  if (line->text != line->inline_text()) std::free(line->text);
+  line->~Line();
+  ::operator delete(line);
+}
+
+bool Line::grow(int64_t size) noexcept {
+  if (size <= capacity) return true;
+  if (size > INT_MAX) return false;
+  unsigned char* bigger = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+  if (!bigger) return false;
+  if (used > 0) std::memcpy(bigger, text, static_cast<size_t>(used));
+  if (text != inline_text()) std::free(text);
+  text = bigger;
+  capacity = static_cast<int>(size);
+  return true;
+}
+
+Buffer::Buffer() : header(Line::create(0)) {
+  if (!header) throw std::bad_alloc();
   header->next = header;
   header->prev = header;
   point.line = header;
@@ -19,10 +54,10 @@ Buffer::~Buffer() {
   Line* line = header->next;
   while (line != header) {
     Line* next = line->next;
-    delete line;
+    Line::destroy(line);
     line = next;
   }
-  delete header;
+  Line::destroy(header);
 }
 
 std::string Buffer::text() const {

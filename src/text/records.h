@@ -8,19 +8,31 @@
 
 namespace bp {
 
-// One line of text without terminator. The node stays put when its text
-// grows, so positions held elsewhere never dangle.
+// One line of text without terminator. A line is made as one allocation
+// holding the node and its first text, so a big file costs little more than
+// its bytes. When the text outgrows that room it moves to storage of its
+// own, but the node stays put, so positions held elsewhere never dangle.
 struct Line {
   Line* next = nullptr;
   Line* prev = nullptr;
-  int used = 0;                     // bytes in use
-  std::vector<unsigned char> text;  // capacity: text.size() is the line's size
+  int used = 0;      // bytes in use
+  int capacity = 0;  // the line's size: bytes of text it can hold
+  unsigned char* text = nullptr;
 
-  int size() const { return static_cast<int>(text.size()); }
-  unsigned char at(int offset) const { return text[static_cast<size_t>(offset)]; }
-  std::string str() const {
-    return std::string(reinterpret_cast<const char*>(text.data()), static_cast<size_t>(used));
-  }
+  // A line with room for size bytes, used bytes 0; none when memory is short.
+  static Line* create(int size) noexcept;
+  static void destroy(Line* line) noexcept;
+  // Makes room for at least size bytes; false when memory is short.
+  bool grow(int64_t size) noexcept;
+
+  int size() const { return capacity; }
+  unsigned char at(int offset) const { return text[offset]; }
+  std::string str() const { return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(used)); }
+
+ private:
+  Line() = default;
+  ~Line() = default;
+  unsigned char* inline_text() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 
 struct Position {
