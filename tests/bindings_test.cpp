@@ -56,12 +56,12 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
-      "add-global-mode", "add-mode", "append-file", "apropos", "begin-macro", "bind-to-key",
+      "add-global-mode", "add-mode", "apropos", "begin-macro", "bind-to-key",
       "buffer-position", "case-region-lower", "case-region-upper", "case-word-capitalize",
-      "case-word-lower", "case-word-upper", "change-file-name",
+      "case-word-lower", "case-word-upper",
      
       "clear-message-line", "copy-region", "count-words", "cycle-screens", "delete-blank-lines",
-      "delete-buffer", "delete-global-mode", "delete-mode", "delete-next-character",
+      "delete-global-mode", "delete-mode", "delete-next-character",
       "delete-next-word", "delete-previous-character",
       "delete-previous-word", "delete-screen", "describe-bindings",
       "describe-functions", "describe-key", "describe-variables", "detab-region", "display",
@@ -77,32 +77,32 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
       "execute-macro-36", "execute-macro-37", "execute-macro-38", "execute-macro-39",
       "execute-macro-4", "execute-macro-40", "execute-macro-5", "execute-macro-6",
       "execute-macro-7", "execute-macro-8", "execute-macro-9", "execute-named-command",
-      "execute-procedure", "execute-program", "fill-paragraph", "filter-buffer", "find-file",
+      "execute-procedure", "execute-program", "fill-paragraph", "filter-buffer",
       "find-screen", "goto-matching-fence", "handle-tab", "help",
       "hunt-backward", "hunt-forward", "i-shell", "incremental-search", "indent-region",
-      "insert-file", "insert-string", "kill-paragraph", "kill-region", "list-buffers",
+      "insert-string", "kill-paragraph", "kill-region",
       "list-screens", "macro-to-key", "mouse-move", "mouse-move-down", "mouse-move-up",
       "mouse-region-down", "mouse-region-up", "mouse-resize-screen",
-      "name-buffer", "narrow-to-region", "newline", "newline-and-indent",
-      "next-buffer", "next-word", "open-line",
-      "overwrite-string", "pipe-command", "pop-buffer",
+      "narrow-to-region", "newline", "newline-and-indent",
+      "next-word", "open-line",
+      "overwrite-string", "pipe-command",
       "previous-word", "print", "query-replace-string", "quote-character",
-      "read-file", "rename-screen", "replace-string",
-      "reverse-incremental-search", "run", "save-file",
+      "rename-screen", "replace-string",
+      "reverse-incremental-search", "run",
       "search-forward", "search-reverse",
-      "select-buffer", "set", "set-encryption-key", "set-fill-column", "shell-command",
-      "show-files", "source", "store-macro",
+      "set", "set-encryption-key", "set-fill-column", "shell-command",
+      "source", "store-macro",
       "store-procedure", "transpose-characters", "trim-region", "undent-region", "unbind-key",
-      "unmark-buffer", "view-file", "widen-from-region", "wrap-word",
-      "write-file", "write-message"};
+      "widen-from-region", "wrap-word",
+      "write-message"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);
   EXPECT_EQ(stand_ins, expected);
 
   Session s;
-  EXPECT_EQ(command_by_name("find-file")(s.ed, false, 1), FALSE);
-  EXPECT_EQ(s.message(), "[find-file is not built yet]");
+  EXPECT_EQ(command_by_name("help")(s.ed, false, 1), FALSE);
+  EXPECT_EQ(s.message(), "[help is not built yet]");
   EXPECT_NE(s.take_output().find('\a'), std::string::npos);
 }
 

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 #include "core/command_loop.h"
 #include "core/commands.h"
@@ -188,18 +192,34 @@ TEST(SelfInsert, SpacePastFillColumnRunsTheWrapHook) {
   EXPECT_EQ(wrap_calls, 2);
 }
 
+std::string scratch_file() {
+  char pattern[] = "/tmp/brindlepen-save-XXXXXX";
+  int fd = ::mkstemp(pattern);
+  ::close(fd);
+  return pattern;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST(SelfInsert, AutoSaveCountsKeyPressesNotCharacters) {
   Session s;
+  std::string path = scratch_file();
+  s.buffer().file_name = path;
   s.buffer().modes |= MODE_ASAVE;
   s.ed.settings.asave = 3;
   s.ed.settings.acount = 3;
   s.type("a C-u 5 b");
   EXPECT_EQ(s.ed.settings.acount, 1);
+  EXPECT_EQ(file_text(path), "");
   s.type("c");
-  // The save runs (and, until files can be written, says it cannot) and the count restarts.
-  EXPECT_EQ(s.message(), "[save-file is not built yet]");
+  EXPECT_EQ(file_text(path), "abbbbbc\n");  // the third key press saved the buffer
+  EXPECT_EQ(s.message(), "[Wrote 1 line]");
   EXPECT_EQ(s.ed.settings.acount, 3);
-  EXPECT_EQ(s.text(), "abbbbbc\n");
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+  ::unlink(path.c_str());
 }
 
 TEST(SelfInsert, ViewModeRefusesTyping) {
@@ -284,12 +304,20 @@ TEST(Leaving, ExitAsksAboutModifiedBuffers) {
   EXPECT_NE(s.take_output().find("Modified buffers exist. Leave anyway [y/n]? "), std::string::npos);
 }
 
-TEST(Leaving, QuickExitStopsAtTheFirstBufferItCannotSave) {
+TEST(Leaving, QuickExitSavesChangedBuffersOrStays) {
   Session s;
   s.type("t M-z");
   EXPECT_FALSE(s.ed.exit_requested);
-  EXPECT_EQ(s.message(), "[save-file is not built yet]");
+  EXPECT_EQ(s.message(), "No file name");
   EXPECT_EQ(s.ed.current_buffer->name, "main");
+
+  Session saved;
+  std::string path = scratch_file();
+  saved.buffer().file_name = path;
+  saved.type("kept M-z");
+  EXPECT_TRUE(saved.ed.exit_requested);
+  EXPECT_EQ(file_text(path), "kept\n");
+  ::unlink(path.c_str());
 }
 
 }  // namespace

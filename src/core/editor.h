@@ -10,6 +10,7 @@
 #include "core/status.h"
 #include "display/terminal_driver.h"
 #include "display/video.h"
+#include "files/file_io.h"
 #include "text/case_tables.h"
 #include "text/kill_ring.h"
 #include "text/records.h"
@@ -24,6 +25,7 @@ struct Settings {
   int asave = 256;
   int acount = 256;
   bool yankflag = false;
+  bool ssave = true;  // saving an existing file goes through a new file renamed over it
   bool disphigh = false;
   std::string lterm;
   bool timeflag = false;
@@ -80,6 +82,7 @@ struct Editor {
   Settings settings;
   CaseTables case_tables;
   KillRing kill_ring;
+  FileIO file_io;
   BindingTable bindings;
   Hooks hooks;
   std::vector<UserVariable> user_variables;

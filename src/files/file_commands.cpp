@@ -1,13 +1,360 @@
 #include "files/file_commands.h"
 
-#include "core/command_table.h"
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/editor.h"
+#include "core/refusals.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "files/buffer_names.h"
+#include "files/encryption.h"
+#include "files/file_io.h"
+#include "files/locking.h"
+#include "input/prompts.h"
+#include "system/os.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
+#include "windows/windows.h"
 
 namespace bp {
 
-// Reading and saving files come with the file commands; until then both
-// say so and fail, so nothing pretends to have read or saved a file.
-int read_into_buffer(Editor& ed, const std::string&, bool) { return not_built_yet(ed, "read-file"); }
+namespace {
 
-int save_file(Editor& ed, bool, int) { return not_built_yet(ed, "save-file"); }
+const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
+
+const char* prefix_for(FileResult result) {
+  if (result == FileResult::error) return "I/O ERROR, ";
+  if (result == FileResult::no_memory) return "OUT OF MEMORY, ";
+  return "";
+}
+
+// A line made from file text, linked before `before`.
+bool link_new_line(Editor& ed, std::string_view text, Line* before) {
+  Line* line = allocate_line(ed, static_cast<int>(text.size()));
+  if (!line) return false;
+  if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
+  line->next = before;
+  line->prev = before->prev;
+  before->prev->next = line;
+  before->prev = line;
+  return true;
+}
+
+std::string_view line_end_for(Editor& ed, const Buffer& buffer) {
+  if (!ed.settings.lterm.empty()) return ed.settings.lterm;
+  return buffer.crlf ? "\r\n" : "\n";
+}
+
+void show_from_the_top(Editor& ed, Buffer& buffer) {
+  for (Window* w = ed.window_list; w; w = w->next) {
+    if (w->buffer != &buffer) continue;
+    w->top_line = buffer.first_line();
+    w->point = {buffer.first_line(), 0};
+    w->marks = Marks{};
+    w->flags |= WINDOW_MODE | WINDOW_HARD;
+  }
+}
+
+std::optional<std::string> ask_file(Editor& ed, const char* prompt) {
+  auto name = prompt_file_name(ed, prompt);
+  if (!name || name->empty()) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
+  Buffer& buffer = *ed.current_buffer;
+  // Everything that can be refused comes before the buffer is emptied, so an
+  // aborted read never leaves an empty buffer bound to the real file.
+  if (lock && lock_file(ed, file_name) == ABORT) return ABORT;
+  if (!(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED)) {
+    int answer = prompt_yes_no(ed, "Discard changes");
+    if (answer != TRUE) return answer;
+    buffer.flags &= ~BUFFER_CHANGED;
+  }
+  int status = set_up_key(ed);
+  if (status != TRUE) return status;
+  status = clear_buffer(ed, buffer);
+  if (status != TRUE) return status;
+  buffer.flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED | BUFFER_TRUNCATED);
+  buffer.file_name = file_name;
+  buffer.crlf = false;
+  run_hook(ed, ed.hooks.read_hook, false, 1);
+  ed.term.keyboard_close();
+
+  FileIO& io = ed.file_io;
+  FileResult result = io.open_read(ed, file_name);
+  int64_t count = 0;
+  if (result == FileResult::not_found) {
+    message_write(ed, "[New file]");
+  } else if (result == FileResult::error) {
+    // Nothing could be read: a later save must ask before replacing the file.
+    buffer.flags |= BUFFER_TRUNCATED;
+  } else {
+    message_write(ed, "[Reading file]");
+    std::string_view text;
+    while ((result = io.read_line(ed, text)) == FileResult::ok) {
+      if (!link_new_line(ed, text, buffer.header)) {
+        result = FileResult::no_memory;
+        break;
+      }
+      ++count;
+    }
+    buffer.crlf = io.crlf_lines > 0 && io.lf_lines == 0;
+    io.close(ed);
+    if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
+    message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
+  }
+  ed.term.keyboard_open();
+  buffer.point = {buffer.first_line(), 0};
+  show_from_the_top(ed, buffer);
+  return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;
+}
+
+int insert_file_lines(Editor& ed, const std::string& file_name) {
+  Buffer& buffer = *ed.current_buffer;
+  Window& window = *ed.current_window;
+  buffer.flags |= BUFFER_CHANGED;
+  buffer.flags &= ~BUFFER_INVISIBLE;
+  FileIO& io = ed.file_io;
+  FileResult result = io.open_read(ed, file_name);
+  if (result == FileResult::not_found) {
+    message_write(ed, "[No such file]");
+    return FALSE;
+  }
+  if (result != FileResult::ok) return FALSE;
+  message_write(ed, "[Inserting file]");
+  int status = set_up_key(ed);
+  if (status != TRUE) {
+    io.close(ed);
+    return status;
+  }
+  mark_changed(ed, WINDOW_HARD);
+  Line* before = window.point.line->prev;
+  window.point = {before, 0};
+  window.marks.fill(window.point);
+  int64_t count = 0;
+  std::string_view text;
+  while ((result = io.read_line(ed, text)) == FileResult::ok) {
+    if (!link_new_line(ed, text, window.point.line->next)) {
+      result = FileResult::no_memory;
+      break;
+    }
+    window.point.line = window.point.line->next;
+    ++count;
+  }
+  io.close(ed);
+  window.marks[0] = {window.marks[0].line->next, 0};
+  if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
+  message_write(ed, "[%sInserted %D line%s]", prefix_for(result), count, plural(count));
+  window.point = {window.point.line->next, 0};
+  window.flags |= WINDOW_MODE | WINDOW_HARD;
+  buffer.point = window.point;
+  buffer.marks = window.marks;
+  buffer.first_column = window.first_column;
+  return result == FileResult::error ? FALSE : TRUE;
+}
+
+int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
+  for (Buffer* b = ed.buffer_list; b; b = b->next) {
+    if ((b->flags & BUFFER_INVISIBLE) || b->file_name != file_name) continue;
+    switch_to_buffer(ed, *b);
+    Window& window = *ed.current_window;
+    Line* top = window.point.line;
+    for (int i = 0; i < window.rows / 2 && top->prev != b->header; ++i) top = top->prev;
+    window.top_line = top;
+    window.flags |= WINDOW_MODE | WINDOW_HARD;
+    message_write(ed, "[Old buffer]");
+    return TRUE;
+  }
+  std::string name = buffer_name_from_file(file_name);
+  while (find_buffer(ed, name, false, 0)) {
+    name = make_buffer_name_unique(ed, name);
+    std::string reply;
+    int status = prompt_reply(ed, "Buffer name[" + name + "]: ", reply, static_cast<int>(BUFFER_NAME_LIMIT) + 1);
+    if (status == ABORT) return ABORT;
+    if (!reply.empty()) name = reply.substr(0, BUFFER_NAME_LIMIT);
+  }
+  Buffer* buffer = find_buffer(ed, name, true, 0);
+  if (!buffer) {
+    message_write(ed, "Cannot create buffer");
+    return FALSE;
+  }
+  switch_to_buffer(ed, *buffer);
+  return read_into_buffer(ed, file_name, lock);
+}
+
+int write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) {
+  Buffer& buffer = *ed.current_buffer;
+  run_hook(ed, ed.hooks.write_hook, false, 1);
+  int status = set_up_key(ed);
+  if (status != TRUE) return status;
+  FileIO& io = ed.file_io;
+  // A safe save writes a new file beside the real one (through any links)
+  // and renames it over the original only once every byte is on disk.
+  std::string target = resolve_links(file_name);
+  bool safe = ed.settings.ssave && !append && file_exists(target);
+  std::string temporary;
+  ed.term.keyboard_close();
+  if (safe) {
+    int fd = create_private_file(directory_part(target), "." + last_component(target) + ".", temporary);
+    if (fd < 0 && file_writable(target)) {
+      safe = false;  // the directory takes no new file, but the file itself can be rewritten
+    } else if (fd < 0) {
+      message_write(ed, "[Cannot write %s: %s]", file_name, std::strerror(-fd));
+      ed.term.keyboard_open();
+      return FALSE;
+    } else {
+      copy_file_attributes(fd, target);
+      io.open_write_fd(fd);
+    }
+  }
+  if (!safe && io.open_write(ed, target, append) != FileResult::ok) {
+    ed.term.keyboard_open();
+    return FALSE;
+  }
+  message_write(ed, "[Writing...]");
+  std::string_view line_end = line_end_for(ed, buffer);
+  int64_t count = 0;
+  FileResult result = FileResult::ok;
+  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) {
+    result = io.write_line(ed, line->text, static_cast<size_t>(line->used), line_end);
+    if (result != FileResult::ok) break;
+    ++count;
+  }
+  if (result == FileResult::ok && safe) result = io.sync(ed);
+  FileResult closed = io.close(ed);
+  if (result == FileResult::ok) result = closed;
+  if (result != FileResult::ok) {
+    if (result == FileResult::no_memory) message_write(ed, "%%Out of memory");
+    if (safe) ::unlink(temporary.c_str());
+    ed.term.keyboard_open();
+    return FALSE;
+  }
+  if (safe && !rename_file(temporary, target)) {
+    message_write(ed, "[Wrote %D line%s, saved as %s]", count, plural(count), temporary);
+    ed.term.keyboard_open();
+    return FALSE;
+  }
+  message_write(ed, "[Wrote %D line%s]", count, plural(count));
+  ed.term.keyboard_open();
+  return TRUE;
+}
+
+int read_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  auto name = ask_file(ed, "Read file");
+  if (!name) return FALSE;
+  return read_into_buffer(ed, *name, true);
+}
+
+int insert_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  if (ed.current_buffer->modes & MODE_VIEW) return refuse_in_view_mode(ed);
+  auto name = ask_file(ed, "Insert file");
+  if (!name) return FALSE;
+  Line* before = ed.point().line->prev;
+  int status = insert_file_lines(ed, *name);
+  if (ed.settings.yankflag) ed.point() = {before->next, 0};
+  return status;
+}
+
+int find_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  auto name = ask_file(ed, "Find file");
+  if (!name) return FALSE;
+  return find_file_buffer(ed, *name, true);
+}
+
+int view_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  auto name = ask_file(ed, "View file");
+  if (!name) return FALSE;
+  int status = find_file_buffer(ed, *name, false);
+  if (status == TRUE) {
+    ed.current_buffer->modes |= MODE_VIEW;
+    mark_mode_lines(ed);
+  }
+  return status;
+}
+
+int write_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  auto name = ask_file(ed, "Write file");
+  if (!name) return FALSE;
+  int status = write_buffer_to_file(ed, *name, false);
+  if (status == TRUE) {
+    ed.current_buffer->file_name = *name;
+    ed.current_buffer->flags &= ~BUFFER_CHANGED;
+    mark_mode_lines(ed);
+  }
+  return status;
+}
+
+int append_file(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  auto name = ask_file(ed, "Append file");
+  if (!name) return FALSE;
+  int status = write_buffer_to_file(ed, *name, true);
+  if (status == TRUE) {
+    ed.current_buffer->flags &= ~BUFFER_CHANGED;
+    mark_mode_lines(ed);
+  }
+  return status;
+}
+
+int save_file(Editor& ed, bool, int) {
+  Buffer& buffer = *ed.current_buffer;
+  if (buffer.modes & MODE_VIEW) return refuse_in_view_mode(ed);
+  if (!(buffer.flags & BUFFER_CHANGED)) return TRUE;
+  if (buffer.file_name.empty()) {
+    message_write(ed, "No file name");
+    return FALSE;
+  }
+  for (auto [flag, question] : {std::pair{BUFFER_TRUNCATED, "Truncated file..write it out"},
+                                std::pair{BUFFER_NARROWED, "Narrowed Buffer..write it out"}}) {
+    if ((buffer.flags & flag) && prompt_yes_no(ed, question) != TRUE) {
+      message_write(ed, "[Aborted]");
+      return FALSE;
+    }
+  }
+  int status = write_buffer_to_file(ed, buffer.file_name, false);
+  if (status == TRUE) {
+    buffer.flags &= ~(BUFFER_CHANGED | BUFFER_TRUNCATED);
+    mark_mode_lines(ed);
+  }
+  return status;
+}
+
+int change_file_name(Editor& ed, bool, int) {
+  if (ed.restricted) return refuse_restricted(ed);
+  std::string reply;
+  int status = prompt_reply(ed, "Name: ", reply, FILE_NAME_REPLY_SIZE);
+  if (status == ABORT) return ABORT;
+  ed.current_buffer->file_name = reply;
+  mark_mode_lines(ed);
+  ed.current_buffer->modes &= ~MODE_VIEW;
+  return TRUE;
+}
+
+int show_files(Editor& ed, bool, int) {
+  std::string reply;
+  if (prompt_reply(ed, "Directory to show: ", reply, 128) == ABORT) return ABORT;
+  Buffer* list = find_buffer(ed, "File List", true, BUFFER_INVISIBLE);
+  if (!list || clear_buffer(ed, *list) != TRUE) {
+    message_write(ed, "Can not display file list");
+    return FALSE;
+  }
+  message_write(ed, "[Building File List]");
+  for (const std::string& name : file_names_for(reply))
+    if (append_line(ed, *list, name) != TRUE) return FALSE;
+  int status = pop_up_buffer(ed, *list);
+  message_erase(ed);
+  return status;
+}
 
 }  // namespace bp

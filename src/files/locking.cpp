@@ -2,7 +2,9 @@
 
 namespace bp {
 
-// No file is locked yet: reading files for editing takes the locks.
+// No lock files are written yet: claiming and releasing always succeed.
+int lock_file(Editor&, const std::string&) { return TRUE; }
+
 int release_all_locks(Editor&) { return TRUE; }
 
 }  // namespace bp

@@ -57,6 +57,22 @@ struct DirectoryEntry {
 // order; "." and ".." never, names starting with "." only when prefix does.
 std::vector<DirectoryEntry> list_directory(const std::string& directory, const std::string& prefix);
 
+// Creates a new file, readable and writable by its owner only, with an
+// unpredictable name in the directory, starting with prefix. Returns the
+// descriptor and sets name, or returns -errno.
+int create_private_file(const std::string& directory, const std::string& prefix, std::string& name);
+// Gives the file open on fd the permission bits, owner and group of the
+// file at path, as far as the system allows.
+void copy_file_attributes(int fd, const std::string& path);
+// The file a path finally names, following symbolic links; the path itself
+// when it is not a link or the link is broken.
+std::string resolve_links(const std::string& path);
+// The directory part of a path ("" for the current directory) and the last component.
+std::string directory_part(const std::string& path);
+std::string last_component(const std::string& path);
+// True when the path names a regular file that this process may write.
+bool file_writable(const std::string& path);
+
 // The interpreter that runs command lines, and the switch before a command.
 constexpr const char* interpreter = "/bin/sh";
 constexpr const char* interpreter_switch = "-";

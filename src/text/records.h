@@ -84,6 +84,7 @@ struct Buffer {
   std::string file_name;
   std::string name;
   std::string crypt_key;
+  bool crlf = false;  // every line of the file read ended in CR LF: write them so again
 
   Buffer();
   ~Buffer();

@@ -1,0 +1,136 @@
+#include "text/buffer_commands.h"
+
+#include <cstdint>
+#include <string>
+
+#include "core/editor.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "display/pop_up.h"
+#include "input/prompts.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
+#include "windows/windows.h"
+
+namespace bp {
+
+namespace {
+
+std::string mode_letters_of(int modes) {
+  std::string out;
+  for (int i = 0; i < MODE_COUNT; ++i) out += (modes & (1 << i)) ? mode_letters[i] : '.';
+  return out;
+}
+
+std::string default_name(Editor& ed) {
+  Buffer* fallback = default_buffer(ed);
+  return fallback ? fallback->name : "main";
+}
+
+}  // namespace
+
+Buffer* default_buffer(Editor& ed) {
+  Buffer* current = ed.current_buffer;
+  Buffer* candidate = current->next ? current->next : ed.buffer_list;
+  while (candidate != current) {
+    if (!(candidate->flags & BUFFER_INVISIBLE)) return candidate;
+    candidate = candidate->next ? candidate->next : ed.buffer_list;
+  }
+  return nullptr;
+}
+
+int select_buffer(Editor& ed, bool f, int) {
+  Buffer* buffer = prompt_buffer(ed, "Use buffer", default_name(ed), true);
+  if (!buffer) return ABORT;
+  if (f) buffer->flags |= BUFFER_INVISIBLE;
+  return switch_to_buffer(ed, *buffer);
+}
+
+int next_buffer(Editor& ed, bool f, int n) {
+  if (!f) n = 1;
+  if (n < 1) return FALSE;
+  int status = TRUE;
+  for (; n > 0 && status == TRUE; --n) {
+    Buffer* next = default_buffer(ed);
+    if (!next) return FALSE;
+    status = switch_to_buffer(ed, *next);
+  }
+  return status;
+}
+
+int delete_buffer(Editor& ed, bool, int) {
+  Buffer* buffer = prompt_buffer(ed, "Kill buffer", default_name(ed), true);
+  if (!buffer) return ABORT;
+  return delete_buffer_record(ed, *buffer);
+}
+
+int pop_buffer(Editor& ed, bool f, int) {
+  Buffer* buffer = prompt_buffer(ed, "Pop buffer", default_name(ed), true);
+  if (!buffer) return ABORT;
+  if (f) buffer->flags |= BUFFER_INVISIBLE;
+  return pop_up_listing(ed, *buffer);
+}
+
+int name_buffer(Editor& ed, bool, int) {
+  std::string reply;
+  while (true) {
+    if (prompt_reply(ed, "Change buffer name to: ", reply, static_cast<int>(BUFFER_NAME_LIMIT) + 1) != TRUE)
+      return FALSE;
+    Buffer* other = find_buffer(ed, reply, false, 0);
+    if (!other || other == ed.current_buffer) break;
+  }
+  ed.current_buffer->name = reply.substr(0, BUFFER_NAME_LIMIT);
+  mark_mode_lines(ed);
+  message_erase(ed);
+  return TRUE;
+}
+
+int build_buffer_list(Editor& ed, bool show_invisible) {
+  Buffer* list = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
+  if (!list) return FALSE;
+  list->flags &= ~BUFFER_CHANGED;
+  int status = clear_buffer(ed, *list);
+  if (status != TRUE) return status;
+  list->file_name.clear();
+  auto add = [&](const std::string& text) { return append_line(ed, *list, text) == TRUE; };
+  if (!add("ACTN   Modes       Size Buffer          File") || !add("---- ---------  ------- --------------- ----") ||
+      !add("     " + mode_letters_of(ed.global_modes) + "         Global Modes"))
+    return FALSE;
+  for (Buffer* b = ed.buffer_list; b; b = b->next) {
+    if ((b->flags & BUFFER_INVISIBLE) && !show_invisible) continue;
+    std::string line;
+    line += b->active ? '@' : ' ';
+    line += (b->flags & BUFFER_CHANGED) ? '*' : ' ';
+    line += (b->flags & BUFFER_TRUNCATED) ? '#' : ' ';
+    line += (b->flags & BUFFER_NARROWED) ? '<' : ' ';
+    line += ' ';
+    line += mode_letters_of(b->modes);
+    line += ' ';
+    int64_t size = 0;
+    for (Line* l = b->first_line(); l != b->header; l = l->next) size += l->used + 1;
+    std::string digits = std::to_string(size);
+    if (digits.size() < 7) line += std::string(7 - digits.size(), ' ');
+    line += digits;
+    line += ' ' + b->name + ' ';
+    if (!b->file_name.empty()) {
+      if (line.size() < 40) line += std::string(40 - line.size(), ' ');
+      line += b->file_name;
+    }
+    if (!add(line)) return FALSE;
+  }
+  return TRUE;
+}
+
+int list_buffers(Editor& ed, bool f, int) {
+  int status = build_buffer_list(ed, f);
+  if (status != TRUE) return status;
+  return pop_up_buffer(ed, *find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE));
+}
+
+int unmark_buffer(Editor& ed, bool, int) {
+  ed.current_buffer->flags &= ~BUFFER_CHANGED;
+  mark_mode_lines(ed);
+  return TRUE;
+}
+
+}  // namespace bp
