@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/editor.h"
@@ -36,6 +38,33 @@ bool link_new_line(Editor& ed, std::string_view text, Line* before) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return false;
   if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
+  line->next = before;
+  line->prev = before->prev;
+  before->prev->next = line;
+  before->prev = line;
+  return true;
+}
+
+// A line read from a file, linked before `before`: a long line keeps the
+// storage it was gathered in, so it is never held twice.
+bool take_line(Editor& ed, FileIO& io, std::string_view text, Line* before) {
+  if (!io.line_is_gathered() || text.size() < (1u << 16)) return link_new_line(ed, text, before);
+  size_t capacity = 0;
+  unsigned char* storage = io.take_gathered(capacity);
+  // Trim the spare room; large blocks give it back to the system in place.
+  if (auto* trimmed = static_cast<unsigned char*>(std::realloc(storage, text.size()))) {
+    storage = trimmed;
+    capacity = text.size();
+  }
+  if (capacity > static_cast<size_t>(INT_MAX)) {
+    std::free(storage);
+    return false;
+  }
+  Line* line = Line::adopt(storage, static_cast<int>(text.size()), static_cast<int>(capacity));
+  if (!line) {
+    std::free(storage);
+    return false;
+  }
   line->next = before;
   line->prev = before->prev;
   before->prev->next = line;
@@ -98,7 +127,7 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
     message_write(ed, "[Reading file]");
     std::string_view text;
     while ((result = io.read_line(ed, text)) == FileResult::ok) {
-      if (!link_new_line(ed, text, buffer.header)) {
+      if (!take_line(ed, io, text, buffer.header)) {
         result = FileResult::no_memory;
         break;
       }
@@ -201,7 +230,10 @@ int write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) 
   std::string temporary;
   ed.term.keyboard_close();
   if (safe) {
-    int fd = create_private_file(directory_part(target), "." + last_component(target) + ".", temporary);
+    std::string prefix(1, '.');
+    prefix += last_component(target);
+    prefix += '.';
+    int fd = create_private_file(directory_part(target), prefix, temporary);
     if (fd < 0 && file_writable(target)) {
       safe = false;  // the directory takes no new file, but the file itself can be rewritten
     } else if (fd < 0) {

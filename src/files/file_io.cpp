@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -24,6 +26,36 @@ const char* reason(int error) { return std::strerror(error); }
 
 FileIO::~FileIO() {
   if (fd_ >= 0) ::close(fd_);
+  drop_gathered();
+}
+
+void FileIO::drop_gathered() {
+  std::free(gathered_);
+  gathered_ = nullptr;
+  gathered_used_ = gathered_capacity_ = 0;
+}
+
+unsigned char* FileIO::take_gathered(size_t& capacity) {
+  unsigned char* taken = gathered_;
+  capacity = gathered_capacity_;
+  gathered_ = nullptr;
+  gathered_used_ = gathered_capacity_ = 0;
+  return taken;
+}
+
+// Grows by half again each time; large blocks grow in place (the system
+// remaps them), so a huge line costs about its own size.
+bool FileIO::gather(const unsigned char* bytes, size_t count) {
+  if (gathered_used_ + count > gathered_capacity_) {
+    size_t capacity = std::max(gathered_used_ + count, gathered_capacity_ + gathered_capacity_ / 2 + 4096);
+    auto* bigger = static_cast<unsigned char*>(std::realloc(gathered_, capacity));
+    if (!bigger) return false;
+    gathered_ = bigger;
+    gathered_capacity_ = capacity;
+  }
+  std::memcpy(gathered_ + gathered_used_, bytes, count);
+  gathered_used_ += count;
+  return true;
 }
 
 FileResult FileIO::open_read(Editor& ed, const std::string& name) {
@@ -97,8 +129,16 @@ bool FileIO::fill() {
 
 FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
   if (at_eof_) return FileResult::end;
-  line_.clear();
-  bool assembling = false;
+  gathered_used_ = 0;
+  auto finish = [&](std::string_view text, bool ended) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\r') --end;
+    if (ended) {
+      if (end < text.size()) ++crlf_lines;
+      else ++lf_lines;
+    }
+    line = text.substr(0, end);
+  };
   while (true) {
     const unsigned char* start = input_.data() + input_start_;
     size_t available = input_end_ - input_start_;
@@ -106,53 +146,34 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
     if (found) {
       size_t length = static_cast<size_t>(static_cast<const unsigned char*>(found) - start);
       input_start_ += length + 1;
-      const char* text = reinterpret_cast<const char*>(start);
-      if (assembling) {
-        try {
-          line_.append(text, length);
-        } catch (const std::bad_alloc&) {
-          return FileResult::no_memory;
-        }
-        line = line_;
-      } else {
-        line = std::string_view(text, length);
+      if (gathered_used_ == 0) {
+        finish(std::string_view(reinterpret_cast<const char*>(start), length), true);
+        return FileResult::ok;
       }
-      size_t end = line.size();
-      while (end > 0 && line[end - 1] == '\r') --end;
-      if (end < line.size()) ++crlf_lines;
-      else ++lf_lines;
-      line = line.substr(0, end);
+      if (!gather(start, length)) return FileResult::no_memory;
+      finish(std::string_view(reinterpret_cast<const char*>(gathered_), gathered_used_), true);
       return FileResult::ok;
     }
     // No line end in what is buffered: keep it and read more.
-    if (available) {
-      try {
-        line_.append(reinterpret_cast<const char*>(start), available);
-      } catch (const std::bad_alloc&) {
-        return FileResult::no_memory;
-      }
-      assembling = true;
-    }
+    if (available && !gather(start, available)) return FileResult::no_memory;
     input_start_ = input_end_ = 0;
     if (!fill()) {
       if (read_error_) {
         message_write(ed, "[File read error: %s]", reason(error_number));
         return FileResult::error;
       }
-      if (line_.empty()) return FileResult::end;
+      if (gathered_used_ == 0) return FileResult::end;
       at_eof_ = true;
-      size_t end = line_.size();
-      while (end > 0 && line_[end - 1] == '\r') --end;
-      line = std::string_view(line_).substr(0, end);
+      finish(std::string_view(reinterpret_cast<const char*>(gathered_), gathered_used_), false);
       return FileResult::ok;
     }
   }
 }
 
-bool FileIO::flush_output() {
+bool FileIO::write_direct(std::string_view bytes) {
   size_t done = 0;
-  while (done < output_.size()) {
-    ssize_t wrote = ::write(fd_, output_.data() + done, output_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0) {
       error_number = errno;
@@ -160,13 +181,30 @@ bool FileIO::flush_output() {
     }
     done += static_cast<size_t>(wrote);
   }
-  output_.clear();
   return true;
+}
+
+bool FileIO::flush_output() {
+  bool ok = write_direct(output_);
+  output_.clear();
+  return ok;
 }
 
 FileResult FileIO::write_line(Editor& ed, const unsigned char* bytes, size_t count, std::string_view line_end) {
   try {
-    output_.append(reinterpret_cast<const char*>(bytes), count);
+    if (count >= TRANSFER_SIZE) {
+      // A long line goes out from where it lies, without a copy.
+      if (!flush_output()) {
+        message_write(ed, "[Write I/O error: %s]", reason(error_number));
+        return FileResult::error;
+      }
+      if (!write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) {
+        message_write(ed, "[Write I/O error: %s]", reason(error_number));
+        return FileResult::error;
+      }
+    } else {
+      output_.append(reinterpret_cast<const char*>(bytes), count);
+    }
     output_.append(line_end);
   } catch (const std::bad_alloc&) {
     return FileResult::no_memory;
@@ -205,8 +243,7 @@ FileResult FileIO::close(Editor& ed) {
   }
   fd_ = -1;
   writing_ = false;
-  line_.clear();
-  line_.shrink_to_fit();
+  drop_gathered();
   input_.clear();
   input_.shrink_to_fit();
   return ok ? FileResult::ok : FileResult::error;

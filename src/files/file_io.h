@@ -33,6 +33,10 @@ class FileIO {
   FileResult open_write(Editor& ed, const std::string& name, bool append);
   // The next line, valid until the next call.
   FileResult read_line(Editor& ed, std::string_view& line);
+  // A long line is gathered in storage of its own; the caller may take that
+  // storage (allocated with malloc) instead of copying the line out of it.
+  bool line_is_gathered() const { return gathered_used_ > 0 && gathered_ != nullptr; }
+  unsigned char* take_gathered(size_t& capacity);
   // Writes a line and its line end.
   FileResult write_line(Editor& ed, const unsigned char* bytes, size_t count, std::string_view line_end);
   // Writes what is buffered and makes it durable; error after showing why.
@@ -48,6 +52,7 @@ class FileIO {
  private:
   bool fill();
   bool flush_output();
+  bool write_direct(std::string_view bytes);
 
   int fd_ = -1;
   bool writing_ = false;
@@ -56,7 +61,12 @@ class FileIO {
   std::vector<unsigned char> input_;
   size_t input_start_ = 0;
   size_t input_end_ = 0;
-  std::string line_;
+  bool gather(const unsigned char* bytes, size_t count);
+  void drop_gathered();
+
+  unsigned char* gathered_ = nullptr;  // a line longer than what one read brings
+  size_t gathered_used_ = 0;
+  size_t gathered_capacity_ = 0;
   std::string output_;
 };
 

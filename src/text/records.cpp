@@ -24,6 +24,15 @@ Line* Line::create(int size) noexcept {
   return line;
 }
 
+Line* Line::adopt(unsigned char* text, int used, int capacity) noexcept {
+  Line* line = create(0);
+  if (!line) return nullptr;
+  line->text = text;
+  line->used = used;
+  line->capacity = capacity;
+  return line;
+}
+
 void Line::destroy(Line* line) noexcept {
   if (!line) return;
   if (line->text != line->inline_text()) std::free(line->text);

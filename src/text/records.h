@@ -22,6 +22,8 @@ struct Line {
   // A line with room for size bytes, used bytes 0; none when memory is short.
   static Line* create(int size) noexcept;
   static void destroy(Line* line) noexcept;
+  // A line that takes over text allocated with malloc; none when memory is short.
+  static Line* adopt(unsigned char* text, int used, int capacity) noexcept;
   // Makes room for at least size bytes; false when memory is short.
   bool grow(int64_t size) noexcept;
 

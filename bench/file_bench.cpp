@@ -1,0 +1,132 @@
+// Reading a file into a buffer and writing it back, next to cat and cp of
+// the same file. Prints seconds, MB/s and peak memory per byte of file.
+//
+//   file_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "core/editor.h"
+#include "core/startup.h"
+#include "files/file_commands.h"
+
+namespace {
+
+class QuietConsole : public bp::Console {
+ public:
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t) override {}
+  int read_byte() override { return 7; }
+  bool byte_waiting() override { return false; }
+};
+
+struct Run {
+  double seconds = 0;
+  long peak_kb = 0;
+  int status = 0;
+};
+
+// Runs work in a child process so that its peak memory is its own.
+Run in_child(const std::function<int()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(work());
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peak_kb = usage.ru_maxrss;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+Run command(const std::string& line) {
+  return in_child([&] {
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    return 127;
+  });
+}
+
+Run editor(const std::string& file, const std::string& copy, bool write_back, double& read_seconds) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  Run run = in_child([&] {
+    QuietConsole console;
+    bp::Editor ed(console);
+    bp::create_editor_state(ed);
+    auto start = std::chrono::steady_clock::now();
+    if (bp::read_into_buffer(ed, file, false) != bp::TRUE) return 1;
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (::write(pipe_fds[1], &seconds, sizeof seconds) != sizeof seconds) return 2;
+    if (write_back && bp::write_buffer_to_file(ed, copy, false) != bp::TRUE) return 3;
+    return 0;
+  });
+  if (::read(pipe_fds[0], &read_seconds, sizeof read_seconds) != sizeof read_seconds) read_seconds = 0;
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
+  return run;
+}
+
+void report(const char* what, const Run& run, double megabytes, double file_bytes) {
+  std::printf("  %-34s %8.3f s %9.1f MB/s %8.2f bytes/byte%s\n", what, run.seconds, megabytes / run.seconds,
+              run.peak_kb * 1024.0 / file_bytes, run.status == 0 ? "" : "  (failed)");
+}
+
+void bench(const std::string& file, const std::string& label) {
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  double bytes = static_cast<double>(info.st_size);
+  double megabytes = bytes / 1e6;
+  std::printf("%s (%.0f MB)\n", label.c_str(), megabytes);
+  command("cat " + file + " > /dev/null");  // warm the page cache
+  report("cat FILE > /dev/null", command("cat " + file + " > /dev/null"), megabytes, bytes);
+  report("cp FILE COPY", command("cp " + file + " " + file + ".cp"), megabytes, bytes);
+  double read_seconds = 0;
+  Run read_only = editor(file, "", false, read_seconds);
+  report("editor: read into a buffer", read_only, megabytes, bytes);
+  // Written back over the file itself: a safe save, to disk with fsync.
+  Run both = editor(file, file, true, read_seconds);
+  Run write_only = both;
+  write_only.seconds = both.seconds - read_seconds;
+  report("editor: write it back (safe save)", write_only, megabytes, bytes);
+  report("cp FILE COPY && sync COPY", command("cp " + file + " " + file + ".cp && sync " + file + ".cp"), megabytes, bytes);
+  report("editor: read and write, whole run", both, megabytes, bytes);
+  ::unlink((file + ".cp").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory = argc > 1 ? argv[1] : "/tmp";
+  std::string lines = directory + "/brindlepen-bench-lines.txt";
+  std::string single = directory + "/brindlepen-bench-line.txt";
+  {
+    std::ofstream out(lines, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 1000000; ++i) {
+      line = "line " + std::to_string(i) + " ";
+      while (line.size() < 99) line += static_cast<char>('a' + line.size() % 26);
+      out << line << '\n';
+    }
+  }
+  {
+    std::ofstream out(single, std::ios::binary);
+    std::string chunk(1 << 20, 'x');
+    for (int i = 0; i < 20; ++i) out << chunk;
+    out << '\n';
+  }
+  bench(lines, "1,000,000 lines of 100 bytes");
+  bench(single, "one line of 20 MB");
+  ::unlink(lines.c_str());
+  ::unlink(single.c_str());
+  return 0;
+}
