@@ -38,10 +38,7 @@ bool link_new_line(Editor& ed, std::string_view text, Line* before) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return false;
   if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
-  line->next = before;
-  line->prev = before->prev;
-  before->prev->next = line;
-  before->prev = line;
+  link_line_before(line, before);
   return true;
 }
 
@@ -65,26 +62,13 @@ bool take_line(Editor& ed, FileIO& io, std::string_view text, Line* before) {
     std::free(storage);
     return false;
   }
-  line->next = before;
-  line->prev = before->prev;
-  before->prev->next = line;
-  before->prev = line;
+  link_line_before(line, before);
   return true;
 }
 
 std::string_view line_end_for(Editor& ed, const Buffer& buffer) {
   if (!ed.settings.lterm.empty()) return ed.settings.lterm;
   return buffer.crlf ? "\r\n" : "\n";
-}
-
-void show_from_the_top(Editor& ed, Buffer& buffer) {
-  for (Window* w = ed.window_list; w; w = w->next) {
-    if (w->buffer != &buffer) continue;
-    w->top_line = buffer.first_line();
-    w->point = {buffer.first_line(), 0};
-    w->marks = Marks{};
-    w->flags |= WINDOW_MODE | WINDOW_HARD;
-  }
 }
 
 std::optional<std::string> ask_file(Editor& ed, const char* prompt) {
@@ -140,7 +124,7 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   }
   ed.term.keyboard_open();
   buffer.point = {buffer.first_line(), 0};
-  show_from_the_top(ed, buffer);
+  show_buffer_from_top(ed, buffer);
   return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;
 }
 

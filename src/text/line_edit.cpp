@@ -42,13 +42,6 @@ bool grow_line(Editor& ed, Line& line, int64_t size) {
   return true;
 }
 
-void link_before(Line* line, Line* before) {
-  line->next = before;
-  line->prev = before->prev;
-  before->prev->next = line;
-  before->prev = line;
-}
-
 void unlink(Line* line) {
   line->prev->next = line->next;
   line->next->prev = line->prev;
@@ -73,6 +66,13 @@ void move_point_back_a_line(Editor& ed) {
 }
 
 }  // namespace
+
+void link_line_before(Line* line, Line* before) {
+  line->next = before;
+  line->prev = before->prev;
+  before->prev->next = line;
+  before->prev = line;
+}
 
 Line* allocate_line(Editor& ed, int size) {
   Line* line = Line::create(size);
@@ -130,7 +130,7 @@ unsigned char* open_gap(Editor& ed, int n) {
     if (!line) return nullptr;
     line->used = n;
     mark_changed(ed, WINDOW_EDIT);
-    link_before(line, buffer->header);
+    link_line_before(line, buffer->header);
     point = {line, n};
     return line->text;
   }
@@ -201,7 +201,7 @@ int insert_newline(Editor& ed) {
     std::memmove(line->text, line->text + offset, static_cast<size_t>(line->used - offset));
     line->used -= offset;
   }
-  link_before(before, line);
+  link_line_before(before, line);
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = before;
     each_position(window, [&](Position& p, bool) {
@@ -366,7 +366,7 @@ int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
   if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
-  link_before(line, buffer.header);
+  link_line_before(line, buffer.header);
   if (buffer.point.line == buffer.header) buffer.point.line = line;
   return TRUE;
 }

@@ -16,6 +16,8 @@ struct Editor;
 
 // A line with size and used both size; none (after "%%Out of memory") on failure.
 Line* allocate_line(Editor& ed, int size);
+// Links a new line into a ring, in front of `before`.
+void link_line_before(Line* line, Line* before);
 // Unlinks and frees a line; positions on it move to the next line, offset 0.
 void release_line(Editor& ed, Line* line);
 void mark_changed(Editor& ed, int flag);

@@ -411,6 +411,16 @@ int change_screen_row(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
+void show_buffer_from_top(Editor& ed, Buffer& buffer) {
+  for (Window* w = ed.window_list; w; w = w->next) {
+    if (w->buffer != &buffer) continue;
+    w->top_line = buffer.first_line();
+    w->point = {buffer.first_line(), 0};
+    w->marks = Marks{};
+    w->flags |= WINDOW_HARD | WINDOW_MODE;
+  }
+}
+
 int pop_up_buffer(Editor& ed, Buffer& buffer) {
   if (buffer.window_count == 0) {
     if (ed.settings.popflag) return pop_up_listing(ed, buffer);
@@ -423,13 +433,7 @@ int pop_up_buffer(Editor& ed, Buffer& buffer) {
       break;
     }
   }
-  for (Window* w = ed.window_list; w; w = w->next) {
-    if (w->buffer != &buffer) continue;
-    w->top_line = buffer.first_line();
-    w->point = {buffer.first_line(), 0};
-    w->marks = Marks{};
-    w->flags |= WINDOW_HARD | WINDOW_MODE;
-  }
+  show_buffer_from_top(ed, buffer);
   buffer.modes |= MODE_VIEW;
   mark_mode_lines(ed);
   return TRUE;

@@ -35,6 +35,9 @@ int change_screen_row(Editor& ed, bool f, int n);
 void release_window_buffer(Editor& ed, Window& window);
 // Releases a window and frees it; a saved window that goes is forgotten.
 void free_window(Editor& ed, Window* window);
+// Every window of the current screen that shows the buffer goes to its
+// first line, with its marks cleared, and is redrawn.
+void show_buffer_from_top(Editor& ed, Buffer& buffer);
 // Shows a listing buffer in a window, or over the screen when $popflag is set.
 int pop_up_buffer(Editor& ed, Buffer& buffer);
 int current_window_number(Editor& ed);
