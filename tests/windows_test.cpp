@@ -6,6 +6,7 @@
 #include "session.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
+#include "windows/screens.h"
 #include "windows/windows.h"
 
 namespace bp {
@@ -274,6 +275,32 @@ TEST(ModeLine, HighlightShowsTheRegionInReverse) {
   mark_all_windows(s.ed);
   s.show();
   EXPECT_EQ(s.show().cell(0, 1).background, 0);
+}
+
+}  // namespace
+}  // namespace bp
+
+namespace bp {
+namespace {
+
+TEST(Screens, EachScreenTakesTheNewSizeWhenItBecomesCurrent) {
+  test::Session s(numbered(50));
+  Screen* second = create_screen(s.ed, "SECOND", s.buffer());
+  s.type("C-x 2");  // two windows on MAIN
+  s.show();
+  s.console.resize(12, 60);
+  s.show();
+  EXPECT_EQ(layout(s.ed), (Layout{{0, 10}}));  // MAIN: the lower window no longer fits
+  ASSERT_EQ(select_screen(s.ed, second, true), TRUE);
+  EXPECT_EQ(s.message(), "[Switched to screen SECOND]");
+  EXPECT_EQ(layout(s.ed), (Layout{{0, 10}}));  // made at 25 rows, now fitted to 12
+  EXPECT_EQ(s.ed.term.cols, 60);
+  auto& screen = s.show();
+  EXPECT_EQ(screen.row(10).size(), 60u);
+  EXPECT_EQ(screen.row(0), "line 1");
+  s.console.resize(30, 90);
+  s.show();
+  EXPECT_EQ(layout(s.ed), (Layout{{0, 28}}));
 }
 
 }  // namespace

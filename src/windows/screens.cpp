@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/editor.h"
+#include "display/display.h"
 #include "display/message_line.h"
 
 namespace bp {
@@ -37,6 +38,29 @@ Screen* create_screen(Editor& ed, const std::string& name, Buffer& buffer) {
   while (*tail) tail = &(*tail)->next;
   *tail = screen;
   return screen;
+}
+
+int select_screen(Editor& ed, Screen* screen, bool announce) {
+  if (!screen) return FALSE;
+  if (screen == ed.first_screen) return TRUE;
+  Screen* outgoing = ed.first_screen;
+  outgoing->current_window = ed.current_window;
+  outgoing->row_origin = ed.term.row_origin;
+  outgoing->col_origin = ed.term.col_origin;
+  outgoing->rows = ed.term.rows;
+  outgoing->cols = ed.term.cols;
+  Screen** link = &ed.first_screen;
+  while (*link != screen) link = &(*link)->next;
+  *link = screen->next;
+  screen->next = ed.first_screen;
+  ed.first_screen = screen;
+  ed.window_list = screen->first_window;
+  ed.current_window = screen->current_window;
+  ed.current_buffer = ed.current_window->buffer;
+  sync_terminal_to_screen(ed);
+  mark_all_windows(ed);
+  if (announce) message_write(ed, "[Switched to screen %s]", screen->name);
+  return TRUE;
 }
 
 }  // namespace bp
