@@ -267,15 +267,32 @@ TEST(SafeSave, KeepsModeAndSymbolicLinks) {
 }
 
 TEST(SafeSave, ReadOnlyDirectoryWritesInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
   Scratch d;
   std::string file = d.write("f.txt", "a\n");
-  ::chmod(d.dir.c_str(), 0500);
-  Session s;
-  ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
-  s.type("b C-x C-s");
+  // The directory takes no new file, the file itself is writable. As root,
+  // the save runs as an ordinary user who owns the file but not the directory.
+  bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ::chmod(d.dir.c_str(), 0755);
+  } else {
+    ::chmod(d.dir.c_str(), 0500);
+  }
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    Session s;
+    if (find_file_buffer(s.ed, file, true) != TRUE) ::_exit(11);
+    s.type("b C-x C-s");
+    ::_exit(s.message() == "[Wrote 1 line]" ? 0 : 12);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
   ::chmod(d.dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(d.read("f.txt"), "ba\n");
+  EXPECT_EQ(d.entries(), std::vector<std::string>{"f.txt"});
 }
 
 TEST(SafeSave, DiskFullLeavesTheOriginalIntact) {
