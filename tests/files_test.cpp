@@ -334,6 +334,10 @@ TEST(BufferCommands, SelectNextNameDeleteAndUnmark) {
   EXPECT_EQ(s.buffer().name, "main");
   EXPECT_EQ(next_buffer(s.ed, true, 2), TRUE);
   EXPECT_EQ(s.buffer().name, "alpha");
+  EXPECT_EQ(next_buffer(s.ed, true, 2147483647), TRUE);  // 3 visible buffers: one step on, at once
+  EXPECT_EQ(s.buffer().name, "main");
+  EXPECT_EQ(next_buffer(s.ed, true, 2), TRUE);
+  EXPECT_EQ(s.buffer().name, "alpha");
   script(s, "zeta RET omega RET");  // a taken name is asked again
   EXPECT_EQ(name_buffer(s.ed, false, 1), TRUE);
   EXPECT_EQ(s.buffer().name, "omega");

@@ -131,6 +131,9 @@ TEST(CycleRing, StepsBackOverEmptySlots) {
   cycle_ring(s.ed, true, 1);  // wraps round past the empty slots
   EXPECT_EQ(s.kill_text(), "two");
 
+  cycle_ring(s.ed, true, 2147483647);  // odd: ends on the other slot, at once
+  EXPECT_EQ(s.kill_text(), "one");
+
   Session single;
   kill_start_new(single.ed);
   kill_forward(single.ed, "only");

@@ -30,7 +30,7 @@ void land_at_goal(Editor& ed, Line* line) {
 }  // namespace
 
 int backward_character(Editor& ed, bool f, int n) {
-  if (n < 0) return forward_character(ed, f, -n);
+  if (n < 0) return forward_character(ed, f, opposite(n));
   Position& point = ed.point();
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
@@ -47,7 +47,7 @@ int backward_character(Editor& ed, bool f, int n) {
 }
 
 int forward_character(Editor& ed, bool f, int n) {
-  if (n < 0) return backward_character(ed, f, -n);
+  if (n < 0) return backward_character(ed, f, opposite(n));
   Position& point = ed.point();
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
@@ -85,7 +85,7 @@ int end_of_file(Editor& ed, bool, int) {
 }
 
 int next_line(Editor& ed, bool f, int n) {
-  if (n < 0) return previous_line(ed, f, -n);
+  if (n < 0) return previous_line(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = ed.point().line;
   if (line == header) return FALSE;
@@ -96,7 +96,7 @@ int next_line(Editor& ed, bool f, int n) {
 }
 
 int previous_line(Editor& ed, bool f, int n) {
-  if (n < 0) return next_line(ed, f, -n);
+  if (n < 0) return next_line(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = ed.point().line;
   if (line->prev == header) return FALSE;
@@ -169,7 +169,7 @@ bool point_in_word(Editor& ed) {
 int next_page(Editor& ed, bool f, int n) {
   Window& window = *ed.current_window;
   if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
-  else if (n < 0) return previous_page(ed, f, -n);
+  else if (n < 0) return previous_page(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = window.top_line;
   for (; n > 0 && line != header; --n) line = line->next;
@@ -182,7 +182,7 @@ int next_page(Editor& ed, bool f, int n) {
 int previous_page(Editor& ed, bool f, int n) {
   Window& window = *ed.current_window;
   if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
-  else if (n < 0) return next_page(ed, f, -n);
+  else if (n < 0) return next_page(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = window.top_line;
   for (; n > 0 && line->prev != header; --n) line = line->prev;
@@ -193,24 +193,28 @@ int previous_page(Editor& ed, bool f, int n) {
 }
 
 int previous_paragraph(Editor& ed, bool f, int n) {
-  if (n < 0) return next_paragraph(ed, f, -n);
+  if (n < 0) return next_paragraph(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
+    Position before = ed.point();
     move_to_word(ed, false);
     Position& point = ed.point();
     point.offset = 0;
     while (point.line != header && point.line->prev != header && !starts_paragraph(ed, point.line))
       point.line = point.line->prev;
     if (!point_in_word(ed)) move_to_word(ed, true);
+    // A repetition that moved nothing will move nothing again.
+    if (ed.point() == before) break;
   }
   ed.current_window->flags |= WINDOW_MOVE;
   return TRUE;
 }
 
 int next_paragraph(Editor& ed, bool f, int n) {
-  if (n < 0) return previous_paragraph(ed, f, -n);
+  if (n < 0) return previous_paragraph(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
+    Position before = ed.point();
     bool moved = move_to_word(ed, true);
     Position& point = ed.point();
     point.offset = 0;
@@ -220,6 +224,7 @@ int next_paragraph(Editor& ed, bool f, int n) {
       point.line = point.line->next;
     move_to_word(ed, false);
     point.offset = point.line->used;
+    if (point == before) break;  // nothing moved: nor would it again
   }
   ed.current_window->flags |= WINDOW_MOVE;
   return TRUE;

@@ -23,6 +23,10 @@ constexpr KeyCode KEY_MOUSE = 0x1000;
 constexpr KeyCode KEY_SHIFT = 0x2000;
 constexpr KeyCode KEY_ALT = 0x4000;
 
+// A count the other way round; the most negative count, which has no
+// opposite, becomes the largest.
+constexpr int opposite(int n) { return n == -2147483647 - 1 ? 2147483647 : -n; }
+
 constexpr KeyCode ctrl_key(char c) { return KEY_CTRL | static_cast<unsigned char>(c); }
 
 }  // namespace bp

@@ -49,6 +49,10 @@ int select_buffer(Editor& ed, bool f, int) {
 int next_buffer(Editor& ed, bool f, int n) {
   if (!f) n = 1;
   if (n < 1) return FALSE;
+  // Whole rounds of the visible buffers end where they began.
+  int visible = 0;
+  for (Buffer* b = ed.buffer_list; b; b = b->next) visible += (b->flags & BUFFER_INVISIBLE) ? 0 : 1;
+  if (visible > 0 && !(ed.current_buffer->flags & BUFFER_INVISIBLE) && n > visible) n = (n - 1) % visible + 1;
   int status = TRUE;
   for (; n > 0 && status == TRUE; --n) {
     Buffer* next = default_buffer(ed);

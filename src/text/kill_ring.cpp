@@ -89,8 +89,14 @@ int yank(Editor& ed, bool, int n) {
 }
 
 int cycle_ring(Editor& ed, bool f, int n) {
-  if (!f) return TRUE;
+  if (!f || n <= 0) return TRUE;
   KillRing& ring = ed.kill_ring;
+  int filled = 0;
+  for (const KillSlot& slot : ring.slots) filled += slot.empty() ? 0 : 1;
+  if (filled == 0) return TRUE;
+  // Past the first step the walk goes round the filled slots: whole rounds change nothing.
+  if (!ring.current().empty()) n %= filled;
+  else n = 1 + (n - 1) % filled;
   for (int i = 0; i < n; ++i) {
     int start = ring.kill_index;
     do {

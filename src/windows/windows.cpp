@@ -125,7 +125,7 @@ int next_window(Editor& ed, bool f, int n) {
 }
 
 int previous_window(Editor& ed, bool f, int n) {
-  if (f) return next_window(ed, true, -n);
+  if (f) return next_window(ed, true, opposite(n));
   Window* chosen = window_before(ed, ed.current_window);
   select_window(ed, chosen ? chosen : last_window(ed));
   return TRUE;
@@ -135,7 +135,7 @@ int move_window_up(Editor& ed, bool, int n) {
   Window& window = *ed.current_window;
   Line* header = window.buffer->header;
   if (n > 0) window.top_line = step_back(window.top_line, header, n);
-  else window.top_line = step_forward(window.top_line, header, n == INT32_MIN ? INT32_MAX : -n);
+  else window.top_line = step_forward(window.top_line, header, opposite(n));
   window.flags |= WINDOW_HARD;
   Line* line = window.top_line;
   for (int i = 0; i < window.rows; ++i) {
@@ -148,7 +148,7 @@ int move_window_up(Editor& ed, bool, int n) {
 }
 
 int move_window_down(Editor& ed, bool f, int n) {
-  return move_window_up(ed, f, n == INT32_MIN ? INT32_MAX : -n);
+  return move_window_up(ed, f, opposite(n));
 }
 
 int delete_other_windows(Editor& ed, bool, int) {
@@ -249,7 +249,7 @@ int split_current_window(Editor& ed, bool f, int n) {
 }
 
 int grow_window(Editor& ed, bool f, int n) {
-  if (n < 0) return shrink_window(ed, f, n == INT32_MIN ? INT32_MAX : -n);
+  if (n < 0) return shrink_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
     message_write(ed, "Only one window");
@@ -276,7 +276,7 @@ int grow_window(Editor& ed, bool f, int n) {
 }
 
 int shrink_window(Editor& ed, bool f, int n) {
-  if (n < 0) return grow_window(ed, f, n == INT32_MIN ? INT32_MAX : -n);
+  if (n < 0) return grow_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
     message_write(ed, "Only one window");
