@@ -50,7 +50,10 @@ bool size_images(Editor& ed) {
 
 void draw_line(Editor& ed, int row, const Line& line) {
   virtual_move(ed, row, -ed.display.tab_offset);
-  for (int i = 0; i < line.used; ++i) virtual_put(ed, line.at(i));
+  int i = 0;
+  for (; i < line.used && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
+  // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
+  if (i < line.used) virtual_put(ed, line.at(i));
   virtual_erase_eol(ed);
 }
 
