@@ -11,6 +11,7 @@
 
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "scratch.h"
 #include "session.h"
 #include "text/buffer_commands.h"
 #include "text/buffers.h"
@@ -22,29 +23,7 @@ using test::Pos;
 using test::Session;
 namespace fs = std::filesystem;
 
-struct Scratch {
-  Scratch() {
-    char pattern[] = "/tmp/brindlepen-files-XXXXXX";
-    dir = ::mkdtemp(pattern);
-  }
-  ~Scratch() { fs::remove_all(dir); }
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-    return path(name);
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir;
-};
+using Scratch = test::ScratchDir;
 
 void script(Session& s, const std::string& keys) {
   for (char c : test::key_bytes(keys)) s.console.input.push_back(static_cast<unsigned char>(c));

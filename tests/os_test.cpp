@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch.h"
 #include "system/os.h"
 
 namespace bp {
@@ -10,28 +11,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ScratchDirectory {
-  ScratchDirectory() {
-    char pattern[] = "/tmp/brindlepen-os-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~ScratchDirectory() { fs::remove_all(path); }
-  fs::path path;
-};
+using ScratchDirectory = test::ScratchDir;
 
 TEST(Os, ListsDirectoriesSortedWithoutDotNames) {
   ScratchDirectory d;
-  for (const char* name : {"beta", "Alpha", "alpha.txt", ".hidden", "al"}) std::ofstream(d.path / name) << "x";
-  fs::create_directory(d.path / "alps");
+  for (const char* name : {"beta", "Alpha", "alpha.txt", ".hidden", "al"}) std::ofstream(d.dir / name) << "x";
+  fs::create_directory(d.dir / "alps");
   auto names = [](const std::vector<DirectoryEntry>& entries) {
     std::string out;
     for (const DirectoryEntry& e : entries) out += e.name + (e.directory ? "/ " : " ");
     return out;
   };
-  EXPECT_EQ(names(list_directory(d.path.string(), "")), "Alpha al alpha.txt alps/ beta ");
-  EXPECT_EQ(names(list_directory(d.path.string(), "al")), "al alpha.txt alps/ ");
-  EXPECT_EQ(names(list_directory(d.path.string(), ".")), ".hidden ");
-  EXPECT_EQ(names(list_directory((d.path / "none").string(), "")), "");
+  EXPECT_EQ(names(list_directory(d.dir.string(), "")), "Alpha al alpha.txt alps/ beta ");
+  EXPECT_EQ(names(list_directory(d.dir.string(), "al")), "al alpha.txt alps/ ");
+  EXPECT_EQ(names(list_directory(d.dir.string(), ".")), ".hidden ");
+  EXPECT_EQ(names(list_directory((d.dir / "none").string(), "")), "");
 }
 
 TEST(Os, RunsProgramsAndReportsHowTheyEnded) {
@@ -42,7 +36,7 @@ TEST(Os, RunsProgramsAndReportsHowTheyEnded) {
 
 TEST(Os, FileStreamsReadWriteAndAppend) {
   ScratchDirectory d;
-  std::string path = (d.path / "f").string();
+  std::string path = (d.dir / "f").string();
   FileStream out;
   ASSERT_TRUE(out.open(path, FileStream::Mode::write));
   EXPECT_TRUE(out.write("ab", 2));
@@ -55,7 +49,7 @@ TEST(Os, FileStreamsReadWriteAndAppend) {
   std::string text;
   for (int c; (c = in.get()) >= 0;) text += static_cast<char>(c);
   EXPECT_EQ(text, "abc");
-  EXPECT_FALSE(in.open((d.path / "missing").string(), FileStream::Mode::read));
+  EXPECT_FALSE(in.open((d.dir / "missing").string(), FileStream::Mode::read));
   EXPECT_TRUE(rename_file(path, path + "2"));
   EXPECT_TRUE(delete_file(path + "2"));
   EXPECT_FALSE(delete_file(path + "2"));

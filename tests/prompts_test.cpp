@@ -7,6 +7,7 @@
 #include "core/command_table.h"
 #include "display/message_line.h"
 #include "input/prompts.h"
+#include "scratch.h"
 #include "session.h"
 #include "text/buffers.h"
 
@@ -142,9 +143,7 @@ TEST(Completion, BufferNames) {
 }
 
 struct FileTree {
-  FileTree() {
-    char pattern[] = "/tmp/brindlepen-files-XXXXXX";
-    root = ::mkdtemp(pattern);
+  FileTree() : root(scratch.dir) {
     old = fs::current_path();
     fs::current_path(root);
     for (const char* name : {"alpha.txt", "Alpha.txt", "beta", ".hidden"}) std::ofstream(root / name) << "x";
@@ -159,8 +158,8 @@ struct FileTree {
     fs::current_path(old);
     ::setenv("HOME", old_home.c_str(), 1);
     ::unsetenv("BRINDLEPEN_DIR");
-    fs::remove_all(root);
   }
+  test::ScratchDir scratch;
   fs::path root;
   fs::path old;
   std::string old_home;

@@ -8,6 +8,7 @@
 #include "core/startup.h"
 #include "core/startup_files.h"
 #include "macro/variables.h"
+#include "scratch.h"
 #include "session.h"
 #include "text/buffers.h"
 
@@ -26,9 +27,7 @@ std::vector<std::string> buffer_names(Editor& ed) {
 
 // A scratch directory that is the current directory and HOME while it lives.
 struct ScratchHome {
-  ScratchHome() {
-    char pattern[] = "/tmp/brindlepen-test-XXXXXX";
-    dir = ::mkdtemp(pattern);
+  ScratchHome() : dir(scratch.dir) {
     old_cwd = fs::current_path();
     fs::current_path(dir);
     const char* home = std::getenv("HOME");
@@ -43,9 +42,9 @@ struct ScratchHome {
     fs::current_path(old_cwd);
     ::setenv("HOME", old_home.c_str(), 1);
     ::setenv("PATH", old_path.c_str(), 1);
-    fs::remove_all(dir);
   }
-  void write(const fs::path& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  void write(const fs::path& name, const std::string& text) { scratch.write(name.string(), text); }
+  test::ScratchDir scratch;
   fs::path dir;
   fs::path old_cwd;
   std::string old_home;
