@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "screen_model.h"
@@ -105,6 +107,12 @@ class PtyEditor {
   }
 
   void kill_with(int signal_number) { ::kill(pid_, signal_number); }
+  // The terminal goes away, as when its window is closed.
+  void hang_up() {
+    ::close(master_);
+    master_ = -1;
+  }
+  const std::string& home() const { return home_; }
 
   termios settings() {
     termios now{};
@@ -211,6 +219,18 @@ TEST(Terminal, HangUpGivesTheTerminalBack) {
   e.kill_with(SIGTERM);
   e.wait_exit();
   EXPECT_TRUE(same_settings(e.settings(), e.before));
+}
+
+TEST(Terminal, HangUpKeepsUnsavedText) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("unsaved words");
+  ASSERT_TRUE(e.row_is(0, "unsaved words"));
+  e.hang_up();
+  EXPECT_EQ(e.wait_exit(), 1);
+  std::ifstream saved(e.home() + "/main.save", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(saved)), {});
+  EXPECT_EQ(text, "unsaved words\n");
 }
 
 TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {

@@ -25,6 +25,7 @@ constexpr char mouse_off[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
 // Signal handlers can only reach the terminal through these: the settings
 // to restore and where, and the flag a resize raises.
 volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t hangup_pending = 0;
 int restore_fd = -1;
 int restore_out_fd = -1;
 termios restore_settings{};
@@ -43,6 +44,7 @@ void write_all(int fd, const char* data, size_t count) {
 }
 
 void on_resize(int) { resize_pending = 1; }
+void on_hangup(int) { hangup_pending = 1; }
 
 // Gives the terminal back, then lets the signal do what it would have done.
 void on_fatal(int signal_number) {
@@ -62,9 +64,12 @@ void install_handlers() {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: a resize wakes the wait for a key
   ::sigaction(SIGWINCH, &action, nullptr);
+  // A hang-up is handled outside the handler, where buffers can be saved.
+  action.sa_handler = on_hangup;
+  ::sigaction(SIGHUP, &action, nullptr);
   action.sa_handler = on_fatal;
   action.sa_flags = SA_RESETHAND;
-  for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+  for (int s : {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
     ::sigaction(s, &action, nullptr);
 }
 
@@ -108,6 +113,7 @@ bool PosixConsole::open() {
   }
   raw_ = true;
   resize_pending = 0;
+  hangup_pending = 0;
   write_all(out_, enter_sequence, sizeof enter_sequence - 1);
   return true;
 }
@@ -148,18 +154,24 @@ bool PosixConsole::fill(int timeout_ms) {
   }
   unsigned char chunk[4096];
   ssize_t got = ::read(in_, chunk, sizeof chunk);
-  if (got < 0) return false;
-  if (got == 0 || (poller.revents & (POLLHUP | POLLERR) && !(poller.revents & POLLIN))) {
-    // The terminal has gone away: nobody is left to type or to see.
-    close();
-    std::_Exit(1);
+  if (got < 0) {
+    if (errno == EIO) hang_up();  // the terminal's other end has closed
+    return false;
   }
+  if (got == 0 || (poller.revents & (POLLHUP | POLLERR) && !(poller.revents & POLLIN))) hang_up();
   decoder_.feed(chunk, static_cast<size_t>(got), pending_);
   return !pending_.empty();
 }
 
+void PosixConsole::hang_up() {
+  close();
+  if (hangup_handler_) hangup_handler_();
+  std::_Exit(1);
+}
+
 int PosixConsole::read_byte() {
   while (pending_.empty()) {
+    if (hangup_pending) hang_up();
     int rows = 0;
     int cols = 0;
     if (resize_handler_ && take_resize(rows, cols)) resize_handler_(rows, cols);
@@ -176,7 +188,10 @@ bool PosixConsole::wait_for_input(int timeout_ms) {
   return !pending_.empty();
 }
 
-bool PosixConsole::byte_waiting() { return !pending_.empty() || fill(0); }
+bool PosixConsole::byte_waiting() {
+  if (hangup_pending) hang_up();
+  return !pending_.empty() || fill(0);
+}
 
 bool PosixConsole::take_resize(int& rows, int& cols) {
   if (!resize_pending) return false;
