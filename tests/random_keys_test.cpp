@@ -1,0 +1,65 @@
+// Long runs of random keys through the real command loop, checking after
+// each key that the records stay whole: every position valid, the line ring
+// closed, the windows stacked without gaps.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/command_loop.h"
+#include "display/display.h"
+#include "session.h"
+
+namespace bp {
+namespace {
+
+// Keys whose commands stay inside the editor (no files, no leaving).
+const char* const pool[] = {
+    "a", "b", "SPC", "TAB", "RET", "C-a", "C-b", "C-e", "C-f", "C-n", "C-p", "C-v", "C-z", "C-k", "C-y", "M-y",
+    "C-d", "DEL", "C-u", "C-u 3", "ESC -", "C-g", "C-x 2", "C-x 1", "C-x 0", "C-x o", "C-x p", "C-x ^", "C-x C-z",
+    "C-x C-n", "C-x C-p", "M-C-v", "M-C-z", "M-n", "M-p", "M-SPC", "C-x C-x", "M-C-g", "C-x SPC", "M-<", "M->",
+    "M-C-l", "C-l", "C-c", "C-x y", "M-C-y", "C-x w", "x", "\t", "F5", "C-x q",
+};
+
+bool positions_valid(Editor& ed) {
+  for (Screen* screen = ed.first_screen; screen; screen = screen->next) {
+    int row = 0;
+    for (Window* w = screen->first_window; w; w = w->next) {
+      if (w->top_row != row || w->rows < 0) return false;
+      row += w->rows + 1;
+      Buffer* b = w->buffer;
+      auto on_ring = [&](const Line* target) {
+        if (target == b->header) return true;
+        for (Line* l = b->first_line(); l != b->header; l = l->next)
+          if (l == target) return true;
+        return false;
+      };
+      if (!on_ring(w->point.line) || w->point.offset < 0 || w->point.offset > w->point.line->used) return false;
+      if (!on_ring(w->top_line)) return false;
+      for (const Position& m : w->marks)
+        if (m.line && (!on_ring(m.line) || m.offset > m.line->used)) return false;
+    }
+    if (row != screen->rows && screen == ed.first_screen && row != ed.term.rows) return false;
+  }
+  for (Buffer* b = ed.buffer_list; b; b = b->next)
+    for (Line* l = b->header->next; l != b->header; l = l->next)
+      if (l->next->prev != l || l->used > l->size()) return false;
+  return true;
+}
+
+TEST(RandomKeys, RecordsStayWhole) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    test::Session s({"first line of text", "\tindented", "", "last"});
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> pick(0, std::size(pool) - 1);
+    for (int i = 0; i < 3000; ++i) {
+      std::string key = pool[pick(random)];
+      s.type(key);
+      if (i % 7 == 0) s.show();
+      ASSERT_TRUE(positions_valid(s.ed)) << "seed " << seed << " key " << i << " " << key;
+      ASSERT_FALSE(s.ed.exit_requested);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace bp
