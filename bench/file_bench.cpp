@@ -56,7 +56,8 @@ Run command(const std::string& line) {
   });
 }
 
-Run editor(const std::string& file, const std::string& copy, bool write_back, double& read_seconds) {
+Run editor(const std::string& file, const std::string& copy, bool write_back, double& read_seconds,
+           double& write_seconds) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
   Run run = in_child([&] {
@@ -65,12 +66,17 @@ Run editor(const std::string& file, const std::string& copy, bool write_back, do
     bp::create_editor_state(ed);
     auto start = std::chrono::steady_clock::now();
     if (bp::read_into_buffer(ed, file, false) != bp::TRUE) return 1;
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (::write(pipe_fds[1], &seconds, sizeof seconds) != sizeof seconds) return 2;
+    double seconds[2] = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
+    start = std::chrono::steady_clock::now();
     if (write_back && bp::write_buffer_to_file(ed, copy, false) != bp::TRUE) return 3;
+    seconds[1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (::write(pipe_fds[1], seconds, sizeof seconds) != sizeof seconds) return 2;
     return 0;
   });
-  if (::read(pipe_fds[0], &read_seconds, sizeof read_seconds) != sizeof read_seconds) read_seconds = 0;
+  double seconds[2] = {0, 0};
+  if (::read(pipe_fds[0], seconds, sizeof seconds) != sizeof seconds) seconds[0] = seconds[1] = 0;
+  read_seconds = seconds[0];
+  write_seconds = seconds[1];
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
   return run;
@@ -91,12 +97,14 @@ void bench(const std::string& file, const std::string& label) {
   report("cat FILE > /dev/null", command("cat " + file + " > /dev/null"), megabytes, bytes);
   report("cp FILE COPY", command("cp " + file + " " + file + ".cp"), megabytes, bytes);
   double read_seconds = 0;
-  Run read_only = editor(file, "", false, read_seconds);
+  double write_seconds = 0;
+  Run read_only = editor(file, "", false, read_seconds, write_seconds);
+  read_only.seconds = read_seconds;  // the read itself, without process start and teardown
   report("editor: read into a buffer", read_only, megabytes, bytes);
   // Written back over the file itself: a safe save, to disk with fsync.
-  Run both = editor(file, file, true, read_seconds);
+  Run both = editor(file, file, true, read_seconds, write_seconds);
   Run write_only = both;
-  write_only.seconds = both.seconds - read_seconds;
+  write_only.seconds = write_seconds;
   report("editor: write it back (safe save)", write_only, megabytes, bytes);
   report("cp FILE COPY && sync COPY", command("cp " + file + " " + file + ".cp && sync " + file + ".cp"), megabytes, bytes);
   report("editor: read and write, whole run", both, megabytes, bytes);
