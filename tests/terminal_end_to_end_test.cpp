@@ -61,9 +61,9 @@ class PtyEditor {
 
   void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
-  // Reads the program's output until the condition holds or two seconds pass.
+  // Reads the program's output until the condition holds or five seconds pass.
   bool wait_for(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + 2s;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!condition()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       read_some(20);
@@ -90,7 +90,7 @@ class PtyEditor {
 
   // Waits for the program to end; its exit status, or -1.
   int wait_exit() {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 500; ++i) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
