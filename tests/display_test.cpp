@@ -203,6 +203,17 @@ TEST(Display, EveryByteIsOneVisibleCellOrACaretForm) {
   }
 }
 
+TEST(Display, CursorFollowsTheShownColumns) {
+  const std::tuple<std::string, bool, int> cases[] = {
+      {"\x81x", true, 5}, {"\x89x", true, 5}, {"\x81x", false, 2}, {"\tx", false, 9}, {"\x01x", false, 3}};
+  for (const auto& [line, disphigh, column] : cases) {
+    Session s({line});
+    s.ed.settings.disphigh = disphigh;
+    s.type("C-f C-f");
+    EXPECT_EQ(s.show().cursor_col(), column) << line;
+  }
+}
+
 TEST(Display, AKeyWaitingPutsTheUpdateOff) {
   Session s({"one"});
   s.console.input.push_back('x');

@@ -182,20 +182,9 @@ void compute_cursor(Editor& ed) {
   const TerminalDriver& term = ed.term;
   d.cursor_row = row_of_point(window);
   int column = 0;
-  int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
   const Line& line = *window.point.line;
-  for (int i = 0; i < window.point.offset; ++i) {
-    unsigned char c = line.at(i);
-    if (c == '\t') {
-      column = (column / tab + 1) * tab;
-      continue;
-    }
-    if (ed.settings.disphigh && c > 0x7F) {
-      column += 2;
-      c = static_cast<unsigned char>(c - 0x80);
-    }
-    column += (c < 0x20 || c == 0x7F) ? 2 : 1;
-  }
+  for (int i = 0; i < window.point.offset; ++i)
+    column = next_column(line.at(i), column, ed.settings.hardtab, ed.settings.disphigh);
   d.cursor_col = column - window.first_column;
   int jump = std::max(ed.settings.hjump, 1);
   while (d.cursor_col < 0) {
@@ -408,10 +397,8 @@ void virtual_move(Editor& ed, int row, int column) {
 void virtual_put(Editor& ed, unsigned char c) {
   DisplayState& d = ed.display;
   if (c == '\t') {
-    int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
-    do {
-      virtual_put(ed, ' ');
-    } while ((d.virtual_col + d.tab_offset) % tab != 0);
+    int column = d.virtual_col + d.tab_offset;
+    for (int stop = next_column('\t', column, ed.settings.hardtab); column < stop; ++column) virtual_put(ed, ' ');
     return;
   }
   VideoLine& v = virtual_line(ed, d.virtual_row);

@@ -8,8 +8,14 @@ namespace bp {
 
 // The column after the byte c drawn at column. A tab advances to the next
 // multiple of the tab width (taken as 1 when below 1); control bytes show as
-// ^ and a letter; every other byte takes one column.
-inline int next_column(unsigned char c, int column, int tab_width) {
+// ^ and a letter; every other byte takes one column. With show_high
+// ($disphigh) a byte above 0x7F shows as "^!" and the byte 0x80 below it.
+inline int next_column(unsigned char c, int column, int tab_width, bool show_high = false) {
+  if (show_high && c > 0x7F) {
+    c = static_cast<unsigned char>(c - 0x80);
+    column += 2;
+    if (c == '\t') return column + 2;  // shown as "^I", not expanded
+  }
   if (c == '\t') {
     if (tab_width < 1) tab_width = 1;
     return (column / tab_width + 1) * tab_width;
