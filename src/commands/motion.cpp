@@ -166,31 +166,31 @@ bool point_in_word(Editor& ed) {
   return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 
-int next_page(Editor& ed, bool f, int n) {
+namespace {
+
+// Pages by n lines (a window less the overlap without an argument): the
+// line reached becomes both the top line and point's line.
+int page(Editor& ed, bool f, int n, bool forward) {
   Window& window = *ed.current_window;
   if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
-  else if (n < 0) return previous_page(ed, f, opposite(n));
+  else if (n < 0) return page(ed, f, opposite(n), !forward);
   Line* header = ed.current_buffer->header;
   Line* line = window.top_line;
-  for (; n > 0 && line != header; --n) line = line->next;
+  if (forward)
+    for (; n > 0 && line != header; --n) line = line->next;
+  else
+    for (; n > 0 && line->prev != header; --n) line = line->prev;
   window.top_line = line;
   ed.point() = {line, 0};
   window.flags |= WINDOW_HARD;
   return TRUE;
 }
 
-int previous_page(Editor& ed, bool f, int n) {
-  Window& window = *ed.current_window;
-  if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
-  else if (n < 0) return next_page(ed, f, opposite(n));
-  Line* header = ed.current_buffer->header;
-  Line* line = window.top_line;
-  for (; n > 0 && line->prev != header; --n) line = line->prev;
-  window.top_line = line;
-  ed.point() = {line, 0};
-  window.flags |= WINDOW_HARD;
-  return TRUE;
-}
+}  // namespace
+
+int next_page(Editor& ed, bool f, int n) { return page(ed, f, n, true); }
+
+int previous_page(Editor& ed, bool f, int n) { return page(ed, f, n, false); }
 
 int previous_paragraph(Editor& ed, bool f, int n) {
   if (n < 0) return next_paragraph(ed, f, opposite(n));
