@@ -43,8 +43,12 @@ TEST(Files, ReadThenSaveKeepsTheBytes) {
       {"empty", "", "", "", "[Read 0 line]"},
       {"no final LF", "a\nb", "a\nb\n", "a\nb\n", "[Read 2 lines]"},
       {"CR LF", "a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n", "[Read 2 lines]"},
-      {"mixed", "a\r\nb\n", "a\nb\n", "a\nb\n", "[Read 2 lines]"},
-      {"CR CR LF", "abc\r\r\n", "abc\n", "abc\r\n", "[Read 1 line]"},
+      // Only a file whose every line ends in CR LF is a CR LF file; in any
+      // other, each CR is a byte of its line and is written back.
+      {"mixed", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", "[Read 3 lines]"},
+      {"CR CR LF", "x\r\r\n", "x\r\n", "x\r\r\n", "[Read 1 line]"},
+      {"CR LF, last line without LF ends in CR", "a\r\nb\r", "a\nb\r\n", "a\r\nb\r\r\n", "[Read 2 lines]"},
+      {"a lone CR before the end", "a\nb\r", "a\nb\r\n", "a\nb\r\n", "[Read 2 lines]"},
       {"NUL bytes", std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6),
        "[Read 2 lines]"},
       {"high bytes", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "[Read 1 line]"},

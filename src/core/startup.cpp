@@ -97,7 +97,7 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
 int create_editor_state(Editor& ed) {
   ed.exit_requested = false;
   if (display_open(ed) != TRUE) return FALSE;
-  ed.term.set_hangup_handler([&ed] { save_buffers_on_hangup(ed); });
+  ed.term.set_ending_handler([&ed] { report_saved_texts(save_changed_buffers(ed)); });
   Buffer* main = find_buffer(ed, "main", true, 0);
   Buffer* buffers = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
   Buffer* screens = find_buffer(ed, "[Screens]", true, BUFFER_INVISIBLE);

@@ -53,7 +53,7 @@ class TerminalDriver {
   // Columns in use, with the sideways-scrolling margin and step that follow them.
   void set_columns(int columns);
   void set_resize_handler(std::function<void(int, int)> handler) { console_.set_resize_handler(std::move(handler)); }
-  void set_hangup_handler(std::function<void()> handler) { console_.set_hangup_handler(std::move(handler)); }
+  void set_ending_handler(std::function<void()> handler) { console_.set_ending_handler(std::move(handler)); }
   bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
   // Shows what is buffered, then waits up to timeout_ms or until a key arrives.
@@ -74,6 +74,18 @@ class TerminalDriver {
   int current_background_ = -1;
   int reverse_state_ = 0;
   bool opened_ = false;
+};
+
+// Closes the keyboard for a file transfer and opens it again on every way out.
+class KeyboardClosed {
+ public:
+  explicit KeyboardClosed(TerminalDriver& term) : term_(term) { term_.keyboard_close(); }
+  ~KeyboardClosed() { term_.keyboard_open(); }
+  KeyboardClosed(const KeyboardClosed&) = delete;
+  KeyboardClosed& operator=(const KeyboardClosed&) = delete;
+
+ private:
+  TerminalDriver& term_;
 };
 
 }  // namespace bp

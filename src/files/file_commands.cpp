@@ -14,6 +14,7 @@
 #include "files/buffer_names.h"
 #include "files/encryption.h"
 #include "files/file_io.h"
+#include "files/file_writer.h"
 #include "files/locking.h"
 #include "input/prompts.h"
 #include "system/os.h"
@@ -66,9 +67,16 @@ bool take_line(Editor& ed, FileIO& io, std::string_view text, Line* before) {
   return true;
 }
 
-std::string_view line_end_for(Editor& ed, const Buffer& buffer) {
-  if (!ed.settings.lterm.empty()) return ed.settings.lterm;
-  return buffer.crlf ? "\r\n" : "\n";
+// A file whose every ended line ends in CR LF is a CR LF file: one CR
+// before each LF belongs to the line end, and the buffer writes it back so.
+// In any other file each CR is a byte of its line.
+bool drop_carriage_returns(const FileIO& io, Line* first, Line* end) {
+  if (io.crlf_lines == 0 || io.lf_lines != 0) return false;
+  for (Line* line = first; line != end; line = line->next) {
+    if (line->next == end && io.last_line_unterminated) break;
+    --line->used;  // a line just read, not yet seen by any window
+  }
+  return true;
 }
 
 std::optional<std::string> ask_file(Editor& ed, const char* prompt) {
@@ -103,6 +111,7 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   FileResult result = io.open_read(ed, file_name);
   int64_t count = 0;
   if (result == FileResult::not_found) {
+    stamp_buffer(buffer, file_name, FileFacts{});
     message_write(ed, "[New file]");
   } else if (result == FileResult::error) {
     // Nothing could be read: a later save must ask before replacing the file.
@@ -117,8 +126,9 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
       }
       ++count;
     }
-    buffer.crlf = io.crlf_lines > 0 && io.lf_lines == 0;
-    io.close(ed);
+    stamp_buffer(buffer, file_name, io.facts);
+    buffer.crlf = drop_carriage_returns(io, buffer.first_line(), buffer.header);
+    io.close();
     if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
     message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
   }
@@ -143,7 +153,7 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
   message_write(ed, "[Inserting file]");
   int status = set_up_key(ed);
   if (status != TRUE) {
-    io.close(ed);
+    io.close();
     return status;
   }
   mark_changed(ed, WINDOW_HARD);
@@ -160,7 +170,8 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     window.point.line = window.point.line->next;
     ++count;
   }
-  io.close(ed);
+  drop_carriage_returns(io, before->next, window.point.line->next);
+  io.close();
   window.marks[0] = {window.marks[0].line->next, 0};
   if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
   message_write(ed, "[%sInserted %D line%s]", prefix_for(result), count, plural(count));
@@ -202,63 +213,10 @@ int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
 }
 
 int write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) {
-  Buffer& buffer = *ed.current_buffer;
   run_hook(ed, ed.hooks.write_hook, false, 1);
   int status = set_up_key(ed);
   if (status != TRUE) return status;
-  FileIO& io = ed.file_io;
-  // A safe save writes a new file beside the real one (through any links)
-  // and renames it over the original only once every byte is on disk.
-  std::string target = resolve_links(file_name);
-  bool safe = ed.settings.ssave && !append && file_exists(target);
-  std::string temporary;
-  ed.term.keyboard_close();
-  if (safe) {
-    std::string prefix(1, '.');
-    prefix += last_component(target);
-    prefix += '.';
-    int fd = create_private_file(directory_part(target), prefix, temporary);
-    if (fd < 0 && file_writable(target)) {
-      safe = false;  // the directory takes no new file, but the file itself can be rewritten
-    } else if (fd < 0) {
-      message_write(ed, "[Cannot write %s: %s]", file_name, std::strerror(-fd));
-      ed.term.keyboard_open();
-      return FALSE;
-    } else {
-      copy_file_attributes(fd, target);
-      io.open_write_fd(fd);
-    }
-  }
-  if (!safe && io.open_write(ed, target, append) != FileResult::ok) {
-    ed.term.keyboard_open();
-    return FALSE;
-  }
-  message_write(ed, "[Writing...]");
-  std::string_view line_end = line_end_for(ed, buffer);
-  int64_t count = 0;
-  FileResult result = FileResult::ok;
-  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) {
-    result = io.write_line(ed, line->text, static_cast<size_t>(line->used), line_end);
-    if (result != FileResult::ok) break;
-    ++count;
-  }
-  if (result == FileResult::ok && safe) result = io.sync(ed);
-  FileResult closed = io.close(ed);
-  if (result == FileResult::ok) result = closed;
-  if (result != FileResult::ok) {
-    if (result == FileResult::no_memory) message_write(ed, "%%Out of memory");
-    if (safe) ::unlink(temporary.c_str());
-    ed.term.keyboard_open();
-    return FALSE;
-  }
-  if (safe && !rename_file(temporary, target)) {
-    message_write(ed, "[Wrote %D line%s, saved as %s]", count, plural(count), temporary);
-    ed.term.keyboard_open();
-    return FALSE;
-  }
-  message_write(ed, "[Wrote %D line%s]", count, plural(count));
-  ed.term.keyboard_open();
-  return TRUE;
+  return write_buffer(ed, *ed.current_buffer, file_name, append);
 }
 
 int read_file(Editor& ed, bool, int) {

@@ -24,10 +24,7 @@ const char* reason(int error) { return std::strerror(error); }
 
 }  // namespace
 
-FileIO::~FileIO() {
-  if (fd_ >= 0) ::close(fd_);
-  drop_gathered();
-}
+FileIO::~FileIO() { close(); }
 
 void FileIO::drop_gathered() {
   std::free(gathered_);
@@ -66,21 +63,21 @@ FileResult FileIO::open_read(Editor& ed, const std::string& name) {
   if (fd < 0) {
     error_number = errno;
     if (errno == ENOENT) return FileResult::not_found;
-    message_write(ed, "[Cannot read %s: %s]", name, reason(errno));
+    message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
     return FileResult::error;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error_number = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    message_write(ed, "[Cannot read %s: %s]", name,
-                  S_ISDIR(info.st_mode) ? reason(EISDIR) : "not a regular file");
+  facts = file_facts(fd);
+  if (facts.kind != FileFacts::Kind::regular) {
+    bool directory = facts.kind == FileFacts::Kind::directory;
+    error_number = directory ? EISDIR : EINVAL;
+    message_write(ed, "[Cannot read %s: %s]", name, directory ? reason(EISDIR) : "not a regular file");
     ::close(fd);
     return FileResult::error;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
-  writing_ = false;
   at_eof_ = false;
+  last_line_unterminated = false;
   read_error_ = false;
   input_start_ = input_end_ = 0;
   crlf_lines = lf_lines = 0;
@@ -89,26 +86,6 @@ FileResult FileIO::open_read(Editor& ed, const std::string& name) {
   } catch (const std::bad_alloc&) {
     return FileResult::no_memory;
   }
-  return FileResult::ok;
-}
-
-void FileIO::open_write_fd(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-  error_number = 0;
-  writing_ = true;
-  output_.clear();
-}
-
-FileResult FileIO::open_write(Editor& ed, const std::string& name, bool append) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (append ? O_APPEND : O_TRUNC);
-  int fd = ::open(name.c_str(), flags, 0666);
-  if (fd < 0) {
-    error_number = errno;
-    message_write(ed, "[Cannot open %s for writing: %s]", name, reason(errno));
-    return FileResult::error;
-  }
-  open_write_fd(fd);
   return FileResult::ok;
 }
 
@@ -131,13 +108,12 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
   if (at_eof_) return FileResult::end;
   gathered_used_ = 0;
   auto finish = [&](std::string_view text, bool ended) {
-    size_t end = text.size();
-    while (end > 0 && text[end - 1] == '\r') --end;
     if (ended) {
-      if (end < text.size()) ++crlf_lines;
+      if (!text.empty() && text.back() == '\r') ++crlf_lines;
       else ++lf_lines;
     }
-    line = text.substr(0, end);
+    last_line_unterminated = !ended;
+    line = text;
   };
   while (true) {
     const unsigned char* start = input_.data() + input_start_;
@@ -159,7 +135,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
     input_start_ = input_end_ = 0;
     if (!fill()) {
       if (read_error_) {
-        message_write(ed, "[File read error: %s]", reason(error_number));
+        message_write(ed, "File read error: %s", reason(error_number));
         return FileResult::error;
       }
       if (gathered_used_ == 0) return FileResult::end;
@@ -170,13 +146,25 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
   }
 }
 
+void FileIO::begin_write(int fd) {
+  write_fd_ = fd;
+  error_number = 0;
+  output_.clear();
+}
+
+void FileIO::end_write() {
+  write_fd_ = -1;
+  output_.clear();
+  output_.shrink_to_fit();
+}
+
 bool FileIO::write_direct(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    ssize_t wrote = ::write(write_fd_, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) {
-      error_number = errno;
+    if (wrote <= 0) {
+      error_number = wrote < 0 ? errno : EIO;
       return false;
     }
     done += static_cast<size_t>(wrote);
@@ -184,69 +172,36 @@ bool FileIO::write_direct(std::string_view bytes) {
   return true;
 }
 
-bool FileIO::flush_output() {
+FileResult FileIO::flush() {
   bool ok = write_direct(output_);
   output_.clear();
-  return ok;
+  return ok ? FileResult::ok : FileResult::error;
 }
 
-FileResult FileIO::write_line(Editor& ed, const unsigned char* bytes, size_t count, std::string_view line_end) {
+FileResult FileIO::write_line(const unsigned char* bytes, size_t count, std::string_view line_end) {
   try {
     if (count >= TRANSFER_SIZE) {
       // A long line goes out from where it lies, without a copy.
-      if (!flush_output()) {
-        message_write(ed, "[Write I/O error: %s]", reason(error_number));
-        return FileResult::error;
-      }
-      if (!write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) {
-        message_write(ed, "[Write I/O error: %s]", reason(error_number));
-        return FileResult::error;
-      }
+      if (flush() != FileResult::ok) return FileResult::error;
+      if (!write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) return FileResult::error;
     } else {
       output_.append(reinterpret_cast<const char*>(bytes), count);
     }
     output_.append(line_end);
   } catch (const std::bad_alloc&) {
+    error_number = ENOMEM;
     return FileResult::no_memory;
   }
-  if (output_.size() >= TRANSFER_SIZE && !flush_output()) {
-    message_write(ed, "[Write I/O error: %s]", reason(error_number));
-    return FileResult::error;
-  }
+  if (output_.size() >= TRANSFER_SIZE) return flush();
   return FileResult::ok;
 }
 
-FileResult FileIO::sync(Editor& ed) {
-  if (!flush_output()) {
-    message_write(ed, "[Write I/O error: %s]", reason(error_number));
-    return FileResult::error;
-  }
-  if (::fsync(fd_) != 0) {
-    error_number = errno;
-    message_write(ed, "[Write I/O error: %s]", reason(error_number));
-    return FileResult::error;
-  }
-  return FileResult::ok;
-}
-
-FileResult FileIO::close(Editor& ed) {
-  if (fd_ < 0) return FileResult::ok;
-  bool ok = true;
-  if (writing_ && !flush_output()) {
-    message_write(ed, "[Write I/O error: %s]", reason(error_number));
-    ok = false;
-  }
-  if (::close(fd_) != 0 && ok) {
-    error_number = errno;
-    message_write(ed, "[Error closing file: %s]", reason(errno));
-    ok = false;
-  }
+void FileIO::close() {
+  if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  writing_ = false;
   drop_gathered();
   input_.clear();
   input_.shrink_to_fit();
-  return ok ? FileResult::ok : FileResult::error;
 }
 
 bool file_exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }

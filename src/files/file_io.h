@@ -1,14 +1,17 @@
 // Text files a line at a time: the only place that touches file contents.
 //
-// Files are bytes: a line ends at LF and its trailing CRs are dropped;
-// every other byte, NUL and CR included, belongs to the line. Lines may be
-// of any length.
+// Files are bytes: a line ends at LF; every other byte, NUL and CR
+// included, belongs to the line. Whether a CR before each LF is taken as
+// part of the line end is for the reader's caller to decide once the whole
+// file is read (see `crlf_lines`). Lines may be of any length.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "system/disk_files.h"
 
 namespace bp {
 
@@ -27,35 +30,42 @@ class FileIO {
   // error, after showing why, when it cannot be read (a directory, a device,
   // no permission).
   FileResult open_read(Editor& ed, const std::string& name);
-  // Takes over a descriptor opened for writing.
-  void open_write_fd(int fd);
-  // Opens a file for writing ("w") or appending ("a"); error after showing why.
-  FileResult open_write(Editor& ed, const std::string& name, bool append);
   // The next line, valid until the next call.
   FileResult read_line(Editor& ed, std::string_view& line);
   // A long line is gathered in storage of its own; the caller may take that
   // storage (allocated with malloc) instead of copying the line out of it.
   bool line_is_gathered() const { return gathered_used_ > 0 && gathered_ != nullptr; }
   unsigned char* take_gathered(size_t& capacity);
+  // Ends reading and gives back the buffers.
+  void close();
+
+  // Writing goes to a descriptor the caller owns; nothing is shown, a
+  // failure leaves its reason in error_number.
+  void begin_write(int fd);
   // Writes a line and its line end.
-  FileResult write_line(Editor& ed, const unsigned char* bytes, size_t count, std::string_view line_end);
-  // Writes what is buffered and makes it durable; error after showing why.
-  FileResult sync(Editor& ed);
-  FileResult close(Editor& ed);
+  FileResult write_line(const unsigned char* bytes, size_t count, std::string_view line_end);
+  // Sends what is buffered.
+  FileResult flush();
+  // Forgets the descriptor, dropping anything not yet sent.
+  void end_write();
+
   // Lines read so far that ended in CR LF, and that ended in LF alone.
   int64_t crlf_lines = 0;
   int64_t lf_lines = 0;
+  // The file opened for reading, as it was then.
+  FileFacts facts;
+  // The last line read had no LF after it.
+  bool last_line_unterminated = false;
   bool crypt_active = false;
   // The system's error number of the last failure.
   int error_number = 0;
 
  private:
   bool fill();
-  bool flush_output();
   bool write_direct(std::string_view bytes);
 
-  int fd_ = -1;
-  bool writing_ = false;
+  int fd_ = -1;        // the file being read, owned
+  int write_fd_ = -1;  // the file being written, the caller's
   bool at_eof_ = false;
   bool read_error_ = false;
   std::vector<unsigned char> input_;

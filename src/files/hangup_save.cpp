@@ -1,43 +1,74 @@
 #include "files/hangup_save.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <string>
-
 #include "core/editor.h"
+#include "files/file_writer.h"
+#include "system/disk_files.h"
+#include "system/os.h"
 
 namespace bp {
 
 namespace {
 
-int create_new(const std::string& base, std::string& name) {
+// Creates base.save, or the first free base.save.N, in the directory.
+int create_save_file(const std::string& directory, const std::string& base, std::string& path) {
+  std::string place = directory;
+  if (!place.empty() && place.back() != '/') place += '/';
   for (int i = 0; i < 100; ++i) {
-    name = i == 0 ? base : base + "." + std::to_string(i);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    path = place + base + ".save" + (i == 0 ? std::string() : "." + std::to_string(i));
+    int fd = create_new_file(path, 0600);
+    if (fd >= 0 || fd != -EEXIST) return fd;
   }
-  return -1;
+  return -EEXIST;
+}
+
+std::string save_name_for(const Buffer& buffer) {
+  std::string base = buffer.file_name.empty() ? std::string() : last_component(buffer.file_name);
+  if (base.empty()) {
+    // A buffer name is not a path: "../up" must stay in the directory chosen.
+    base = buffer.name;
+    for (char& c : base)
+      if (c == '/') c = '_';
+  }
+  return base;
 }
 
 }  // namespace
 
-void save_buffers_on_hangup(Editor& ed) {
+std::vector<SavedText> save_changed_buffers(Editor& ed) {
+  std::vector<SavedText> saved;
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next) {
     if (!(buffer->flags & BUFFER_CHANGED) || (buffer->flags & BUFFER_INVISIBLE)) continue;
-    std::string name;
-    int fd = create_new((buffer->file_name.empty() ? buffer->name : buffer->file_name) + ".save", name);
-    if (fd < 0) continue;
-    std::string_view line_end = !ed.settings.lterm.empty() ? std::string_view(ed.settings.lterm)
-                                : buffer->crlf                ? std::string_view("\r\n")
-                                                              : std::string_view("\n");
-    FileIO& io = ed.file_io;
-    io.open_write_fd(fd);
-    for (Line* line = buffer->first_line(); line != buffer->header; line = line->next)
-      if (io.write_line(ed, line->text, static_cast<size_t>(line->used), line_end) != FileResult::ok) break;
-    io.sync(ed);
-    io.close(ed);
+    std::string base = save_name_for(*buffer);
+    std::vector<std::string> places;
+    if (!buffer->file_name.empty()) places.push_back(directory_part(buffer->file_name));
+    places.push_back("");
+    if (auto home = environment("HOME"); home && !home->empty()) places.push_back(*home);
+    places.push_back("/tmp");
+    SavedText entry{buffer->name, {}};
+    for (const std::string& place : places) {
+      std::string path;
+      int fd = create_save_file(place, base, path);
+      if (fd < 0) continue;
+      TemporaryFile made;
+      made.adopt(UniqueFd(fd), path);
+      int64_t lines = 0;
+      if (write_buffer_lines(ed, *buffer, fd, lines) != FileResult::ok || sync_file(fd) != 0 ||
+          made.descriptor().close() != 0)
+        continue;
+      made.keep();
+      entry.path = path;
+      break;
+    }
+    saved.push_back(entry);
+  }
+  return saved;
+}
+
+void report_saved_texts(const std::vector<SavedText>& saved) {
+  for (const SavedText& entry : saved) {
+    std::string line = "brindlepen: buffer " + entry.buffer_name +
+                       (entry.path.empty() ? " could not be saved\n" : " saved in " + entry.path + "\n");
+    write_error_output(line);
   }
 }
 

@@ -1,13 +1,24 @@
-// Keeping unsaved text when the terminal goes away.
+// Keeping unsaved text when the editor is ended from outside.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace bp {
 
 struct Editor;
 
-// Writes every changed buffer to NAME.save beside its file (or BUFFER.save
-// in the current directory when it has no file), never over an existing
-// file: the next free NAME.save.1, .2 ... is taken instead.
-void save_buffers_on_hangup(Editor& ed);
+struct SavedText {
+  std::string buffer_name;
+  std::string path;  // where its text went; empty when it could not be saved
+};
+
+// Writes every changed buffer to FILE.save beside its file; when that
+// directory takes no new file, to the current directory, then $HOME, then
+// /tmp. A buffer without a file is saved as BUFFER.save, its "/" replaced.
+// Never over an existing file: the next free .save.1, .save.2 ... is taken.
+std::vector<SavedText> save_changed_buffers(Editor& ed);
+// One line on standard error for each buffer, telling where its text went.
+void report_saved_texts(const std::vector<SavedText>& saved);
 
 }  // namespace bp

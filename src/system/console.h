@@ -27,8 +27,10 @@ class Console {
   // Called with the new size when the terminal is resized while the
   // editor waits for a key.
   virtual void set_resize_handler(std::function<void(int rows, int cols)> handler) { (void)handler; }
-  // Called when the terminal has gone away (hang-up), before the program ends.
-  virtual void set_hangup_handler(std::function<void()> handler) { (void)handler; }
+  // Called when the editor is ended from outside (the terminal has gone
+  // away, a signal, a fault), after the terminal is given back and before
+  // the program ends: it saves what can be saved.
+  virtual void set_ending_handler(std::function<void()> handler) { (void)handler; }
   // A resize that has happened since the last call, if any.
   virtual bool take_resize(int& rows, int& cols) {
     (void)rows;

@@ -1,6 +1,7 @@
 #include "system/os.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -27,13 +28,21 @@ std::optional<std::string> environment(const std::string& name) {
 
 bool file_readable(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   return ::access(path.c_str(), R_OK) == 0;
 }
 
 bool read_whole_file(const std::string& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting, and regular files only: a FIFO or a device named as a
+  // command file must not hang the editor or fill its memory.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return false;
+  }
   text.clear();
   char chunk[65536];
   while (true) {
@@ -98,6 +107,49 @@ bool FileStream::close() {
   return ok;
 }
 
+std::string printable_text(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = byte(i);
+    if (c == '\n') {
+      out += '\n';
+    } else if (c < 0x20 || c == 0x7F) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      // A whole UTF-8 sequence passes, unless it encodes a C1 control.
+      size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+      bool whole = length > 0 && i + length <= text.size();
+      for (size_t k = 1; whole && k < length; ++k) whole = (byte(i + k) & 0xC0) == 0x80;
+      if (whole && !(c == 0xC2 && byte(i + 1) < 0xA0)) {
+        out.append(text.substr(i, length));
+        i += length - 1;
+      } else {
+        out += '<';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+        out += '>';
+      }
+    }
+  }
+  return out;
+}
+
+void write_error_output(std::string_view text) {
+  std::string shown = printable_text(text);
+  size_t done = 0;
+  while (done < shown.size()) {
+    ssize_t wrote = ::write(2, shown.data() + done, shown.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
 int last_error() { return errno; }
 bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
@@ -131,8 +183,19 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  // The editor ignores SIGPIPE and SIGXFSZ; a program it runs starts with
+  // the usual actions.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  int error = ::posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
   if (error != 0) return -error;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
@@ -141,59 +204,6 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
-}
-
-}  // namespace bp
-
-namespace bp {
-
-int create_private_file(const std::string& directory, const std::string& prefix, std::string& name) {
-  static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[12];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -EIO;
-    std::string suffix;
-    for (unsigned char r : random) suffix += digits[r % 36];
-    name = directory + prefix + suffix;
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST) return -errno;
-  }
-  return -EEXIST;
-}
-
-void copy_file_attributes(int fd, const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return;
-  if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0) {
-    // Not allowed to give the file away: it keeps this user's ownership.
-  }
-  ::fchmod(fd, info.st_mode & 07777);
-}
-
-std::string resolve_links(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
-}
-
-std::string directory_part(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string last_component(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool file_writable(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace bp

@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bp {
 
 std::optional<std::string> environment(const std::string& name);
-// True when the file can be opened for reading (and is not a directory).
+// True when the path names a regular file that can be opened for reading.
 bool file_readable(const std::string& path);
+// Reads a regular file whole; false for anything else (FIFOs and devices included).
 bool read_whole_file(const std::string& path, std::string& text);
 // The local date and time as "Wed Jun  5 09:04:03 1991", in English whatever the locale.
 std::string local_clock_text();
@@ -42,6 +44,12 @@ class FileStream {
   std::vector<char> transfer_;
 };
 
+// Writes text to standard error, each control byte shown as ^X and each
+// byte that would be a C1 control as <XX>, so no name can drive the terminal.
+void write_error_output(std::string_view text);
+// The text as write_error_output shows it.
+std::string printable_text(std::string_view text);
+
 // The last failed service's error number.
 int last_error();
 bool delete_file(const std::string& path);
@@ -56,22 +64,6 @@ struct DirectoryEntry {
 // The entries of a directory whose names start with prefix, sorted by byte
 // order; "." and ".." never, names starting with "." only when prefix does.
 std::vector<DirectoryEntry> list_directory(const std::string& directory, const std::string& prefix);
-
-// Creates a new file, readable and writable by its owner only, with an
-// unpredictable name in the directory, starting with prefix. Returns the
-// descriptor and sets name, or returns -errno.
-int create_private_file(const std::string& directory, const std::string& prefix, std::string& name);
-// Gives the file open on fd the permission bits, owner and group of the
-// file at path, as far as the system allows.
-void copy_file_attributes(int fd, const std::string& path);
-// The file a path finally names, following symbolic links; the path itself
-// when it is not a link or the link is broken.
-std::string resolve_links(const std::string& path);
-// The directory part of a path ("" for the current directory) and the last component.
-std::string directory_part(const std::string& path);
-std::string last_component(const std::string& path);
-// True when the path names a regular file that this process may write.
-bool file_writable(const std::string& path);
 
 // The interpreter that runs command lines, and the switch before a command.
 constexpr const char* interpreter = "/bin/sh";

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace bp {
 
@@ -21,15 +22,31 @@ constexpr int ESCAPE_WAIT_MS = 50;
 constexpr char enter_sequence[] = "\x1b[?1049h";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?1049l";
 constexpr char mouse_off[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
+constexpr char mouse_presses[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char mouse_moves[] = "\x1b[?1003h\x1b[?1006h";
 
-// Signal handlers can only reach the terminal through these: the settings
-// to restore and where, and the flag a resize raises.
-volatile sig_atomic_t resize_pending = 0;
-volatile sig_atomic_t hangup_pending = 0;
-int restore_fd = -1;
-int restore_out_fd = -1;
-termios restore_settings{};
-volatile sig_atomic_t restore_armed = 0;
+// What signal handlers may touch: the settings to restore and where, the
+// raw settings to take the terminal again with, and the flags the editor
+// looks at while it waits for a key.
+struct SignalState {
+  volatile sig_atomic_t resize_pending = 0;
+  volatile sig_atomic_t ending_signal = 0;  // a signal that ends the editor, not yet acted on
+  volatile sig_atomic_t armed = 0;          // the terminal is taken
+  volatile sig_atomic_t mouse_mode = 0;
+  int in_fd = -1;
+  int out_fd = -1;
+  termios saved{};
+  termios raw{};
+  std::function<void()>* emergency = nullptr;  // saves what can be saved
+  std::vector<char> fault_stack;
+};
+SignalState signals;
+
+// Signals whose default action ends the process without a fault: the
+// editor saves its buffers, gives the terminal back, then ends by them.
+constexpr int ending_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 
 void write_all(int fd, const char* data, size_t count) {
   while (count > 0) {
@@ -43,39 +60,128 @@ void write_all(int fd, const char* data, size_t count) {
   }
 }
 
-void on_resize(int) { resize_pending = 1; }
-void on_hangup(int) { hangup_pending = 1; }
+void send_mouse_mode(int fd, int mode) {
+  write_all(fd, mouse_off, sizeof mouse_off - 1);
+  if (mode == 1) write_all(fd, mouse_presses, sizeof mouse_presses - 1);
+  else if (mode == 2) write_all(fd, mouse_moves, sizeof mouse_moves - 1);
+}
 
-// Gives the terminal back, then lets the signal do what it would have done.
-void on_fatal(int signal_number) {
-  if (restore_armed) {
-    write_all(restore_out_fd, mouse_off, sizeof mouse_off - 1);
-    write_all(restore_out_fd, leave_sequence, sizeof leave_sequence - 1);
-    ::tcsetattr(restore_fd, TCSADRAIN, &restore_settings);
-    restore_armed = 0;
-  }
+// Only calls that are safe inside a signal handler.
+void give_terminal_back() {
+  if (!signals.armed) return;
+  write_all(signals.out_fd, mouse_off, sizeof mouse_off - 1);
+  write_all(signals.out_fd, leave_sequence, sizeof leave_sequence - 1);
+  ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
+  signals.armed = 0;
+}
+
+void take_terminal_again() {
+  ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
+  write_all(signals.out_fd, enter_sequence, sizeof enter_sequence - 1);
+  send_mouse_mode(signals.out_fd, signals.mouse_mode);
+  signals.armed = 1;
+  signals.resize_pending = 1;  // everything is drawn again
+}
+
+[[noreturn]] void end_by(int signal_number) {
   ::signal(signal_number, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal_number);
+  ::_exit(128 + signal_number);
+}
+
+void on_resize(int) { signals.resize_pending = 1; }
+
+// Noted, and acted on where buffers can be saved safely; a second one
+// while the first waits ends the editor at once.
+void on_ending(int signal_number) {
+  if (signals.ending_signal == 0) {
+    signals.ending_signal = signal_number;
+    return;
+  }
+  give_terminal_back();
+  end_by(signal_number);
+}
+
+// A fault: the terminal first, then whatever text can still be saved. The
+// handler is reset on entry, so a second fault ends the process at once.
+void on_fault(int signal_number) {
+  bool was_armed = signals.armed;
+  give_terminal_back();
+  if (was_armed && signals.emergency && *signals.emergency) (*signals.emergency)();
+  end_by(signal_number);
+}
+
+void on_suspend(int) {
+  int saved_errno = errno;
+  bool was_armed = signals.armed;
+  give_terminal_back();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(SIGTSTP);
+  // Stopped here until continued.
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
+  struct sigaction action {};
+  action.sa_handler = on_suspend;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+  if (was_armed) take_terminal_again();
+  errno = saved_errno;
+}
+
+// Continued after a stop the editor did not see coming (SIGSTOP): the
+// shell may have changed the terminal's mode meanwhile.
+void on_continue(int) {
+  if (!signals.armed) return;
+  int saved_errno = errno;
+  ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
+  signals.resize_pending = 1;
+  errno = saved_errno;
 }
 
 void install_handlers() {
   struct sigaction action {};
-  action.sa_handler = on_resize;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no restart: a resize wakes the wait for a key
+  action.sa_flags = 0;  // no restart: a signal wakes the wait for a key
+  action.sa_handler = on_resize;
   ::sigaction(SIGWINCH, &action, nullptr);
-  // A hang-up is handled outside the handler, where buffers can be saved.
-  action.sa_handler = on_hangup;
-  ::sigaction(SIGHUP, &action, nullptr);
-  action.sa_handler = on_fatal;
-  action.sa_flags = SA_RESETHAND;
-  for (int s : {SIGTERM, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    ::sigaction(s, &action, nullptr);
+  action.sa_handler = on_ending;
+  for (int s : ending_signals) ::sigaction(s, &action, nullptr);
+  action.sa_handler = on_suspend;
+  ::sigaction(SIGTSTP, &action, nullptr);
+  action.sa_handler = on_continue;
+  ::sigaction(SIGCONT, &action, nullptr);
+  action.sa_handler = on_fault;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  for (int s : fault_signals) ::sigaction(s, &action, nullptr);
+  // A write past a size limit or into a closed pipe fails with an error the
+  // editor reports, instead of ending it halfway through a save.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void remove_handlers() {
-  for (int s : {SIGWINCH, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    ::signal(s, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+  ::signal(SIGTSTP, SIG_DFL);
+  ::signal(SIGCONT, SIG_DFL);
+  for (int s : ending_signals) ::signal(s, SIG_DFL);
+  for (int s : fault_signals) ::signal(s, SIG_DFL);
+}
+
+// A stack of its own for the fault handler, so a stack overflow can still
+// give the terminal back.
+void install_fault_stack() {
+  if (signals.fault_stack.empty()) signals.fault_stack.resize(1 << 16);
+  stack_t alternate{};
+  alternate.ss_sp = signals.fault_stack.data();
+  alternate.ss_size = signals.fault_stack.size();
+  ::sigaltstack(&alternate, nullptr);
 }
 
 }  // namespace
@@ -101,19 +207,23 @@ bool PosixConsole::open() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  restore_fd = in_;
-  restore_out_fd = out_;
-  restore_settings = saved_;
-  restore_armed = 1;
+  signals.in_fd = in_;
+  signals.out_fd = out_;
+  signals.saved = saved_;
+  signals.raw = raw;
+  signals.mouse_mode = 0;
+  signals.emergency = &ending_handler_;
+  signals.resize_pending = 0;
+  signals.ending_signal = 0;
+  signals.armed = 1;
+  install_fault_stack();
   install_handlers();
   if (::tcsetattr(in_, TCSADRAIN, &raw) != 0) {
-    restore_armed = 0;
+    signals.armed = 0;
     remove_handlers();
     return false;
   }
   raw_ = true;
-  resize_pending = 0;
-  hangup_pending = 0;
   write_all(out_, enter_sequence, sizeof enter_sequence - 1);
   return true;
 }
@@ -123,7 +233,8 @@ void PosixConsole::close() {
   set_mouse_reporting(0);
   write_all(out_, leave_sequence, sizeof leave_sequence - 1);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
-  restore_armed = 0;
+  signals.armed = 0;
+  signals.emergency = nullptr;
   remove_handlers();
   raw_ = false;
 }
@@ -132,21 +243,15 @@ void PosixConsole::write(const char* data, size_t count) { write_all(out_, data,
 
 void PosixConsole::set_mouse_reporting(int mode) {
   if (!raw_ || mode == mouse_mode_) return;
-  write_all(out_, mouse_off, sizeof mouse_off - 1);
-  if (mode == 1) {
-    static constexpr char presses[] = "\x1b[?1000h\x1b[?1006h";
-    write_all(out_, presses, sizeof presses - 1);
-  } else if (mode == 2) {
-    static constexpr char moves[] = "\x1b[?1003h\x1b[?1006h";
-    write_all(out_, moves, sizeof moves - 1);
-  }
+  send_mouse_mode(out_, mode);
   mouse_mode_ = mode;
+  signals.mouse_mode = mode;
 }
 
 bool PosixConsole::fill(int timeout_ms) {
   pollfd poller{in_, POLLIN, 0};
   int ready = ::poll(&poller, 1, timeout_ms);
-  if (ready < 0) return false;  // a signal: the caller looks at the resize flag
+  if (ready < 0) return false;  // a signal: the caller looks at the flags
   if (ready == 0) {
     // Only a real wait decides that an escape sequence has ended.
     if (timeout_ms > 0 && decoder_.waiting()) decoder_.timeout(pending_);
@@ -155,23 +260,30 @@ bool PosixConsole::fill(int timeout_ms) {
   unsigned char chunk[4096];
   ssize_t got = ::read(in_, chunk, sizeof chunk);
   if (got < 0) {
-    if (errno == EIO) hang_up();  // the terminal's other end has closed
+    if (errno == EIO) end_from_outside(SIGHUP);  // the terminal's other end has closed
     return false;
   }
-  if (got == 0 || (poller.revents & (POLLHUP | POLLERR) && !(poller.revents & POLLIN))) hang_up();
+  if (got == 0 || (poller.revents & (POLLHUP | POLLERR) && !(poller.revents & POLLIN))) end_from_outside(SIGHUP);
   decoder_.feed(chunk, static_cast<size_t>(got), pending_);
   return !pending_.empty();
 }
 
-void PosixConsole::hang_up() {
+void PosixConsole::end_from_outside(int signal_number) {
   close();
-  if (hangup_handler_) hangup_handler_();
-  std::_Exit(1);
+  if (ending_handler_) ending_handler_();
+  // A hang-up ends with status 1, as it always has; any other signal ends
+  // the editor as it would have ended it.
+  if (signal_number == SIGHUP) std::_Exit(1);
+  end_by(signal_number);
+}
+
+void PosixConsole::check_signals() {
+  if (signals.ending_signal) end_from_outside(signals.ending_signal);
 }
 
 int PosixConsole::read_byte() {
   while (pending_.empty()) {
-    if (hangup_pending) hang_up();
+    check_signals();
     int rows = 0;
     int cols = 0;
     if (resize_handler_ && take_resize(rows, cols)) resize_handler_(rows, cols);
@@ -183,19 +295,20 @@ int PosixConsole::read_byte() {
 }
 
 bool PosixConsole::wait_for_input(int timeout_ms) {
+  check_signals();
   if (!pending_.empty()) return true;
   fill(timeout_ms < 0 ? 0 : timeout_ms);
   return !pending_.empty();
 }
 
 bool PosixConsole::byte_waiting() {
-  if (hangup_pending) hang_up();
+  check_signals();
   return !pending_.empty() || fill(0);
 }
 
 bool PosixConsole::take_resize(int& rows, int& cols) {
-  if (!resize_pending) return false;
-  resize_pending = 0;
+  if (!signals.resize_pending) return false;
+  signals.resize_pending = 0;
   return size(rows, cols);
 }
 

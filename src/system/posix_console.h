@@ -23,7 +23,7 @@ class PosixConsole : public Console {
   bool byte_waiting() override;
   bool size(int& rows, int& cols) override;
   void set_resize_handler(std::function<void(int, int)> handler) override { resize_handler_ = std::move(handler); }
-  void set_hangup_handler(std::function<void()> handler) override { hangup_handler_ = std::move(handler); }
+  void set_ending_handler(std::function<void()> handler) override { ending_handler_ = std::move(handler); }
   bool take_resize(int& rows, int& cols) override;
   void set_mouse_reporting(int mode) override;
   bool wait_for_input(int timeout_ms) override;
@@ -40,10 +40,13 @@ class PosixConsole : public Console {
   KeyDecoder decoder_;
   std::deque<unsigned char> pending_;
   std::function<void(int, int)> resize_handler_;
-  std::function<void()> hangup_handler_;
+  std::function<void()> ending_handler_;
 
-  // The terminal is gone: what can be saved is saved, then the program ends.
-  [[noreturn]] void hang_up();
+  // Acts on a signal that ends the editor, if one has come.
+  void check_signals();
+  // The terminal is gone or a signal ends the editor: the terminal is given
+  // back, what can be saved is saved, then the program ends.
+  [[noreturn]] void end_from_outside(int signal_number);
 };
 
 // True when the locale's character set is UTF-8.

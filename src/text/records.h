@@ -70,6 +70,18 @@ constexpr const char* mode_letters = "WCSEVOMYAR";
 // A buffer name shows at most this many characters.
 constexpr size_t BUFFER_NAME_LIMIT = 31;
 
+// The buffer's file as it was on disk when last read or written, so that a
+// save notices when another program has changed it since.
+struct DiskStamp {
+  bool known = false;
+  bool existed = false;
+  std::string file_name;  // the name it was taken under
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+};
+
 struct Buffer {
   Buffer* next = nullptr;
   Position point;   // saved while no window shows the buffer
@@ -87,6 +99,7 @@ struct Buffer {
   std::string name;
   std::string crypt_key;
   bool crlf = false;  // every line of the file read ended in CR LF: write them so again
+  DiskStamp disk;
 
   Buffer();
   ~Buffer();

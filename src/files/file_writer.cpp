@@ -1,0 +1,282 @@
+#include "files/file_writer.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "input/prompts.h"
+#include "system/os.h"
+
+namespace bp {
+
+namespace {
+
+const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
+const char* reason(int error) { return std::strerror(error); }
+
+void cannot_open(Editor& ed, const std::string& file_name, const char* why) {
+  message_write(ed, "Cannot open file for writing: %s: %s", file_name, why);
+}
+
+void write_error(Editor& ed, const std::string& file_name, int error) {
+  message_write(ed, "Write I/O error: %s: %s", file_name, reason(error));
+}
+
+// The bytes the buffer takes as a file.
+int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
+  int64_t size = 0;
+  int64_t line_end = static_cast<int64_t>(line_end_for(ed, buffer).size());
+  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) size += line->used + line_end;
+  return size;
+}
+
+// Writes the lines to fd and sends everything; the system's error number, or 0.
+int send_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
+  FileResult result = write_buffer_lines(ed, buffer, fd, lines);
+  return result == FileResult::ok ? 0 : (ed.file_io.error_number ? ed.file_io.error_number : EIO);
+}
+
+// A file that does not exist yet: made new, and removed again when the
+// write fails, so a failure leaves nothing behind.
+int write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+                   int64_t& lines) {
+  int fd = create_new_file(target);
+  if (fd < 0) {
+    cannot_open(ed, file_name, reason(-fd));
+    return FALSE;
+  }
+  TemporaryFile made;
+  made.adopt(UniqueFd(fd), target);
+  int error = send_lines(ed, buffer, fd, lines);
+  if (!error) error = sync_file(fd);
+  if (!error) error = made.descriptor().close();
+  if (error) {
+    write_error(ed, file_name, error);
+    return FALSE;
+  }
+  made.keep();
+  return TRUE;
+}
+
+// A FIFO or a terminal: the bytes go into it; there is nothing to replace.
+int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+                      bool append, int64_t& lines) {
+  int fd = open_existing_for_writing(target, append);
+  if (fd < 0) {
+    cannot_open(ed, file_name, -fd == ENXIO ? "no process is reading it" : reason(-fd));
+    return FALSE;
+  }
+  UniqueFd out(fd);
+  int error = send_lines(ed, buffer, fd, lines);
+  if (!error) error = out.close();
+  if (error) {
+    write_error(ed, file_name, error);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Appending: the room is reserved first; a failure cuts the file back to
+// the length it had.
+int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+                   int64_t& lines) {
+  int fd = open_existing_for_writing(target, false);
+  if (fd < 0) {
+    cannot_open(ed, file_name, reason(-fd));
+    return FALSE;
+  }
+  UniqueFd out(fd);
+  int64_t old_size = file_facts(fd).size;
+  int error = reserve_space(fd, old_size + file_size_of(ed, buffer));
+  if (!error) error = seek_to(fd, old_size);
+  if (!error) error = send_lines(ed, buffer, fd, lines);
+  if (!error) error = sync_file(fd);
+  if (error) {
+    truncate_file(fd, old_size);
+    write_error(ed, file_name, error);
+    return FALSE;
+  }
+  if ((error = out.close())) {
+    message_write(ed, "Error closing file: %s: %s", file_name, reason(error));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A copy of the file's bytes in a private place, to put back if rewriting
+// the file in place fails; none when no copy can be made.
+TemporaryFile copy_aside(const std::string& target, const FileFacts& facts) {
+  UniqueFd original(open_for_reading(target));
+  if (!original.valid()) return {};
+  for (const std::string& place : {private_cache_directory(), std::string("/tmp")}) {
+    if (place.empty()) continue;
+    TemporaryFile copy;
+    if (copy.create(place, "saved-") != 0) continue;
+    if (copy_bytes(original.get(), copy.fd(), facts.size) == 0) return copy;
+  }
+  return {};
+}
+
+// Rewrites the file where it lies, keeping its links, owner and group. The
+// new size is reserved before a byte changes, the old bytes are kept aside,
+// and the file is cut to its new length only once all the text is in it.
+int write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+                   const FileFacts& facts, int64_t& lines) {
+  int fd = open_existing_for_writing(target, false);
+  if (fd < 0) {
+    cannot_open(ed, file_name, reason(-fd));
+    return FALSE;
+  }
+  UniqueFd out(fd);
+  int64_t new_size = file_size_of(ed, buffer);
+  if (int error = reserve_space(fd, new_size)) {
+    truncate_file(fd, facts.size);
+    write_error(ed, file_name, error);
+    return FALSE;
+  }
+  TemporaryFile copy = copy_aside(target, facts);
+  int error = send_lines(ed, buffer, fd, lines);
+  if (!error) error = truncate_file(fd, new_size);
+  if (!error) error = sync_file(fd);
+  if (!error) error = out.close();
+  if (!error) return TRUE;
+  bool restored = copy.fd() >= 0 && out.valid() && copy_bytes(copy.fd(), fd, facts.size) == 0 &&
+                  truncate_file(fd, facts.size) == 0 && sync_file(fd) == 0;
+  if (restored || facts.size == 0) write_error(ed, file_name, error);
+  else message_write(ed, "Write I/O error: %s: %s; the file could not be put back", file_name, reason(error));
+  return FALSE;
+}
+
+enum class SafeSave { done, failed, not_possible };
+
+// Writes a new file beside the old one and renames it over it once every
+// byte is on disk. Not possible when the directory takes no new file or the
+// new file cannot have the old one's owner and group.
+SafeSave write_by_rename(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+                         const FileFacts& facts, int64_t& lines) {
+  TemporaryFile temporary;
+  if (temporary.create(directory_part(target)) != 0) return SafeSave::not_possible;
+  FileFacts made = file_facts(temporary.fd());
+  if ((made.owner != facts.owner || made.group != facts.group) &&
+      set_owner(temporary.fd(), facts.owner, facts.group) != 0)
+    return SafeSave::not_possible;
+  set_mode(temporary.fd(), facts.mode);
+  int error = send_lines(ed, buffer, temporary.fd(), lines);
+  if (!error) error = sync_file(temporary.fd());
+  if (!error) error = temporary.descriptor().close();
+  if (error) {
+    write_error(ed, file_name, error);
+    return SafeSave::failed;
+  }
+  if (!rename_file(temporary.name(), target)) {
+    message_write(ed, "[Wrote %D line%s, saved as %s]", lines, plural(lines), temporary.name());
+    temporary.keep();
+    return SafeSave::failed;
+  }
+  temporary.keep();
+  sync_directory(directory_part(target));
+  return SafeSave::done;
+}
+
+const char* refusal_for(FileFacts::Kind kind) {
+  switch (kind) {
+    case FileFacts::Kind::directory: return reason(EISDIR);
+    case FileFacts::Kind::socket: return "a socket is not a file";
+    case FileFacts::Kind::block_device: return "a block device is not a file";
+    case FileFacts::Kind::other: return "not a regular file";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string_view line_end_for(const Editor& ed, const Buffer& buffer) {
+  if (!ed.settings.lterm.empty()) return ed.settings.lterm;
+  return buffer.crlf ? "\r\n" : "\n";
+}
+
+FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
+  FileIO& io = ed.file_io;
+  std::string_view line_end = line_end_for(ed, buffer);
+  io.begin_write(fd);
+  lines = 0;
+  FileResult result = FileResult::ok;
+  for (Line* line = buffer.first_line(); line != buffer.header && result == FileResult::ok; line = line->next) {
+    result = io.write_line(line->text, static_cast<size_t>(line->used), line_end);
+    if (result == FileResult::ok) ++lines;
+  }
+  if (result == FileResult::ok) result = io.flush();
+  io.end_write();
+  return result;
+}
+
+void stamp_buffer(Buffer& buffer, const std::string& file_name, const FileFacts& facts) {
+  DiskStamp& stamp = buffer.disk;
+  stamp.known = facts.kind == FileFacts::Kind::regular || !facts.exists();
+  stamp.existed = facts.exists();
+  stamp.file_name = file_name;
+  stamp.device = facts.device;
+  stamp.inode = facts.inode;
+  stamp.size = facts.size;
+  stamp.modified_ns = facts.modified_ns;
+}
+
+bool changed_on_disk(const Buffer& buffer, const std::string& file_name, const FileFacts& facts) {
+  const DiskStamp& stamp = buffer.disk;
+  if (!stamp.known || stamp.file_name != file_name || !facts.exists()) return false;
+  if (!stamp.existed) return true;
+  return stamp.device != facts.device || stamp.inode != facts.inode || stamp.size != facts.size ||
+         stamp.modified_ns != facts.modified_ns;
+}
+
+int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append) {
+  std::string target = resolve_links(file_name);
+  FileFacts facts = file_facts(target);
+  if (facts.error) {
+    cannot_open(ed, file_name, reason(facts.error));
+    return FALSE;
+  }
+  if (const char* refusal = refusal_for(facts.kind)) {
+    cannot_open(ed, file_name, refusal);
+    return FALSE;
+  }
+  if (facts.kind == FileFacts::Kind::regular && !may_write(target)) {
+    cannot_open(ed, file_name, reason(EACCES));
+    return FALSE;
+  }
+  if (!append && changed_on_disk(buffer, file_name, facts)) {
+    int answer = prompt_yes_no(ed, "File " + file_name + " changed on disk since it was read..write it out");
+    if (answer != TRUE) {
+      message_write(ed, "[Aborted]");
+      return answer == ABORT ? ABORT : FALSE;
+    }
+  }
+  KeyboardClosed keyboard(ed.term);
+  message_write(ed, "[Writing...]");
+  int64_t lines = 0;
+  int status = FALSE;
+  bool device = facts.kind == FileFacts::Kind::fifo || facts.kind == FileFacts::Kind::character_device;
+  if (!facts.exists()) {
+    status = write_new_file(ed, buffer, file_name, target, lines);
+  } else if (device) {
+    status = write_into_device(ed, buffer, file_name, target, append, lines);
+  } else if (append) {
+    status = append_to_file(ed, buffer, file_name, target, lines);
+  } else {
+    SafeSave safe = SafeSave::not_possible;
+    // A new file renamed over the old one would lose the old one's other
+    // links and, made by someone else, its owner.
+    bool renaming_keeps_the_file = facts.links == 1 && (facts.owner == effective_user() || effective_user() == 0);
+    if (ed.settings.ssave && renaming_keeps_the_file)
+      safe = write_by_rename(ed, buffer, file_name, target, facts, lines);
+    if (safe == SafeSave::not_possible) status = write_in_place(ed, buffer, file_name, target, facts, lines);
+    else status = safe == SafeSave::done ? TRUE : FALSE;
+  }
+  if (status != TRUE) return status;
+  if (!device && (!append || buffer.disk.file_name == file_name)) stamp_buffer(buffer, file_name, file_facts(target));
+  message_write(ed, "[Wrote %D line%s]", lines, plural(lines));
+  return TRUE;
+}
+
+}  // namespace bp

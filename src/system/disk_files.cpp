@@ -1,0 +1,247 @@
+#include "system/disk_files.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "system/os.h"
+
+namespace bp {
+
+namespace {
+
+FileFacts facts_from(const struct stat& info) {
+  FileFacts facts;
+  if (S_ISREG(info.st_mode)) facts.kind = FileFacts::Kind::regular;
+  else if (S_ISDIR(info.st_mode)) facts.kind = FileFacts::Kind::directory;
+  else if (S_ISFIFO(info.st_mode)) facts.kind = FileFacts::Kind::fifo;
+  else if (S_ISCHR(info.st_mode)) facts.kind = FileFacts::Kind::character_device;
+  else if (S_ISBLK(info.st_mode)) facts.kind = FileFacts::Kind::block_device;
+  else if (S_ISSOCK(info.st_mode)) facts.kind = FileFacts::Kind::socket;
+  else facts.kind = FileFacts::Kind::other;
+  facts.device = info.st_dev;
+  facts.inode = info.st_ino;
+  facts.size = info.st_size;
+  facts.modified_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  facts.mode = info.st_mode & 07777;
+  facts.owner = info.st_uid;
+  facts.group = info.st_gid;
+  facts.links = info.st_nlink;
+  return facts;
+}
+
+}  // namespace
+
+FileFacts file_facts(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    FileFacts facts;
+    if (errno != ENOENT) facts.error = errno;
+    return facts;
+  }
+  return facts_from(info);
+}
+
+FileFacts file_facts(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    FileFacts facts;
+    facts.error = errno;
+    return facts;
+  }
+  return facts_from(info);
+}
+
+bool may_write(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+uid_t effective_user() { return ::geteuid(); }
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    reset();
+    fd_ = other.release();
+  }
+  return *this;
+}
+
+void UniqueFd::reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int UniqueFd::close() {
+  if (fd_ < 0) return 0;
+  int result = ::close(release());
+  return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept
+    : fd_(std::move(other.fd_)), name_(std::move(other.name_)) {
+  other.name_.clear();
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    fd_ = std::move(other.fd_);
+    name_ = std::move(other.name_);
+    other.name_.clear();
+  }
+  return *this;
+}
+
+int TemporaryFile::create(const std::string& directory, const std::string& prefix) {
+  discard();
+  static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string place = directory;
+  if (!place.empty() && place.back() != '/') place += '/';
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[10];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return EIO;
+    std::string name = place + prefix;
+    for (unsigned char r : random) name += digits[r % 36];
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd >= 0) {
+      fd_ = UniqueFd(fd);
+      name_ = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+void TemporaryFile::discard() {
+  fd_.reset();
+  if (!name_.empty()) ::unlink(name_.c_str());
+  name_.clear();
+}
+
+int open_existing_for_writing(const std::string& path, bool append) {
+  int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return -errno;
+  // Writes may wait for a slow reader once one is there.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+int open_for_reading(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return fd >= 0 ? fd : -errno;
+}
+
+int create_new_file(const std::string& path, unsigned mode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+  return fd >= 0 ? fd : -errno;
+}
+
+int reserve_space(int fd, int64_t size) {
+  if (size <= 0) return 0;
+  int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  // A file system that cannot reserve still takes the write; a copy of the
+  // original is the protection there.
+  if (error == EOPNOTSUPP || error == EINVAL) return 0;
+  return error;
+}
+
+int truncate_file(int fd, int64_t size) {
+  while (::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int seek_to(int fd, int64_t offset) { return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0; }
+
+int sync_file(int fd) {
+  if (::fsync(fd) == 0) return 0;
+  // Pipes and terminals have nothing to make durable.
+  return errno == EINVAL || errno == EROFS ? 0 : errno;
+}
+
+void sync_directory(const std::string& directory) {
+  int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+int set_owner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group) == 0 ? 0 : errno; }
+int set_mode(int fd, unsigned mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+
+int write_fully(int fd, const char* data, size_t count) {
+  while (count > 0) {
+    ssize_t done = ::write(fd, data, count);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (done == 0) return EIO;
+    data += done;
+    count -= static_cast<size_t>(done);
+  }
+  return 0;
+}
+
+int copy_bytes(int from, int to, int64_t count) {
+  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return errno;
+  std::vector<char> chunk(1 << 20);
+  while (count > 0) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(chunk.size())));
+    ssize_t got = ::read(from, chunk.data(), want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return EIO;  // the file is shorter than it was
+    if (int error = write_fully(to, chunk.data(), static_cast<size_t>(got))) return error;
+    count -= got;
+  }
+  return 0;
+}
+
+std::string private_cache_directory() {
+  std::string base;
+  if (auto cache = environment("XDG_CACHE_HOME"); cache && !cache->empty() && (*cache)[0] == '/') {
+    base = *cache;
+  } else if (auto home = environment("HOME"); home && !home->empty()) {
+    base = *home + "/.cache";
+    ::mkdir(base.c_str(), 0700);
+  } else {
+    return {};
+  }
+  std::string directory = base + "/brindlepen";
+  ::mkdir(directory.c_str(), 0700);
+  struct stat info {};
+  // Only a directory of this user's own, closed to others, holds copies of its files.
+  if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & 077) != 0)
+    return {};
+  return directory;
+}
+
+std::string resolve_links(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
+std::string directory_part(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string last_component(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace bp

@@ -1,0 +1,136 @@
+// Files on disk as the writer of buffers needs them: what a path names,
+// descriptors and temporary files that give themselves back, space
+// reserved before a byte changes, and copies kept aside.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace bp {
+
+// What a path names, its links followed.
+struct FileFacts {
+  enum class Kind { missing, regular, directory, fifo, character_device, block_device, socket, other };
+  Kind kind = Kind::missing;
+  int error = 0;  // why the path could not be examined, when not simply absent
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  unsigned mode = 0;  // permission bits
+  uid_t owner = 0;
+  gid_t group = 0;
+  uint64_t links = 0;
+
+  bool exists() const { return kind != Kind::missing; }
+};
+FileFacts file_facts(const std::string& path);
+FileFacts file_facts(int fd);
+
+// True when this process may write the file (its mode and owner allow it).
+bool may_write(const std::string& path);
+uid_t effective_user();
+
+// A file descriptor that is closed when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept;
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void reset();
+  // Closes now; the system's error number, or 0.
+  int close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A new private file (mode 0600, an unpredictable short name) that is
+// removed when it goes, unless it was kept.
+class TemporaryFile {
+ public:
+  TemporaryFile() = default;
+  ~TemporaryFile() { discard(); }
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  // Makes the file in directory ("" is the current directory); the
+  // system's error number, or 0.
+  int create(const std::string& directory, const std::string& prefix = ".brind-");
+  // Takes charge of a file made elsewhere, to be removed unless kept.
+  void adopt(UniqueFd fd, const std::string& name) {
+    discard();
+    fd_ = std::move(fd);
+    name_ = name;
+  }
+  int fd() const { return fd_.get(); }
+  const std::string& name() const { return name_; }
+  UniqueFd& descriptor() { return fd_; }
+  // The file stays; it is no longer this object's to remove.
+  void keep() { name_.clear(); }
+  void discard();
+
+ private:
+  UniqueFd fd_;
+  std::string name_;
+};
+
+// Opens an existing file for writing over its bytes, without truncating it
+// and without waiting: a FIFO with no reader fails at once with ENXIO.
+// The descriptor, or -errno.
+int open_existing_for_writing(const std::string& path, bool append);
+// Opens a file for reading its bytes without waiting; the descriptor or -errno.
+int open_for_reading(const std::string& path);
+// Creates a file that must not exist yet (mode less the umask); the descriptor or -errno.
+int create_new_file(const std::string& path, unsigned mode = 0666);
+
+// Makes sure size bytes from the start of the file have room on the disk,
+// so that rewriting them cannot run out of space or past a size limit. A
+// file shorter than size grows to it (with zero bytes).
+// The system's error number, or 0.
+int reserve_space(int fd, int64_t size);
+int truncate_file(int fd, int64_t size);
+int seek_to(int fd, int64_t offset);
+int sync_file(int fd);
+// Makes a rename in the directory durable; failures are ignored.
+void sync_directory(const std::string& directory);
+// Gives the file the owner and group; the system's error number, or 0.
+int set_owner(int fd, uid_t owner, gid_t group);
+int set_mode(int fd, unsigned mode);
+// Copies count bytes from the start of one file to the start of another.
+// The system's error number, or 0.
+int copy_bytes(int from, int to, int64_t count);
+// Writes all the bytes, retrying interrupted and partial writes; the
+// system's error number, or 0.
+int write_fully(int fd, const char* data, size_t count);
+
+// The private directory for copies the editor keeps aside: the user's
+// cache directory ($XDG_CACHE_HOME or ~/.cache, then "brindlepen"), made
+// with mode 0700 when missing; "" when there is none.
+std::string private_cache_directory();
+
+// The directory part of a path ("" for the current directory) and the last component.
+std::string directory_part(const std::string& path);
+std::string last_component(const std::string& path);
+// The file a path finally names, following symbolic links; the path itself
+// when it is not a link or the link is broken.
+std::string resolve_links(const std::string& path);
+
+}  // namespace bp
