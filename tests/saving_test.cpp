@@ -16,6 +16,8 @@
 #include <functional>
 
 #include "files/file_commands.h"
+#include "files/hangup_save.h"
+#include "text/buffers.h"
 #include "scratch.h"
 #include "session.h"
 
@@ -252,6 +254,23 @@ TEST(Saving, AFileChangedOnDiskIsOverwrittenOnlyOnYes) {
   d.write("new.txt", "made meanwhile\n");
   fresh.type("mine C-x C-s n");
   EXPECT_EQ(d.read("new.txt"), "made meanwhile\n");
+}
+
+TEST(Saving, ABufferNameCannotPlaceASaveFileElsewhere) {
+  Scratch d;
+  fs::create_directory(d.dir / "work");
+  fs::path before = fs::current_path();
+  fs::current_path(d.dir / "work");
+  Session s;
+  Buffer* up = find_buffer(s.ed, "../up", true, 0);
+  ASSERT_NE(up, nullptr);
+  up->flags |= BUFFER_CHANGED;
+  std::vector<SavedText> saved = save_changed_buffers(s.ed);
+  fs::current_path(before);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].path, ".._up.save");
+  EXPECT_EQ(d.entries(), std::vector<std::string>{"work"});
+  EXPECT_TRUE(fs::exists(d.dir / "work" / ".._up.save"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "screen_model.h"
 
@@ -26,7 +27,12 @@ using namespace std::chrono_literals;
 
 class PtyEditor {
  public:
-  explicit PtyEditor(int rows = 25, int cols = 80) : model(rows, cols) {
+  // With job_control, the editor runs under a small stand-in for a shell, in
+  // a process group of its own, as a shell runs a job: only then can it stop.
+  explicit PtyEditor(int rows = 25, int cols = 80, std::vector<std::string> arguments = {}, bool job_control = false)
+      : model(rows, cols) {
+    int report[2] = {-1, -1};
+    if (job_control && ::pipe(report) != 0) return;
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
     ::tcgetattr(slave_, &before);
@@ -44,15 +50,28 @@ class PtyEditor {
       ::setenv("LC_ALL", "C.UTF-8", 1);
       ::setenv("TERM", "xterm-256color", 1);
       ::chdir(home_.c_str());
-      ::execl(BRINDLEPEN_BINARY, "brindlepen", static_cast<char*>(nullptr));
+      if (job_control) run_as_job(report[1]);
+      std::vector<char*> argv{const_cast<char*>("brindlepen")};
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      ::execv(BRINDLEPEN_BINARY, argv.data());
       ::_exit(127);
+    }
+    if (job_control) {
+      ::close(report[1]);
+      report_ = report[0];
+      if (::read(report_, &editor_pid_, sizeof editor_pid_) != sizeof editor_pid_) editor_pid_ = -1;
+    } else {
+      editor_pid_ = pid_;
     }
   }
   ~PtyEditor() {
     if (pid_ > 0 && !exited_) {
+      if (editor_pid_ != pid_) ::kill(editor_pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
+    if (report_ >= 0) ::close(report_);
     ::close(master_);
     ::close(slave_);
     std::string command = "rm -rf " + home_;
@@ -90,29 +109,40 @@ class PtyEditor {
 
   // Waits for the program to end; its exit status, or -1.
   int wait_exit() {
+    int status = wait_status();
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Waits for the program to end; the signal that ended it, or -1.
+  int wait_signal() {
+    int status = wait_status();
+    return status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+  }
+  // Waits for the program to stop, as its shell sees it; true when it did.
+  bool wait_stopped() {
     for (int i = 0; i < 500; ++i) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        read_some(10);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
+      pollfd poller{report_, POLLIN, 0};
+      char stopped = 0;
+      if (::poll(&poller, 1, 0) == 1 && ::read(report_, &stopped, 1) == 1) return stopped == 'S';
       read_some(10);
     }
-    return -1;
+    return false;
   }
 
   bool row_is(int row, const std::string& text) {
     return wait_for([&] { return model.row(row) == text; });
   }
 
-  void kill_with(int signal_number) { ::kill(pid_, signal_number); }
+  void kill_with(int signal_number) { ::kill(editor_pid_, signal_number); }
   // The terminal goes away, as when its window is closed.
   void hang_up() {
     ::close(master_);
     master_ = -1;
   }
   const std::string& home() const { return home_; }
+  std::string read_file(const std::string& name) {
+    std::ifstream in(home_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   termios settings() {
     termios now{};
@@ -125,9 +155,50 @@ class PtyEditor {
   termios before{};
 
  private:
+  // The stand-in shell: the editor in a process group of its own, in the
+  // foreground; its stops reported on the pipe; its exit status passed on.
+  [[noreturn]] static void run_as_job(int report) {
+    ::signal(SIGTTOU, SIG_IGN);
+    pid_t editor = ::fork();
+    if (editor == 0) {
+      ::setpgid(0, 0);
+      ::signal(SIGTTOU, SIG_DFL);
+      ::close(report);
+      ::execl(BRINDLEPEN_BINARY, "brindlepen", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(editor, editor);
+    ::tcsetpgrp(0, editor);
+    if (::write(report, &editor, sizeof editor) != sizeof editor) ::_exit(126);
+    while (true) {
+      int status = 0;
+      if (::waitpid(editor, &status, WUNTRACED) != editor) ::_exit(125);
+      if (WIFSTOPPED(status)) {
+        if (::write(report, "S", 1) != 1) ::_exit(124);
+        continue;
+      }
+      ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+  }
+
+  int wait_status() {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        read_some(10);
+        return status;
+      }
+      read_some(10);
+    }
+    return -1;
+  }
+
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
+  pid_t editor_pid_ = -1;
+  int report_ = -1;
   bool exited_ = false;
   std::string home_;
 };
@@ -231,6 +302,59 @@ TEST(Terminal, HangUpKeepsUnsavedText) {
   std::ifstream saved(e.home() + "/main.save", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(saved)), {});
   EXPECT_EQ(text, "unsaved words\n");
+}
+
+// Whatever ends the editor from outside, short of SIGKILL, leaves the
+// terminal as it was found and the unsaved text in a .save file.
+TEST(Terminal, EverySignalThatEndsTheEditorGivesTheTerminalBackAndKeepsTheText) {
+  for (int signal_number : {SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSEGV,
+                            SIGABRT}) {
+    PtyEditor e;
+    ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+    e.send("unsaved");
+    ASSERT_TRUE(e.row_is(0, "unsaved")) << signal_number;
+    e.kill_with(signal_number);
+    EXPECT_EQ(e.wait_signal(), signal_number);
+    EXPECT_TRUE(same_settings(e.settings(), e.before)) << signal_number;
+    EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos) << signal_number;
+    EXPECT_EQ(e.read_file("main.save"), "unsaved\n") << signal_number;
+    EXPECT_NE(e.output.find("brindlepen: buffer main saved in main.save"), std::string::npos) << signal_number;
+  }
+}
+
+TEST(Terminal, SaveFilesGoElsewhereWhenTheFilesDirectoryIsGone) {
+  std::string gone = "/tmp/brindlepen-gone-XXXXXX";
+  ASSERT_NE(::mkdtemp(gone.data()), nullptr);
+  PtyEditor e(25, 80, {gone + "/notes.txt"});
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(24) == "[New file]"; }));
+  ::rmdir(gone.c_str());
+  e.send("kept");
+  ASSERT_TRUE(e.row_is(0, "kept"));
+  e.kill_with(SIGTERM);
+  EXPECT_EQ(e.wait_signal(), SIGTERM);
+  EXPECT_EQ(e.read_file("notes.txt.save"), "kept\n");  // the current directory
+}
+
+TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
+  PtyEditor e(25, 80, {}, true);
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("still here");
+  ASSERT_TRUE(e.row_is(0, "still here"));
+  e.kill_with(SIGTSTP);
+  ASSERT_TRUE(e.wait_stopped());
+  EXPECT_TRUE(same_settings(e.settings(), e.before));
+  EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos);
+  size_t given_back = e.output.size();
+  e.kill_with(SIGCONT);
+  ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049h", given_back) != std::string::npos; }));
+  EXPECT_TRUE(e.wait_for([&] { return !same_settings(e.settings(), e.before); }));
+  // Drawn again whole: the text comes again after the terminal is taken back.
+  EXPECT_TRUE(e.wait_for([&] { return e.output.find("still here", given_back) != std::string::npos; }));
+  e.send("!");
+  ASSERT_TRUE(e.row_is(0, "still here!"));
+  EXPECT_TRUE(e.model.row(23).rfind("=*== Brindlepen", 0) == 0);  // drawn again whole
+  e.send("\x1b" "0\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {
