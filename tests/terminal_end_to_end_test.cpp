@@ -357,6 +357,28 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+TEST(Terminal, AResizeDuringAPromptKeepsTheQuestionAndTheReply) {
+  PtyEditor e;
+  ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
+  e.send("first line");
+  ASSERT_TRUE(e.row_is(0, "first line"));
+  e.send("\x18\x06" "abc");  // ^X^F and the start of a name
+  ASSERT_TRUE(e.row_is(24, "Find file: abc"));
+  e.resize(30, 90);
+  ASSERT_TRUE(e.row_is(29, "Find file: abc"));
+  e.send("d");
+  ASSERT_TRUE(e.row_is(29, "Find file: abcd"));
+  EXPECT_EQ(e.model.row(0), "first line");
+  e.send("\x07");  // abort the prompt
+  e.send("\x18\x03");
+  ASSERT_TRUE(e.row_is(29, "Modified buffers exist. Leave anyway [y/n]?"));
+  e.resize(20, 70);  // and during a yes/no question
+  ASSERT_TRUE(e.row_is(19, "Modified buffers exist. Leave anyway [y/n]?"));
+  EXPECT_EQ(e.model.row(0), "first line");
+  e.send("y");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
 TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {
   int err[2];
   ASSERT_EQ(::pipe(err), 0);

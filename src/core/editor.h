@@ -48,6 +48,8 @@ struct Settings {
 struct MessageState {
   bool present = false;
   std::string last_message;  // at most 127 characters
+  std::string shown;         // what the message line shows now, prompt and reply so far
+  bool reading_reply = false;  // a prompt waits for its reply on the message line
   bool discmd = true;        // FALSE silences messages and prompts
   bool disinp = true;
 };

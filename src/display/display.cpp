@@ -456,9 +456,20 @@ int display_open(Editor& ed) {
     return FALSE;
   }
   ed.display_open = true;
+  // A resize while waiting for a key: the screen is drawn anew, and the
+  // message line with it (a prompt keeps its question and the reply so far).
   ed.term.set_resize_handler([&ed](int rows, int cols) {
+    bool shown = ed.message.present;
+    std::string text = ed.message.shown;
     apply_terminal_size(ed, rows, cols);
-    update_display(ed, true);
+    update_display(ed, true);  // clears the message line with the rest
+    ed.message.present = shown;
+    ed.message.shown = text;
+    message_redraw(ed);
+    if (!ed.message.reading_reply) {
+      move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
+      ed.term.flush();
+    }
   });
   return TRUE;
 }
@@ -559,6 +570,7 @@ void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols) {
   change_screen_size(ed, true, term.max_rows + 1);
   change_screen_width(ed, true, term.max_cols);
   mark_all_windows(ed);
+  mark_screen_garbage(ed);
 }
 
 int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }

@@ -74,6 +74,7 @@ void message_put_char(Editor& ed, unsigned char c) {
   if (c == '\b') {
     if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(c);
     if (!message.last_message.empty()) message.last_message.pop_back();
+    if (!message.shown.empty()) message.shown.pop_back();
     return;
   }
   if (c < 0x20 || c == 0x7F) {
@@ -87,6 +88,7 @@ void message_put_char(Editor& ed, unsigned char c) {
     ++ed.display.cursor_col_cache;
   }
   if (message.last_message.size() < LAST_MESSAGE_LIMIT) message.last_message += static_cast<char>(c);
+  message.shown += static_cast<char>(c);
 }
 
 void message_put_text(Editor& ed, std::string_view text) {
@@ -100,6 +102,7 @@ void message_write_args(Editor& ed, std::string_view format, std::initializer_li
   term.set_background(ed.global_background);
   move_cursor(ed, term.rows, 0);
   ed.message.last_message.clear();
+  ed.message.shown.clear();
   message_put_text(ed, format_message(format, args));
   term.erase_to_eol();
   term.flush();
@@ -115,6 +118,23 @@ void message_erase(Editor& ed) {
   term.erase_to_eol();
   term.flush();
   ed.message.present = false;
+  ed.message.shown.clear();
+}
+
+void message_redraw(Editor& ed) {
+  MessageState& message = ed.message;
+  if (!message.present || !message.discmd) return;
+  std::string text = std::move(message.shown);
+  std::string last = message.last_message;
+  message.shown.clear();
+  TerminalDriver& term = ed.term;
+  term.set_foreground(ed.global_foreground);
+  term.set_background(ed.global_background);
+  move_cursor(ed, term.rows, 0);
+  message_put_text(ed, text);
+  term.erase_to_eol();
+  term.flush();
+  message.last_message = last;
 }
 
 void message_erase_forced(Editor& ed) {

@@ -47,6 +47,9 @@ void message_erase_forced(Editor& ed);
 // One character at the message-line position; control bytes show as ^X.
 void message_put_char(Editor& ed, unsigned char c);
 void message_put_text(Editor& ed, std::string_view text);
+// Shows again what the message line held, after the screen was drawn anew;
+// the cursor ends after it.
+void message_redraw(Editor& ed);
 // The text a message format gives, without showing it; for tests and $lastmesg.
 std::string format_message(std::string_view format, std::initializer_list<MessageArg> args);
 

@@ -21,6 +21,21 @@ namespace bp {
 namespace {
 
 constexpr int COMMAND_NAME_LIMIT = 128;
+
+// While a prompt waits, a redrawn screen leaves the cursor on the message line.
+class ReplyOnMessageLine {
+ public:
+  explicit ReplyOnMessageLine(Editor& ed) : ed_(ed), saved_(ed.message.reading_reply) {
+    ed.message.reading_reply = true;
+  }
+  ~ReplyOnMessageLine() { ed_.message.reading_reply = saved_; }
+  ReplyOnMessageLine(const ReplyOnMessageLine&) = delete;
+  ReplyOnMessageLine& operator=(const ReplyOnMessageLine&) = delete;
+
+ private:
+  Editor& ed_;
+  bool saved_;
+};
 constexpr int BUFFER_NAME_REPLY_SIZE = 32;
 
 // The columns a reply character takes when echoed.
@@ -190,6 +205,7 @@ int prompt_yes_no(Editor& ed, const std::string& text) {
   std::string question = text + " [y/n]? ";
   if (question.size() > 127) question.resize(127);
   message_write(ed, "%s", question);
+  ReplyOnMessageLine waiting(ed);
   KeyCode key = read_command_key(ed);
   if (key == ed.abort_key) return ABORT;
   constexpr int modifiers = KEY_CTRL | KEY_META | KEY_CTLX | KEY_FN | KEY_MOUSE | KEY_ALT;
@@ -204,6 +220,7 @@ int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int 
 }
 
 int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
+  ReplyOnMessageLine waiting(ed);
   reply.clear();
   bool quoted = false;
   while (true) {
@@ -252,6 +269,7 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
 std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
                                                   Completion kind, int size) {
   write_prompt(ed, kind, prompt, fallback, "");
+  ReplyOnMessageLine waiting(ed);
   std::string reply;
   size_t limit = static_cast<size_t>(size);
   while (true) {
