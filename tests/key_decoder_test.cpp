@@ -58,6 +58,35 @@ TEST(KeyDecoder, EscapeAloneAndWithAKey) {
   EXPECT_EQ(decode("\x1b[120;5u"), "\x18");         // Ctrl+x reported distinctly is ^X
 }
 
+TEST(KeyDecoder, SequencesAndStringsOfAnyLengthAreDroppedWhole) {
+  const std::string long_csi = "\x1b[" + std::string(40, '1') + ";" + std::string(40, '2') + "x";
+  const std::string long_osc = "\x1b]11;rgb:" + std::string(5000, 'f') + "\x07";
+  const struct {
+    const char* what;
+    std::string input;
+    std::string keys;
+  } cases[] = {
+      {"a CSI longer than 32 bytes", long_csi + "a", "a"},
+      {"OSC ended by BEL, which is not ^G", long_osc + "b", "b"},
+      {"OSC ended by ST", "\x1b]0;title\x1b\\c", "c"},
+      {"DCS", "\x1bP1$r0m\x1b\\d", "d"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\e", "e"},
+      {"PM", "\x1b^private\x07" "f", "f"},
+      {"SOS", "\x1bXstring\x1b\\g", "g"},
+      {"SS3 with parameters", "\x1bO1;5Ph", key(0x0931) + "h"},  // Ctrl+F1
+      {"SS3 with a modifier", "\x1bO2Q", key(0x2832)},
+      {"a string cut off by a new sequence", "\x1b]0;title\x1b[A", key(0x0862)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decode(c.input), c.keys) << c.what;
+  // A string arriving in pieces is still one string.
+  KeyDecoder decoder;
+  std::deque<unsigned char> out;
+  for (const std::string piece : {"\x1b]11;rgb:ff", "ff/0000", "/0000\x1b", "\\z"})
+    decoder.feed(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(), out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "z");
+  EXPECT_EQ(decoder.wait_ms(), 50);
+}
+
 TEST(KeyDecoder, PlainBytesPass) {
   EXPECT_EQ(decode("ab\r\x7f\xe0\xc3\xa9"), "ab\r\x7f\xe0\xc3\xa9");  // 0xE0 is an ordinary byte
   EXPECT_EQ(decode(std::string(1, '\0')), key(0));  // Ctrl-Space

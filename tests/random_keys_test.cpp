@@ -20,32 +20,6 @@ const char* const pool[] = {
     "M-C-l", "C-l", "C-c", "C-x y", "M-C-y", "C-x w", "x", "\t", "F5", "C-x q",
 };
 
-bool positions_valid(Editor& ed) {
-  for (Screen* screen = ed.first_screen; screen; screen = screen->next) {
-    int row = 0;
-    for (Window* w = screen->first_window; w; w = w->next) {
-      if (w->top_row != row || w->rows < 0) return false;
-      row += w->rows + 1;
-      Buffer* b = w->buffer;
-      auto on_ring = [&](const Line* target) {
-        if (target == b->header) return true;
-        for (Line* l = b->first_line(); l != b->header; l = l->next)
-          if (l == target) return true;
-        return false;
-      };
-      if (!on_ring(w->point.line) || w->point.offset < 0 || w->point.offset > w->point.line->used) return false;
-      if (!on_ring(w->top_line)) return false;
-      for (const Position& m : w->marks)
-        if (m.line && (!on_ring(m.line) || m.offset > m.line->used)) return false;
-    }
-    if (row != screen->rows && screen == ed.first_screen && row != ed.term.rows) return false;
-  }
-  for (Buffer* b = ed.buffer_list; b; b = b->next)
-    for (Line* l = b->header->next; l != b->header; l = l->next)
-      if (l->next->prev != l || l->used > l->size()) return false;
-  return true;
-}
-
 TEST(RandomKeys, RecordsStayWhole) {
   for (unsigned seed : {1u, 2u, 3u}) {
     test::Session s({"first line of text", "\tindented", "", "last"});
@@ -55,7 +29,7 @@ TEST(RandomKeys, RecordsStayWhole) {
       std::string key = pool[pick(random)];
       s.type(key);
       if (i % 7 == 0) s.show();
-      ASSERT_TRUE(positions_valid(s.ed)) << "seed " << seed << " key " << i << " " << key;
+      ASSERT_TRUE(test::records_whole(s.ed)) << "seed " << seed << " key " << i << " " << key;
       ASSERT_FALSE(s.ed.exit_requested);
     }
   }

@@ -102,4 +102,30 @@ ScreenModel& Session::show() {
   return screen();
 }
 
+bool records_whole(Editor& ed) {
+  for (Screen* screen = ed.first_screen; screen; screen = screen->next) {
+    int row = 0;
+    for (Window* w = screen->first_window; w; w = w->next) {
+      if (w->top_row != row || w->rows < 0) return false;
+      row += w->rows + 1;
+      Buffer* b = w->buffer;
+      auto on_ring = [&](const Line* target) {
+        if (target == b->header) return true;
+        for (Line* l = b->first_line(); l != b->header; l = l->next)
+          if (l == target) return true;
+        return false;
+      };
+      if (!on_ring(w->point.line) || w->point.offset < 0 || w->point.offset > w->point.line->used) return false;
+      if (!on_ring(w->top_line)) return false;
+      for (const Position& m : w->marks)
+        if (m.line && (!on_ring(m.line) || m.offset > m.line->used)) return false;
+    }
+    if (row != screen->rows && screen == ed.first_screen && row != ed.term.rows) return false;
+  }
+  for (Buffer* b = ed.buffer_list; b; b = b->next)
+    for (Line* l = b->header->next; l != b->header; l = l->next)
+      if (l->next->prev != l || l->used > l->size()) return false;
+  return true;
+}
+
 }  // namespace bp::test

@@ -94,4 +94,9 @@ class Session {
 
 using Pos = std::pair<int, int>;
 
+// True when every point, mark and top line of every window is on its
+// buffer's ring and within its line, the rings are closed, and the windows
+// are stacked without gaps.
+bool records_whole(Editor& ed);
+
 }  // namespace bp::test

@@ -144,85 +144,129 @@ int modified_key(int base, bool shift, bool alt, bool ctrl) {
 }
 
 void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<unsigned char>& out) {
-  for (size_t i = 0; i < count; ++i) {
-    unsigned char c = bytes[i];
-    if (partial_.empty()) {
-      if (c == ESC) partial_ += static_cast<char>(c);
-      else put_char(out, c);
-      continue;
-    }
-    partial_ += static_cast<char>(c);
-    if (decode(out)) partial_.clear();
+  for (size_t i = 0; i < count; ++i) take(bytes[i], out);
+}
+
+void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
+  switch (state_) {
+    case State::ground:
+      if (c == ESC) {
+        state_ = State::escape;
+        partial_.clear();
+      } else {
+        put_char(out, c);
+      }
+      return;
+    case State::escape:
+      if (c == '[') {
+        state_ = State::csi;
+      } else if (c == 'O') {
+        state_ = State::ss3;
+      } else if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
+        state_ = State::string;  // OSC, DCS, APC, PM, SOS: never keys
+      } else if (c == ESC) {
+        out.push_back(ESC);  // ESC ESC: the first is a key of its own
+        return;
+      } else {
+        // ESC and a key that starts no sequence: two keys, so Alt+x reaches M-X.
+        out.push_back(ESC);
+        put_char(out, c);
+        state_ = State::ground;
+        return;
+      }
+      partial_.assign(1, static_cast<char>(c));
+      return;
+    case State::csi:
+      if (partial_.size() == 1 && c == 'M') {
+        state_ = State::legacy_mouse;  // three raw bytes follow
+        partial_ += static_cast<char>(c);
+        return;
+      }
+      if (partial_.size() == 1 && c == '[') {
+        state_ = State::console_key;
+        return;
+      }
+      // "$", "^" and "@" end rxvt's modified "~" keys ("@" is a final byte anyway).
+      if ((c >= 0x40 && c <= 0x7E) || c == '$') {
+        state_ = State::ground;
+        finish_csi(c, out);
+      } else if (c < 0x20 || c > 0x7E) {
+        state_ = State::ground;  // broken: dropped whole, however long
+      } else if (partial_.size() < 256) {
+        partial_ += static_cast<char>(c);  // parameters beyond any key's are not kept
+      }
+      return;
+    case State::ss3:
+      if ((c >= '0' && c <= '9') || c == ';') {
+        if (partial_.size() < 32) partial_ += static_cast<char>(c);
+        return;
+      }
+      state_ = State::ground;
+      if (c >= 0x40 && c <= 0x7E) finish_ss3(c, out);  // anything else is dropped whole
+      return;
+    case State::legacy_mouse:
+      partial_ += static_cast<char>(c);
+      if (partial_.size() == 5) {
+        state_ = State::ground;
+        put_mouse(out, static_cast<unsigned char>(partial_[2]) - 32, static_cast<unsigned char>(partial_[3]) - 32,
+                  static_cast<unsigned char>(partial_[4]) - 32, false);
+      }
+      return;
+    case State::console_key:
+      // The Linux console's F1-F5: ESC [ [ A-E.
+      state_ = State::ground;
+      if (c >= 'A' && c <= 'E') put_key(out, KEY_FN | static_cast<unsigned char>('1' + c - 'A'));
+      return;
+    case State::string:
+      // A BEL that ends a string is part of it, not the abort key.
+      if (c == 0x07) state_ = State::ground;
+      else if (c == ESC) state_ = State::string_escape;
+      return;
+    case State::string_escape:
+      if (c == '\\') {
+        state_ = State::ground;  // ST
+      } else {
+        // ESC without "\" cuts the string off and starts a sequence of its own.
+        state_ = State::escape;
+        take(c, out);
+      }
+      return;
   }
 }
 
 void KeyDecoder::timeout(std::deque<unsigned char>& out) {
-  if (partial_.size() == 1) {
+  if (state_ == State::escape) {
     out.push_back(ESC);
-  } else if (partial_.size() == 2) {
-    out.push_back(ESC);
-    put_char(out, static_cast<unsigned char>(partial_[1]));
+  } else if ((state_ == State::csi || state_ == State::ss3) && partial_.size() == 1) {
+    out.push_back(ESC);  // ESC [ or ESC O typed as two keys
+    put_char(out, static_cast<unsigned char>(partial_[0]));
   }
+  state_ = State::ground;
   partial_.clear();
 }
 
-bool KeyDecoder::decode(std::deque<unsigned char>& out) {
-  const std::string& p = partial_;
-  unsigned char second = static_cast<unsigned char>(p[1]);
-  if (second != '[' && second != 'O') {
-    // ESC and a key that starts no sequence: two keys, so Alt+x reaches M-X.
-    if (second == ESC) {
-      out.push_back(ESC);
-      partial_ = std::string(1, static_cast<char>(ESC));
-      return false;
-    }
-    out.push_back(ESC);
-    put_char(out, second);
-    return true;
+void KeyDecoder::finish_ss3(unsigned char last, std::deque<unsigned char>& out) {
+  // ESC O, optional parameters (a modifier, or 1 ; modifier), a final letter.
+  std::vector<int> v = parameters(partial_.substr(1));
+  int modifiers = v.back() > 1 ? v.back() : 1;
+  int bits = modifiers - 1;
+  if (last >= 'a' && last <= 'd') {
+    // rxvt sends Ctrl with the arrows as ESC O a-d.
+    put_key(out, letter_key(static_cast<char>(last - 'a' + 'A')) | KEY_CTRL);
+  } else if (int base = letter_key(static_cast<char>(last))) {
+    put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
   }
-  if (p.size() == 2) return false;
-  unsigned char last = static_cast<unsigned char>(p.back());
-  if (second == 'O') {
-    // SS3: ESC O, optional modifier digits, a final letter.
-    if (last >= '0' && last <= '9' && p.size() < 6) return false;
-    int modifiers = p.size() > 3 ? std::atoi(p.substr(2, p.size() - 3).c_str()) : 1;
-    int bits = modifiers > 1 ? modifiers - 1 : 0;
-    if (last >= 'a' && last <= 'd') {
-      // rxvt sends Ctrl with the arrows as ESC O a-d.
-      int base = letter_key(static_cast<char>(last - 'a' + 'A'));
-      put_key(out, base | KEY_CTRL);
-    } else if (int base = letter_key(static_cast<char>(last))) {
-      put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
-    }
-    return true;  // anything else is dropped whole
-  }
-  // CSI. The legacy mouse report carries three raw bytes after ESC [ M.
-  if (p.size() >= 3 && p[2] == 'M') {
-    if (p.size() < 6) return false;
-    put_mouse(out, static_cast<unsigned char>(p[3]) - 32, static_cast<unsigned char>(p[4]) - 32,
-              static_cast<unsigned char>(p[5]) - 32, false);
-    return true;
-  }
-  // The Linux console's F1-F5: ESC [ [ A-E.
-  if (p.size() >= 3 && p[2] == '[') {
-    if (p.size() < 4) return false;
-    if (last >= 'A' && last <= 'E') put_key(out, KEY_FN | static_cast<unsigned char>('1' + last - 'A'));
-    return true;
-  }
-  bool is_final = (last >= 0x40 && last <= 0x7E) || last == '$' || last == '^' || last == '@';
-  // "$", "^" and "@" end rxvt's modified "~" keys but "@" is also a final byte.
-  if (!is_final) {
-    if (last < 0x20 || last > 0x7E || p.size() > 32) return true;  // broken: dropped
-    return false;
-  }
-  std::string body = p.substr(2, p.size() - 3);
+}
+
+void KeyDecoder::finish_csi(unsigned char last, std::deque<unsigned char>& out) {
+  std::string body = partial_.substr(1);
   if (!body.empty() && body[0] == '<') {
     // SGR mouse: ESC [ < button ; column ; row M (press or move) or m (release).
     std::vector<int> v = parameters(body.substr(1));
     if (v.size() == 3 && (last == 'M' || last == 'm')) put_mouse(out, v[0], v[1], v[2], last == 'm');
-    return true;
+    return;
   }
-  if (!body.empty() && (body[0] == '?' || body[0] == '>')) return true;  // reports, not keys
+  if (!body.empty() && (body[0] == '?' || body[0] == '>')) return;  // reports, not keys
   std::vector<int> v = parameters(body);
   int modifiers = v.size() > 1 && v[1] > 0 ? v[1] : 1;
   int bits = modifiers - 1;
@@ -230,30 +274,28 @@ bool KeyDecoder::decode(std::deque<unsigned char>& out) {
     case '~': {
       if (v[0] == 27 && v.size() >= 3) {  // modifyOtherKeys: CSI 27 ; modifiers ; code ~
         put_modified_char(out, v[2], v[1]);
-        return true;
+        return;
       }
-      if (v[0] == 200 || v[0] == 201) return true;  // paste brackets
+      if (v[0] == 200 || v[0] == 201) return;  // paste brackets
       if (int base = tilde_key(v[0])) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
-      return true;
+      return;
     }
     case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift
-      if (int base = tilde_key(v[0]))
-        put_key(out, modified_key(base, last != '^', false, last != '$'));
-      return true;
+      if (int base = tilde_key(v[0])) put_key(out, modified_key(base, last != '^', false, last != '$'));
+      return;
     }
     case 'u':
       put_modified_char(out, v[0], modifiers);
-      return true;
+      return;
     case 'Z':
       put_key(out, KEY_SHIFT | KEY_CTRL | 'I');
-      return true;
+      return;
     case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with the arrows
       put_key(out, letter_key(static_cast<char>(last - 'a' + 'A')) | KEY_SHIFT);
-      return true;
+      return;
     default:
-      if (int base = letter_key(static_cast<char>(last)))
-        put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
-      return true;  // unknown finals (focus reports among them) are dropped whole
+      if (int base = letter_key(static_cast<char>(last))) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
+      return;  // unknown finals (focus reports among them) are dropped whole
   }
 }
 

@@ -13,18 +13,30 @@ class KeyDecoder {
  public:
   // Decodes what it can; an incomplete sequence waits for more bytes.
   void feed(const unsigned char* bytes, size_t count, std::deque<unsigned char>& out);
-  // True while an incomplete sequence waits: the caller waits a little for
+  // True while an incomplete sequence waits: the caller waits wait_ms() for
   // the rest, then calls timeout().
-  bool waiting() const { return !partial_.empty(); }
+  bool waiting() const { return state_ != State::ground; }
+  // How long the rest of a sequence may take: a key's sequence comes in one
+  // burst; a string the terminal sends (a title, a colour report) may be
+  // long, and only a longer silence means it was cut off.
+  int wait_ms() const { return state_ == State::string || state_ == State::string_escape ? 1000 : 50; }
   // Nothing more came: a lone ESC is the key ESC, ESC and one byte are two
   // keys, anything longer is a broken sequence and is dropped.
   void timeout(std::deque<unsigned char>& out);
 
  private:
-  // Tries to decode the sequence in partial_; false while it is incomplete.
-  bool decode(std::deque<unsigned char>& out);
+  // ESC seen; a CSI (ESC [) or SS3 (ESC O) gathering its parameters; the
+  // three raw bytes of a legacy mouse report; the Linux console's ESC [ [
+  // keys; a control string (OSC, DCS, APC, PM, SOS) running to ST or BEL,
+  // and ESC inside one.
+  enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape };
 
-  std::string partial_;
+  void take(unsigned char c, std::deque<unsigned char>& out);
+  void finish_csi(unsigned char final, std::deque<unsigned char>& out);
+  void finish_ss3(unsigned char final, std::deque<unsigned char>& out);
+
+  State state_ = State::ground;
+  std::string partial_;  // the sequence so far, from its introducer on
 };
 
 // The KeyCode of the extended key group for a key with these modifiers.

@@ -16,8 +16,6 @@ namespace bp {
 
 namespace {
 
-// How long the rest of an escape sequence may take before a lone ESC is a key.
-constexpr int ESCAPE_WAIT_MS = 50;
 
 constexpr char enter_sequence[] = "\x1b[?1049h";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?1049l";
@@ -287,7 +285,7 @@ int PosixConsole::read_byte() {
     int rows = 0;
     int cols = 0;
     if (resize_handler_ && take_resize(rows, cols)) resize_handler_(rows, cols);
-    fill(decoder_.waiting() ? ESCAPE_WAIT_MS : -1);
+    fill(decoder_.waiting() ? decoder_.wait_ms() : -1);
   }
   int byte = pending_.front();
   pending_.pop_front();

@@ -121,12 +121,18 @@ namespace {
 unsigned char* open_gap(Editor& ed, int n) {
   Position& point = ed.point();
   Buffer* buffer = ed.current_buffer;
+  int64_t used = point.line == buffer->header ? 0 : point.line->used;
+  if (used + n > LINE_SIZE_LIMIT) {
+    // More than any line can hold: refused before anything changes.
+    message_force(ed, "%%Out of memory");
+    return nullptr;
+  }
   if (point.line == buffer->header) {
     if (point.offset != 0) {
       message_write(ed, "bug: linsert");
       return nullptr;
     }
-    Line* line = allocate_line(ed, line_size_for(n));
+    Line* line = allocate_line(ed, static_cast<int>(line_size_for(n)));
     if (!line) return nullptr;
     line->used = n;
     mark_changed(ed, WINDOW_EDIT);

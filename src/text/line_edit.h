@@ -4,6 +4,7 @@
 // must redraw.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,7 +41,10 @@ std::string current_line_text(Editor& ed);
 int replace_current_line(Editor& ed, std::string_view text);
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
 
-// The size a line gets for n bytes of typed text: n raised to a multiple of 16.
-inline int line_size_for(int64_t n) { return static_cast<int>((n + 15) / 16 * 16); }
+// The most bytes a line can hold.
+constexpr int64_t LINE_SIZE_LIMIT = 2147483647;
+// The size a line gets for n bytes of typed text: n raised to a multiple of
+// 16, but never past the largest line.
+inline int64_t line_size_for(int64_t n) { return std::min((n + 15) / 16 * 16, LINE_SIZE_LIMIT); }
 
 }  // namespace bp
