@@ -1,6 +1,7 @@
 #include "windows/windows.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <new>
 
@@ -304,7 +305,9 @@ int shrink_window(Editor& ed, bool f, int n) {
 
 int resize_window(Editor& ed, bool f, int n) {
   if (!f || n == ed.current_window->rows) return TRUE;
-  return grow_window(ed, true, n - ed.current_window->rows);
+  // A change past what an int holds is impossible on any screen all the same.
+  int64_t change = static_cast<int64_t>(n) - ed.current_window->rows;
+  return grow_window(ed, true, static_cast<int>(std::clamp<int64_t>(change, -INT_MAX, INT_MAX)));
 }
 
 int scroll_next_down(Editor& ed, bool f, int n) {
