@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +172,31 @@ TEST(CommandLine, VariablesAndRestriction) {
   m.ed.global_flags = 0;
   m.start({"-i$nosuch", "x"});
   EXPECT_EQ(m.message(), "%No such variable as '$nosuch'");
+  // The message is still there once the first file has been read and shown.
+  home.write("notes.txt", "text\n");
+  Session n;
+  n.start({"-i$nosuch", "notes.txt"});
+  EXPECT_EQ(n.ed.current_buffer->name, "notes.txt");
+  EXPECT_EQ(n.show().row(24), "%No such variable as '$nosuch'");
+}
+
+TEST(CommandLine, AnEmptyFileNameIsSkippedWithAMessage) {
+  ScratchHome home;
+  home.write("a.txt", "a\n");
+  Session s;
+  s.start({"", "a.txt"});
+  EXPECT_EQ(buffer_names(s.ed), (std::vector<std::string>{"[Buffers]", "[Screens]", "a.txt"}));
+  EXPECT_EQ(s.show().row(24), "[Empty file name ignored]");
+}
+
+TEST(StartupFiles, FifosAndDevicesAreNeverRun) {
+  ScratchHome home;
+  ASSERT_EQ(::mkfifo((home.dir / "fifo.cmd").c_str(), 0600), 0);
+  for (const char* name : {"@fifo.cmd", "@/dev/zero", "@/dev/null"}) {
+    Session s;
+    s.start({name});  // returns at once, without reading
+    EXPECT_EQ(s.text(), "") << name;
+  }
 }
 
 TEST(StartupFiles, DefaultFileRunsUnlessAnAtFileRanWell) {

@@ -31,7 +31,16 @@ struct CommandLineState {
   bool startup_ran = false;
   bool error_file = false;
   Buffer* first_file = nullptr;
+  // Said about the command line; shown again after the first file's
+  // report, which would otherwise hide it.
+  std::string notice;
 };
+
+template <typename... Args>
+void tell(Editor& ed, CommandLineState& state, std::string_view format, const Args&... args) {
+  state.notice = format_message(format, {MessageArg(args)...});
+  message_write(ed, "%s", state.notice);
+}
 
 constexpr size_t TEXT_OPTION_LIMIT = 127;
 constexpr size_t VARIABLE_NAME_LIMIT = 10;
@@ -67,7 +76,7 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
       std::string name = value.substr(0, VARIABLE_NAME_LIMIT);
       VariableRef ref = find_variable(ed, name);
       if (ref.kind == VariableKind::none) {
-        message_write(ed, "%%No such variable as '%s'", name);
+        tell(ed, state, "%%No such variable as '%s'", name);
         break;
       }
       assign_variable(ed, ref, *next);
@@ -129,6 +138,8 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
       state.goto_line = text_to_integer(argument.substr(1));
     } else if (!argument.empty() && argument[0] == '@') {
       if (run_startup_file(ed, argument.substr(1)) == TRUE) state.startup_ran = true;
+    } else if (argument.empty()) {
+      tell(ed, state, "[Empty file name ignored]");
     } else {
       add_file_buffer(ed, state, argument);
     }
@@ -141,7 +152,7 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
     switch_to_buffer(ed, *state.first_file);
     state.first_file->modes |= ed.global_modes;
     update_display(ed, true);
-    std::string shown_again = ed.message.last_message;
+    std::string shown_again = state.notice.empty() ? ed.message.last_message : state.notice;
     message_write(ed, "%s", shown_again);
     if (main && main->window_count == 0) delete_buffer_record(ed, *main);
   } else if (main) {
