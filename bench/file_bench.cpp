@@ -1,7 +1,8 @@
 // Reading a file into a buffer and writing it back, next to cat and cp of
 // the same file. Prints seconds, MB/s and peak memory per byte of file.
 //
-//   file_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
+//   file_bench [DIRECTORY]             (default /tmp; needs about 300 MB free)
+//   file_bench --gigabyte [DIRECTORY]  a 1 GB file saved after a one-character edit (needs 3 GB)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "text/line_edit.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ Run editor(const std::string& file, const std::string& copy, bool write_back, do
     bp::create_editor_state(ed);
     auto start = std::chrono::steady_clock::now();
     if (bp::read_into_buffer(ed, file, false) != bp::TRUE) return 1;
+    bp::linsert(ed, 1, '!');  // a one-character edit
     double seconds[2] = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
     start = std::chrono::steady_clock::now();
     if (write_back && bp::write_buffer_to_file(ed, copy, false) != bp::TRUE) return 3;
@@ -107,6 +110,15 @@ void bench(const std::string& file, const std::string& label) {
   write_only.seconds = write_seconds;
   report("editor: write it back (safe save)", write_only, megabytes, bytes);
   report("cp FILE COPY && sync COPY", command("cp " + file + " " + file + ".cp && sync " + file + ".cp"), megabytes, bytes);
+  // A second link makes the save rewrite the file in place: the space is
+  // reserved and the old bytes are copied aside first.
+  std::string link = file + ".link";
+  if (::link(file.c_str(), link.c_str()) == 0) {
+    Run in_place = editor(file, file, true, read_seconds, write_seconds);
+    in_place.seconds = write_seconds;
+    report("editor: write it back (in place)", in_place, megabytes, bytes);
+    ::unlink(link.c_str());
+  }
   report("editor: read and write, whole run", both, megabytes, bytes);
   ::unlink((file + ".cp").c_str());
 }
@@ -114,7 +126,23 @@ void bench(const std::string& file, const std::string& label) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool gigabyte = argc > 1 && std::string(argv[1]) == "--gigabyte";
+  if (gigabyte) {
+    --argc;
+    ++argv;
+  }
   std::string directory = argc > 1 ? argv[1] : "/tmp";
+  if (gigabyte) {
+    std::string big = directory + "/brindlepen-bench-gigabyte.txt";
+    {
+      std::ofstream out(big, std::ios::binary);
+      std::string line(99, 'g');
+      for (int i = 0; i < 10000000; ++i) out << line << '\n';
+    }
+    bench(big, "10,000,000 lines of 100 bytes");
+    ::unlink(big.c_str());
+    return 0;
+  }
   std::string lines = directory + "/brindlepen-bench-lines.txt";
   std::string single = directory + "/brindlepen-bench-line.txt";
   {

@@ -14,7 +14,9 @@ int create_save_file(const std::string& directory, const std::string& base, std:
   std::string place = directory;
   if (!place.empty() && place.back() != '/') place += '/';
   for (int i = 0; i < 100; ++i) {
-    path = place + base + ".save" + (i == 0 ? std::string() : "." + std::to_string(i));
+    path = place;
+    path.append(base).append(".save");
+    if (i > 0) path.append(".").append(std::to_string(i));
     int fd = create_new_file(path, 0600);
     if (fd >= 0 || fd != -EEXIST) return fd;
   }

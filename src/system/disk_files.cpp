@@ -191,6 +191,14 @@ int write_fully(int fd, const char* data, size_t count) {
 
 int copy_bytes(int from, int to, int64_t count) {
   if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return errno;
+  // Inside the kernel where it can; through a buffer where it cannot.
+  while (count > 0) {
+    ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(std::min<int64_t>(count, 1 << 30)), 0);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) break;
+    count -= done;
+  }
+  if (count == 0) return 0;
   std::vector<char> chunk(1 << 20);
   while (count > 0) {
     size_t want = static_cast<size_t>(std::min<int64_t>(count, static_cast<int64_t>(chunk.size())));
