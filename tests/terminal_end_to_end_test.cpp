@@ -67,7 +67,7 @@ class PtyEditor {
   }
   ~PtyEditor() {
     if (pid_ > 0 && !exited_) {
-      if (editor_pid_ != pid_) ::kill(editor_pid_, SIGKILL);
+      if (editor_pid_ > 0 && editor_pid_ != pid_) ::kill(editor_pid_, SIGKILL);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
@@ -132,7 +132,10 @@ class PtyEditor {
     return wait_for([&] { return model.row(row) == text; });
   }
 
-  void kill_with(int signal_number) { ::kill(editor_pid_, signal_number); }
+  void kill_with(int signal_number) {
+    ASSERT_GT(editor_pid_, 0);  // never kill(-1)
+    ::kill(editor_pid_, signal_number);
+  }
   // The terminal goes away, as when its window is closed.
   void hang_up() {
     ::close(master_);
@@ -161,7 +164,9 @@ class PtyEditor {
     ::signal(SIGTTOU, SIG_IGN);
     pid_t editor = ::fork();
     if (editor == 0) {
+      // As a shell does, in the child too, so the editor never starts in the background.
       ::setpgid(0, 0);
+      ::tcsetpgrp(0, ::getpid());
       ::signal(SIGTTOU, SIG_DFL);
       ::close(report);
       ::execl(BRINDLEPEN_BINARY, "brindlepen", static_cast<char*>(nullptr));
@@ -341,7 +346,7 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
   e.send("still here");
   ASSERT_TRUE(e.row_is(0, "still here"));
   e.kill_with(SIGTSTP);
-  ASSERT_TRUE(e.wait_stopped());
+  ASSERT_TRUE(e.wait_stopped()) << e.output;
   EXPECT_TRUE(same_settings(e.settings(), e.before));
   EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos);
   size_t given_back = e.output.size();

@@ -2,7 +2,7 @@
 
 #include "commands/motion.h"
 #include "core/editor.h"
-#include "core/refusals.h"
+#include "text/refusals.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 

@@ -1,8 +1,12 @@
 #include "core/editor.h"
 
+#include "display/message_line.h"
+
 namespace bp {
 
-Editor::Editor(Console& console) : term(console) {}
+Editor::Editor(Console& console) : term(console) {
+  show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
+}
 
 Editor::~Editor() {
   while (first_screen) {

@@ -1,9 +1,11 @@
 // The editor's state: one record that a test can make fresh.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bindings.h"
@@ -122,6 +124,10 @@ struct Editor {
   int goal_column = 0;
   int this_command_flags = 0;
   int last_command_flags = 0;
+
+  // Shows a message, as it stands, on the message line; installed by the
+  // editor for the layers below the message line (text/notices.h).
+  std::function<void(std::string_view text, bool forced)> show_message;
 
   // The current window's point.
   Position& point() { return current_window->point; }

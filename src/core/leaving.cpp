@@ -1,7 +1,7 @@
 // Leaving the editor: exit-brind and quick-exit.
 #include "core/commands.h"
 #include "core/editor.h"
-#include "core/refusals.h"
+#include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"

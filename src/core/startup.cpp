@@ -4,7 +4,7 @@
 #include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/editor.h"
-#include "core/refusals.h"
+#include "text/refusals.h"
 #include "core/startup_files.h"
 #include "display/display.h"
 #include "display/message_line.h"

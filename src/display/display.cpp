@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "core/refusals.h"
+#include "text/refusals.h"
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/video.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/editor.h"
-#include "core/refusals.h"
+#include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"

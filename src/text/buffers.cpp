@@ -3,7 +3,7 @@
 #include <new>
 
 #include "core/editor.h"
-#include "display/message_line.h"
+#include "text/notices.h"
 #include "files/file_commands.h"
 #include "input/prompts.h"
 #include "text/line_edit.h"
@@ -35,7 +35,7 @@ Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int f
   try {
     buffer = new Buffer;
   } catch (const std::bad_alloc&) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return nullptr;
   }
   buffer->name = name;
@@ -99,11 +99,11 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
 
 int delete_buffer_record(Editor& ed, Buffer& buffer) {
   if (buffer.window_count > 0) {
-    message_write(ed, "Buffer is being displayed");
+    notice(ed, "Buffer is being displayed");
     return FALSE;
   }
   if (buffer.exec_count > 0) {
-    message_write(ed, "%%Can not kill an executing buffer");
+    notice(ed, "%%Can not kill an executing buffer");
     return FALSE;
   }
   int status = clear_buffer(ed, buffer);

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "core/editor.h"
-#include "core/refusals.h"
-#include "display/message_line.h"
+#include "text/refusals.h"
+#include "text/notices.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 
@@ -57,7 +57,7 @@ int kill_save(Editor& ed, KillDirection direction, unsigned char c) {
       slot.chunks.front()[static_cast<size_t>(--slot.skip)] = c;
     }
   } catch (const std::bad_alloc&) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return FALSE;
   }
   return TRUE;
@@ -125,7 +125,7 @@ int yank_pop(Editor& ed, bool f, int n) {
 
 int delete_kill_ring(Editor& ed, bool, int) {
   for (int i = 0; i < KILL_SLOTS; ++i) kill_start_new(ed);
-  message_write(ed, "[Kill ring cleared]");
+  notice(ed, "[Kill ring cleared]");
   return TRUE;
 }
 

@@ -7,8 +7,8 @@
 #include "commands/editing.h"
 #include "commands/motion.h"
 #include "core/editor.h"
-#include "core/refusals.h"
-#include "display/message_line.h"
+#include "text/refusals.h"
+#include "text/notices.h"
 #include "text/kill_ring_ops.h"
 
 namespace bp {
@@ -32,11 +32,11 @@ bool view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0;
 // Grows a line's storage in place; false (after the message) on exhaustion.
 bool grow_line(Editor& ed, Line& line, int64_t size) {
   if (size > INT_MAX) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return false;
   }
   if (!line.grow(size)) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return false;
   }
   return true;
@@ -77,7 +77,7 @@ void link_line_before(Line* line, Line* before) {
 Line* allocate_line(Editor& ed, int size) {
   Line* line = Line::create(size);
   if (!line) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return nullptr;
   }
   line->used = size;
@@ -124,12 +124,12 @@ unsigned char* open_gap(Editor& ed, int n) {
   int64_t used = point.line == buffer->header ? 0 : point.line->used;
   if (used + n > LINE_SIZE_LIMIT) {
     // More than any line can hold: refused before anything changes.
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return nullptr;
   }
   if (point.line == buffer->header) {
     if (point.offset != 0) {
-      message_write(ed, "bug: linsert");
+      notice(ed, "bug: linsert");
       return nullptr;
     }
     Line* line = allocate_line(ed, static_cast<int>(line_size_for(n)));
@@ -174,7 +174,7 @@ int insert_bytes(Editor& ed, std::string_view run) {
   if (view_mode(ed)) return refuse_in_view_mode(ed);
   if (run.empty()) return TRUE;
   if (run.size() > static_cast<size_t>(INT_MAX)) {
-    message_force(ed, "%%Out of memory");
+    notice_forced(ed, "%%Out of memory");
     return FALSE;
   }
   unsigned char* gap = open_gap(ed, static_cast<int>(run.size()));
@@ -312,7 +312,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
 
 int insert_text(Editor& ed, std::string_view text) {
   int status = insert_lines(ed, text);
-  if (status != TRUE) message_write(ed, "%%Can not insert string");
+  if (status != TRUE) notice(ed, "%%Can not insert string");
   return status;
 }
 
@@ -331,7 +331,7 @@ int overwrite_text(Editor& ed, std::string_view text) {
   for (char c : text) {
     status = c == '\r' ? insert_newline(ed) : overwrite_char(ed, static_cast<unsigned char>(c));
     if (status != TRUE) {
-      message_write(ed, "%%Out of memory while overwriting");
+      notice(ed, "%%Out of memory while overwriting");
       break;
     }
   }

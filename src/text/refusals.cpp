@@ -1,19 +1,19 @@
-#include "core/refusals.h"
+#include "text/refusals.h"
 
 #include "core/editor.h"
-#include "display/message_line.h"
+#include "text/notices.h"
 
 namespace bp {
 
 int refuse_in_view_mode(Editor& ed) {
   ed.term.beep();
-  message_write(ed, "[Key illegal in VIEW mode]");
+  notice(ed, "[Key illegal in VIEW mode]");
   return FALSE;
 }
 
 int refuse_restricted(Editor& ed) {
   ed.term.beep();
-  message_write(ed, "[That command is RESTRICTED]");
+  notice(ed, "[That command is RESTRICTED]");
   return FALSE;
 }
 
