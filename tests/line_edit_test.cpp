@@ -4,6 +4,7 @@
 #include "session.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
+#include "commands/editing.h"
 #include "windows/screens.h"
 
 namespace bp {

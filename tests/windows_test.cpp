@@ -3,6 +3,7 @@
 #include "commands/motion.h"
 #include "core/command_loop.h"
 #include "display/display.h"
+#include "input/pop_up.h"
 #include "session.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"

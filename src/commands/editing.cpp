@@ -45,4 +45,34 @@ int kill_to_end_of_line(Editor& ed, bool f, int n) {
   return delete_chars(ed, amount, true);
 }
 
+std::string current_line_text(Editor& ed) {
+  std::string text = ed.point().line->str();
+  if (text.size() > 127) text.resize(127);
+  return text;
+}
+
+int replace_current_line(Editor& ed, std::string_view text) {
+  Buffer* buffer = ed.current_buffer;
+  bool on_last_line = ed.point().line->next == buffer->header;
+  ed.point().offset = 0;
+  int status = kill_to_end_of_line(ed, true, 1);
+  if (status != TRUE) return status;
+  status = insert_text(ed, text);
+  if (status != TRUE) return status;
+  if (on_last_line) {
+    // The killed last line took its line break with it: the new text is the
+    // last line again, with no empty line added after it.
+    if (ed.point().line == buffer->header) {
+      status = insert_newline(ed);
+      if (status != TRUE) return status;
+      ed.point().line = buffer->header->prev;
+    }
+    ed.point().offset = 0;
+    return TRUE;
+  }
+  status = insert_newline(ed);
+  if (status != TRUE) return status;
+  return previous_line(ed, true, 1);
+}
+
 }  // namespace bp

@@ -8,6 +8,7 @@
 #include "input/prompts.h"
 #include "macro/values.h"
 #include "text/columns.h"
+#include "windows/windows.h"
 
 namespace bp {
 
@@ -266,6 +267,19 @@ int goto_mark(Editor& ed, bool f, int n) {
   ed.point() = mark;
   ed.current_window->flags |= WINDOW_MOVE;
   return TRUE;
+}
+
+
+int scroll_next_down(Editor& ed, bool f, int n) {
+  next_window(ed, false, 1);
+  next_page(ed, f, n);
+  return previous_window(ed, false, 1);
+}
+
+int scroll_next_up(Editor& ed, bool f, int n) {
+  next_window(ed, false, 1);
+  previous_page(ed, f, n);
+  return previous_window(ed, false, 1);
 }
 
 }  // namespace bp

@@ -16,6 +16,9 @@ int previous_line(Editor& ed, bool f, int n);
 int goto_line(Editor& ed, bool f, int n);
 int next_page(Editor& ed, bool f, int n);
 int previous_page(Editor& ed, bool f, int n);
+// Pages the next window, then comes back.
+int scroll_next_up(Editor& ed, bool f, int n);
+int scroll_next_down(Editor& ed, bool f, int n);
 int next_paragraph(Editor& ed, bool f, int n);
 int previous_paragraph(Editor& ed, bool f, int n);
 int set_mark(Editor& ed, bool f, int n);

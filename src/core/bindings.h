@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/status.h"
+#include "input/key_text.h"
 
 namespace bp {
 
@@ -61,8 +62,5 @@ int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n);
 // Runs a hook unless it is already running.
 int run_hook(Editor& ed, HookBinding& hook, bool f, int n);
 int resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding);
-
-std::string key_to_text(KeyCode key);
-KeyCode text_to_key(const std::string& text);
 
 }  // namespace bp

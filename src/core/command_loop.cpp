@@ -3,6 +3,7 @@
 #include "commands/editing.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
@@ -195,10 +196,6 @@ int universal_argument(Editor&, bool, int) { return TRUE; }
 
 int nop(Editor&, bool, int) { return TRUE; }
 
-int abort_command(Editor& ed, bool, int) {
-  ed.term.beep();
-  message_write(ed, "[Aborted]");
-  return ABORT;
-}
+int abort_command(Editor& ed, bool, int) { return report_abort(ed); }
 
 }  // namespace bp

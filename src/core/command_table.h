@@ -8,12 +8,6 @@
 
 namespace bp {
 
-struct CommandEntry {
-  const char* name;
-  CommandFunction function;
-  bool built;  // false for a stand-in that says it is not built yet
-};
-
 constexpr int COMMAND_COUNT = 199;
 
 std::span<const CommandEntry> command_table();

@@ -1,11 +1,23 @@
 #include "core/editor.h"
 
+#include <algorithm>
+
+#include "core/command_table.h"
+#include "core/commands.h"
 #include "display/message_line.h"
 
 namespace bp {
 
-Editor::Editor(Console& console) : term(console) {
+Editor::Editor(Console& console) : term(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
+  keys.meta_prefix = meta_prefix;
+  keys.ctlx_prefix = ctlx_prefix;
+}
+
+CommandFunction Editor::command_named(std::string_view name) const {
+  auto found = std::lower_bound(commands.begin(), commands.end(), name,
+                                [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
+  return found != commands.end() && found->name == name ? found->function : nullptr;
 }
 
 Editor::~Editor() {

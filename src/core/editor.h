@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ struct MessageState {
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;
+  bool playing_macro = false;    // a keyboard macro replays keys
+  // The prefix commands, which reading a command key applies itself.
+  CommandFunction meta_prefix = nullptr;
+  CommandFunction ctlx_prefix = nullptr;
   int last_key = 0;  // $lastkey
   int x_position = 0;
   int y_position = 0;
@@ -124,6 +129,12 @@ struct Editor {
   int goal_column = 0;
   int this_command_flags = 0;
   int last_command_flags = 0;
+
+  // The command-name table, sorted by name; handed to the layers below the
+  // command loop (completion, command lines).
+  std::span<const CommandEntry> commands;
+  // The command of that name; none when there is none.
+  CommandFunction command_named(std::string_view name) const;
 
   // Shows a message, as it stands, on the message line; installed by the
   // editor for the layers below the message line (text/notices.h).

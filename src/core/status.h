@@ -13,6 +13,13 @@ constexpr int ABORT = 2;
 // A command: f tells whether a numeric argument was given, n is the count.
 using CommandFunction = int (*)(Editor& ed, bool f, int n);
 
+// A command by name, as the command-name table holds it.
+struct CommandEntry {
+  const char* name;
+  CommandFunction function;
+  bool built;  // false for a stand-in that says it is not built yet
+};
+
 // A key: low byte a character, high bits the flags below.
 using KeyCode = int;
 constexpr KeyCode KEY_CTRL = 0x0100;

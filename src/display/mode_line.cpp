@@ -2,7 +2,6 @@
 
 #include "core/editor.h"
 #include "display/display.h"
-#include "macro/values.h"
 #include "system/os.h"
 #include "text/columns.h"
 
@@ -64,10 +63,10 @@ void draw_mode_line(Editor& ed, Window& window) {
       ed.display.last_time_shown = time;
     }
   }
-  if (window.first_column > 0) text += "[<" + integer_to_text(window.first_column) + "]";
+  if (window.first_column > 0) text += "[<" + std::to_string(window.first_column) + "]";
   if (ed.settings.posflag && &window == ed.current_window) {
-    text += "L:" + integer_to_text(line_number_of(buffer, window.point.line));
-    text += " C:" + integer_to_text(column_of(*window.point.line, window.point.offset, ed.settings.hardtab)) + " ";
+    text += "L:" + std::to_string(line_number_of(buffer, window.point.line));
+    text += " C:" + std::to_string(column_of(*window.point.line, window.point.offset, ed.settings.hardtab)) + " ";
   }
   text += "(";
   bool first = true;

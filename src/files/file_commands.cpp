@@ -16,6 +16,7 @@
 #include "files/file_io.h"
 #include "files/file_writer.h"
 #include "files/locking.h"
+#include "input/pop_up.h"
 #include "input/prompts.h"
 #include "system/os.h"
 #include "text/buffers.h"

@@ -1,6 +1,5 @@
 #include "input/key_reading.h"
 
-#include "core/commands.h"
 #include "core/editor.h"
 
 namespace bp {
@@ -45,8 +44,8 @@ KeyCode read_command_key(Editor& ed) {
   KeyCode key = read_key(ed);
   const KeyBinding* binding = ed.bindings.find(key);
   if (binding && binding->kind == BindingKind::command &&
-      (binding->command == meta_prefix || binding->command == ctlx_prefix)) {
-    int prefix = binding->command == meta_prefix ? KEY_META : KEY_CTLX;
+      (binding->command == ed.keys.meta_prefix || binding->command == ed.keys.ctlx_prefix)) {
+    int prefix = binding->command == ed.keys.meta_prefix ? KEY_META : KEY_CTLX;
     KeyCode next = read_key(ed);
     int low = ed.case_tables.to_upper(static_cast<unsigned char>(next & 0xFF));
     return (next & ~0xFF) | low | prefix;
@@ -78,6 +77,6 @@ void pause_for_key(Editor& ed) {
 
 // Keyboard macros are recorded and replayed with the macro commands; until
 // they exist nothing replays.
-bool keyboard_macro_playing(Editor&) { return false; }
+bool keyboard_macro_playing(Editor& ed) { return ed.keys.playing_macro; }
 
 }  // namespace bp

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "core/command_table.h"
-#include "core/commands.h"
-#include "core/bindings.h"
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "input/key_text.h"
+#include "input/pop_up.h"
+#include "text/refusals.h"
 #include "system/os.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
@@ -82,8 +82,8 @@ void type_in(Editor& ed, std::string& reply, const std::string& text, size_t siz
 std::vector<std::string> candidates(Editor& ed, Completion kind, const std::string& prefix) {
   std::vector<std::string> names;
   if (kind == Completion::command) {
-    for (int i = 0; i < COMMAND_COUNT; ++i)
-      if (std::string(command_name_at(i)).compare(0, prefix.size(), prefix) == 0) names.push_back(command_name_at(i));
+    for (const CommandEntry& entry : ed.commands)
+      if (std::string_view(entry.name).substr(0, prefix.size()) == prefix) names.push_back(entry.name);
   } else if (kind == Completion::buffer) {
     for (Buffer* b = ed.buffer_list; b; b = b->next)
       if (b->name.compare(0, prefix.size(), prefix) == 0) names.push_back(b->name);
@@ -96,7 +96,7 @@ std::vector<std::string> candidates(Editor& ed, Completion kind, const std::stri
 void show_completion_list(Editor& ed, Completion kind, const std::string& reply) {
   Buffer* list = find_buffer(ed, "[Completion list]", true, BUFFER_INVISIBLE);
   if (!list || clear_buffer(ed, *list) != TRUE) {
-    abort_command(ed, false, 1);
+    report_abort(ed);
     return;
   }
   for (const std::string& name : candidates(ed, kind, reply)) append_line(ed, *list, name);
@@ -231,7 +231,7 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
       return reply.empty() ? FALSE : TRUE;
     }
     if (!quoted && key == ed.abort_key) {
-      abort_command(ed, false, 1);
+      report_abort(ed);
       ed.term.flush();
       return ABORT;
     }
@@ -281,7 +281,7 @@ std::optional<std::string> prompt_with_completion(Editor& ed, const std::string&
       return reply;
     }
     if (key == ed.abort_key) {
-      abort_command(ed, false, 1);
+      report_abort(ed);
       ed.term.flush();
       return std::nullopt;
     }
@@ -314,7 +314,7 @@ std::optional<std::string> prompt_with_completion(Editor& ed, const std::string&
 
 CommandFunction prompt_command_name(Editor& ed, const std::string& prompt) {
   auto name = prompt_with_completion(ed, prompt, "", Completion::command, COMMAND_NAME_LIMIT);
-  return name ? command_by_name(*name) : nullptr;
+  return name ? ed.command_named(*name) : nullptr;
 }
 
 Buffer* prompt_buffer(Editor& ed, const std::string& prompt, const std::string& fallback, bool create) {

@@ -1,6 +1,5 @@
 #include "macro/command_lines.h"
 
-#include "core/command_table.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "macro/values.h"
@@ -32,7 +31,7 @@ int run_command_line(Editor& ed, const std::string& raw) {
     line = trim(space == std::string::npos ? std::string() : line.substr(space));
     word = line.substr(0, line.find_first_of(" \t"));
   }
-  CommandFunction command = command_by_name(word);
+  CommandFunction command = ed.command_named(word);
   if (!command) {
     message_write(ed, "[No such command]");
     return FALSE;

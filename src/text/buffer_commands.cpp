@@ -6,7 +6,7 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
-#include "display/pop_up.h"
+#include "input/pop_up.h"
 #include "input/prompts.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "commands/editing.h"
-#include "commands/motion.h"
 #include "core/editor.h"
 #include "text/refusals.h"
 #include "text/notices.h"
@@ -336,36 +334,6 @@ int overwrite_text(Editor& ed, std::string_view text) {
     }
   }
   return status;
-}
-
-std::string current_line_text(Editor& ed) {
-  std::string text = ed.point().line->str();
-  if (text.size() > 127) text.resize(127);
-  return text;
-}
-
-int replace_current_line(Editor& ed, std::string_view text) {
-  Buffer* buffer = ed.current_buffer;
-  bool on_last_line = ed.point().line->next == buffer->header;
-  ed.point().offset = 0;
-  int status = kill_to_end_of_line(ed, true, 1);
-  if (status != TRUE) return status;
-  status = insert_text(ed, text);
-  if (status != TRUE) return status;
-  if (on_last_line) {
-    // The killed last line took its line break with it: the new text is the
-    // last line again, with no empty line added after it.
-    if (ed.point().line == buffer->header) {
-      status = insert_newline(ed);
-      if (status != TRUE) return status;
-      ed.point().line = buffer->header->prev;
-    }
-    ed.point().offset = 0;
-    return TRUE;
-  }
-  status = insert_newline(ed);
-  if (status != TRUE) return status;
-  return previous_line(ed, true, 1);
 }
 
 int append_line(Editor& ed, Buffer& buffer, std::string_view text) {

@@ -36,9 +36,6 @@ int join_next_line(Editor& ed);
 int insert_text(Editor& ed, std::string_view text);
 int overwrite_char(Editor& ed, unsigned char c);
 int overwrite_text(Editor& ed, std::string_view text);
-// The first 127 characters of point's line.
-std::string current_line_text(Editor& ed);
-int replace_current_line(Editor& ed, std::string_view text);
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
 
 // The most bytes a line can hold.

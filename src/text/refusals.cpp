@@ -17,6 +17,12 @@ int refuse_restricted(Editor& ed) {
   return FALSE;
 }
 
+int report_abort(Editor& ed) {
+  ed.term.beep();
+  notice(ed, "[Aborted]");
+  return ABORT;
+}
+
 int request_exit(Editor& ed, int status) {
   ed.exit_requested = true;
   ed.exit_status = status;

@@ -9,6 +9,8 @@ namespace bp {
 int refuse_in_view_mode(Editor& ed);
 // Beeps, says "[That command is RESTRICTED]", FALSE.
 int refuse_restricted(Editor& ed);
+// Beeps, says "[Aborted]", ABORT.
+int report_abort(Editor& ed);
 // The command loop ends before it reads another key.
 int request_exit(Editor& ed, int status);
 

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <new>
 
-#include "commands/motion.h"
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
-#include "display/pop_up.h"
 
 namespace bp {
 
@@ -310,18 +308,6 @@ int resize_window(Editor& ed, bool f, int n) {
   return grow_window(ed, true, static_cast<int>(std::clamp<int64_t>(change, -INT_MAX, INT_MAX)));
 }
 
-int scroll_next_down(Editor& ed, bool f, int n) {
-  next_window(ed, false, 1);
-  next_page(ed, f, n);
-  return previous_window(ed, false, 1);
-}
-
-int scroll_next_up(Editor& ed, bool f, int n) {
-  next_window(ed, false, 1);
-  previous_page(ed, f, n);
-  return previous_window(ed, false, 1);
-}
-
 int save_window(Editor& ed, bool, int) {
   ed.saved_window = ed.current_window;
   return TRUE;
@@ -422,24 +408,6 @@ void show_buffer_from_top(Editor& ed, Buffer& buffer) {
     w->marks = Marks{};
     w->flags |= WINDOW_HARD | WINDOW_MODE;
   }
-}
-
-int pop_up_buffer(Editor& ed, Buffer& buffer) {
-  if (buffer.window_count == 0) {
-    if (ed.settings.popflag) return pop_up_listing(ed, buffer);
-    if (window_count(ed) == 1 && split_current_window(ed, false, 0) != TRUE) return FALSE;
-    for (Window* w = ed.window_list; w; w = w->next) {
-      if (w == ed.current_window) continue;
-      release_window_buffer(ed, *w);
-      w->buffer = &buffer;
-      ++buffer.window_count;
-      break;
-    }
-  }
-  show_buffer_from_top(ed, buffer);
-  buffer.modes |= MODE_VIEW;
-  mark_mode_lines(ed);
-  return TRUE;
 }
 
 }  // namespace bp

@@ -21,8 +21,6 @@ int split_current_window(Editor& ed, bool f, int n);
 int grow_window(Editor& ed, bool f, int n);
 int shrink_window(Editor& ed, bool f, int n);
 int resize_window(Editor& ed, bool f, int n);
-int scroll_next_up(Editor& ed, bool f, int n);
-int scroll_next_down(Editor& ed, bool f, int n);
 int save_window(Editor& ed, bool f, int n);
 int restore_window(Editor& ed, bool f, int n);
 int change_screen_size(Editor& ed, bool f, int n);
@@ -38,8 +36,6 @@ void free_window(Editor& ed, Window* window);
 // Every window of the current screen that shows the buffer goes to its
 // first line, with its marks cleared, and is redrawn.
 void show_buffer_from_top(Editor& ed, Buffer& buffer);
-// Shows a listing buffer in a window, or over the screen when $popflag is set.
-int pop_up_buffer(Editor& ed, Buffer& buffer);
 int current_window_number(Editor& ed);
 int window_count_of_screen(Editor& ed);
 int point_row_in_window(Editor& ed);

@@ -1,4 +1,4 @@
-#include "display/pop_up.h"
+#include "input/pop_up.h"
 
 #include <string>
 
@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "windows/windows.h"
 
 namespace bp {
 
@@ -74,6 +75,25 @@ int pop_up_listing(Editor& ed, Buffer& buffer) {
   }
   mark_all_windows(ed);
   ed.mouse_moves_enabled = true;
+  return TRUE;
+}
+
+
+int pop_up_buffer(Editor& ed, Buffer& buffer) {
+  if (buffer.window_count == 0) {
+    if (ed.settings.popflag) return pop_up_listing(ed, buffer);
+    if (window_count_of_screen(ed) == 1 && split_current_window(ed, false, 0) != TRUE) return FALSE;
+    for (Window* w = ed.window_list; w; w = w->next) {
+      if (w == ed.current_window) continue;
+      release_window_buffer(ed, *w);
+      w->buffer = &buffer;
+      ++buffer.window_count;
+      break;
+    }
+  }
+  show_buffer_from_top(ed, buffer);
+  buffer.modes |= MODE_VIEW;
+  mark_mode_lines(ed);
   return TRUE;
 }
 

@@ -1,7 +1,7 @@
 // Keys as text: the printed form of a KeyCode and its parse.
 #include <string>
 
-#include "core/bindings.h"
+#include "input/key_text.h"
 
 namespace bp {
 

@@ -11,5 +11,9 @@ struct Buffer;
 // when the page is full; a key other than a blank ends the listing and is
 // read again as the next key. The buffer itself is never changed.
 int pop_up_listing(Editor& ed, Buffer& buffer);
+// Shows a buffer that no window shows: as a pop-up listing with $popflag,
+// else in another window (split off when there is only one). The buffer
+// is put in VIEW mode.
+int pop_up_buffer(Editor& ed, Buffer& buffer);
 
 }  // namespace bp
