@@ -14,6 +14,7 @@
 #include "macro/variables.h"
 #include "text/buffers.h"
 #include "windows/screens.h"
+#include "windows/windows.h"
 
 namespace bp {
 
@@ -107,6 +108,7 @@ int create_editor_state(Editor& ed) {
   ed.exit_requested = false;
   if (display_open(ed) != TRUE) return FALSE;
   ed.term.set_ending_handler([&ed] { report_saved_texts(save_changed_buffers(ed)); });
+  ed.term.set_resize_handler([&ed](int rows, int cols) { follow_terminal_resize(ed, rows, cols); });
   Buffer* main = find_buffer(ed, "main", true, 0);
   Buffer* buffers = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
   Buffer* screens = find_buffer(ed, "[Screens]", true, BUFFER_INVISIBLE);

@@ -9,8 +9,6 @@
 #include "display/mode_line.h"
 #include "display/video.h"
 #include "text/columns.h"
-#include "windows/windows.h"
-#include "input/key_reading.h"
 
 namespace bp {
 
@@ -24,29 +22,6 @@ int covered_rows(Editor& ed, const Window& window) { return window.rows + (ed.se
 
 bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
 
-// Makes both images at least max_rows by max_cols.
-bool size_images(Editor& ed) {
-  DisplayState& d = ed.display;
-  size_t rows = static_cast<size_t>(std::max(ed.term.max_rows, 1));
-  size_t cols = static_cast<size_t>(std::max(ed.term.max_cols, 1));
-  try {
-    if (d.virtual_screen.size() < rows) {
-      d.virtual_screen.resize(rows);
-      d.physical_screen.resize(rows);
-    }
-    for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
-      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, ' ');
-      VideoLine& p = d.physical_screen[i];
-      if (p.text.size() < cols) {
-        p.text.resize(cols, ' ');
-        p.flags |= VIDEO_GARBAGE;
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return true;
-}
 
 void draw_line(Editor& ed, int row, const Line& line) {
   virtual_move(ed, row, -ed.display.tab_offset);
@@ -389,6 +364,30 @@ void send_changed_row(Editor& ed, int row) {
 
 }  // namespace
 
+// Makes both images at least max_rows by max_cols.
+bool size_images(Editor& ed) {
+  DisplayState& d = ed.display;
+  size_t rows = static_cast<size_t>(std::max(ed.term.max_rows, 1));
+  size_t cols = static_cast<size_t>(std::max(ed.term.max_cols, 1));
+  try {
+    if (d.virtual_screen.size() < rows) {
+      d.virtual_screen.resize(rows);
+      d.physical_screen.resize(rows);
+    }
+    for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
+      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, ' ');
+      VideoLine& p = d.physical_screen[i];
+      if (p.text.size() < cols) {
+        p.text.resize(cols, ' ');
+        p.flags |= VIDEO_GARBAGE;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 void virtual_move(Editor& ed, int row, int column) {
   ed.display.virtual_row = row;
   ed.display.virtual_col = column;
@@ -456,27 +455,11 @@ int display_open(Editor& ed) {
     return FALSE;
   }
   ed.display_open = true;
-  // A resize while waiting for a key: the screen is drawn anew, and the
-  // message line with it (a prompt keeps its question and the reply so far).
-  ed.term.set_resize_handler([&ed](int rows, int cols) {
-    bool shown = ed.message.present;
-    std::string text = ed.message.shown;
-    apply_terminal_size(ed, rows, cols);
-    update_display(ed, true);  // clears the message line with the rest
-    ed.message.present = shown;
-    ed.message.shown = text;
-    message_redraw(ed);
-    if (!ed.message.reading_reply) {
-      move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
-      ed.term.flush();
-    }
-  });
   return TRUE;
 }
 
 void display_close(Editor& ed) {
   if (!ed.display_open) return;
-  ed.term.set_resize_handler(nullptr);
   message_erase(ed);
   move_cursor(ed, ed.term.rows, 0);
   ed.term.flush();
@@ -487,11 +470,9 @@ void display_close(Editor& ed) {
 
 int update_display(Editor& ed, bool force) {
   if (!ed.display_open || !ed.current_window) return TRUE;
-  int rows = 0;
-  int cols = 0;
-  if (ed.term.take_resize(rows, cols)) apply_terminal_size(ed, rows, cols);
+  ed.term.apply_pending_resize();
   if (!force && key_waiting(ed)) return TRUE;
-  if (!force && keyboard_macro_playing(ed)) return TRUE;
+  if (!force && ed.keys.playing_macro) return TRUE;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
     frame_window(ed, *window);
@@ -542,35 +523,6 @@ void mark_all_windows(Editor& ed) {
 
 void mark_clock_change(Editor& ed) {
   if (clock_hhmm() != ed.display.last_time_shown) mark_mode_lines(ed);
-}
-
-void sync_terminal_to_screen(Editor& ed) {
-  Screen* screen = ed.first_screen;
-  TerminalDriver& term = ed.term;
-  if (!screen) return;
-  if (screen->row_origin == term.row_origin && screen->col_origin == term.col_origin && screen->rows == term.rows &&
-      screen->cols == term.cols)
-    return;
-  term.row_origin = screen->row_origin;
-  term.col_origin = screen->col_origin;
-  term.rows = screen->rows;
-  term.set_columns(screen->cols);
-  ed.display.screen_garbage = true;
-  // A screen made on a larger terminal takes the size the terminal has now.
-  if (term.rows > term.max_rows) change_screen_size(ed, true, term.max_rows + 1);
-  if (term.cols > term.max_cols) change_screen_width(ed, true, term.max_cols);
-}
-
-void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols) {
-  TerminalDriver& term = ed.term;
-  term.max_rows = std::max(terminal_rows, 3) - 1;
-  term.max_cols = std::max(terminal_cols, 10);
-  size_images(ed);
-  // The windows follow as they do when the size is set by command.
-  change_screen_size(ed, true, term.max_rows + 1);
-  change_screen_width(ed, true, term.max_cols);
-  mark_all_windows(ed);
-  mark_screen_garbage(ed);
 }
 
 int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }

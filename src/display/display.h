@@ -26,11 +26,9 @@ void mark_mode_lines(Editor& ed);
 void mark_all_windows(Editor& ed);
 // Marks the mode lines when the clock shown on them has changed.
 void mark_clock_change(Editor& ed);
-// Takes the current screen's geometry into the terminal driver.
-void sync_terminal_to_screen(Editor& ed);
-// The terminal has a new size: the images grow when needed and the current
-// screen's windows follow.
-void apply_terminal_size(Editor& ed, int terminal_rows, int terminal_cols);
+// Makes the virtual and physical images as large as the terminal; false
+// when memory is short.
+bool size_images(Editor& ed);
 
 // Writing into the virtual screen, for the mode line and pop-ups.
 void virtual_move(Editor& ed, int row, int column);

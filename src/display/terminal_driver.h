@@ -52,7 +52,17 @@ class TerminalDriver {
   void apply_size(int terminal_rows, int terminal_cols);
   // Columns in use, with the sideways-scrolling margin and step that follow them.
   void set_columns(int columns);
-  void set_resize_handler(std::function<void(int, int)> handler) { console_.set_resize_handler(std::move(handler)); }
+  // What a resize does; the console calls it while waiting for a key, and
+  // apply_pending_resize at other times.
+  void set_resize_handler(std::function<void(int, int)> handler) {
+    resize_handler_ = handler;
+    console_.set_resize_handler(std::move(handler));
+  }
+  void apply_pending_resize() {
+    int terminal_rows = 0;
+    int terminal_cols = 0;
+    if (resize_handler_ && console_.take_resize(terminal_rows, terminal_cols)) resize_handler_(terminal_rows, terminal_cols);
+  }
   void set_ending_handler(std::function<void()> handler) { console_.set_ending_handler(std::move(handler)); }
   bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
@@ -69,6 +79,7 @@ class TerminalDriver {
   void put_sequence(const char* text);
 
   Console& console_;
+  std::function<void(int, int)> resize_handler_;
   std::string output_;
   int current_foreground_ = -1;
   int current_background_ = -1;

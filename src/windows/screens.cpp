@@ -5,8 +5,31 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "windows/windows.h"
 
 namespace bp {
+
+namespace {
+
+// Takes the current screen's geometry into the terminal driver.
+void sync_terminal_to_screen(Editor& ed) {
+  Screen* screen = ed.first_screen;
+  TerminalDriver& term = ed.term;
+  if (!screen) return;
+  if (screen->row_origin == term.row_origin && screen->col_origin == term.col_origin && screen->rows == term.rows &&
+      screen->cols == term.cols)
+    return;
+  term.row_origin = screen->row_origin;
+  term.col_origin = screen->col_origin;
+  term.rows = screen->rows;
+  term.set_columns(screen->cols);
+  ed.display.screen_garbage = true;
+  // A screen made on a larger terminal takes the size the terminal has now.
+  if (term.rows > term.max_rows) change_screen_size(ed, true, term.max_rows + 1);
+  if (term.cols > term.max_cols) change_screen_width(ed, true, term.max_cols);
+}
+
+}  // namespace
 
 Screen* create_screen(Editor& ed, const std::string& name, Buffer& buffer) {
   Screen* screen = nullptr;

@@ -410,4 +410,32 @@ void show_buffer_from_top(Editor& ed, Buffer& buffer) {
   }
 }
 
+void fit_windows_to_terminal(Editor& ed, int terminal_rows, int terminal_cols) {
+  TerminalDriver& term = ed.term;
+  term.max_rows = std::max(terminal_rows, 3) - 1;
+  term.max_cols = std::max(terminal_cols, 10);
+  size_images(ed);
+  // The windows follow as they do when the size is set by command.
+  change_screen_size(ed, true, term.max_rows + 1);
+  change_screen_width(ed, true, term.max_cols);
+  mark_all_windows(ed);
+  mark_screen_garbage(ed);
+}
+
+void follow_terminal_resize(Editor& ed, int terminal_rows, int terminal_cols) {
+  // The screen is drawn anew, and the message line with it: a prompt keeps
+  // its question and the reply so far.
+  bool shown = ed.message.present;
+  std::string text = ed.message.shown;
+  fit_windows_to_terminal(ed, terminal_rows, terminal_cols);
+  update_display(ed, true);  // clears the message line with the rest
+  ed.message.present = shown;
+  ed.message.shown = text;
+  message_redraw(ed);
+  if (!ed.message.reading_reply) {
+    move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
+    ed.term.flush();
+  }
+}
+
 }  // namespace bp

@@ -40,4 +40,12 @@ int current_window_number(Editor& ed);
 int window_count_of_screen(Editor& ed);
 int point_row_in_window(Editor& ed);
 
+// The terminal is terminal_rows by terminal_cols: the images grow when
+// needed and the current screen's windows take the new size, as they do
+// when the size is set by command.
+void fit_windows_to_terminal(Editor& ed, int terminal_rows, int terminal_cols);
+// What a resize seen while waiting for a key does: the windows fit the
+// terminal, and the screen and the message line are drawn again.
+void follow_terminal_resize(Editor& ed, int terminal_rows, int terminal_cols);
+
 }  // namespace bp
