@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/buffer_commands.h"
 #include "session.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
@@ -76,13 +77,16 @@ TEST(SwitchToBuffer, RunsTheHooksOnceEach) {
   EXPECT_EQ(b->window_count, 1);
 }
 
-TEST(ClearBuffer, AsksBeforeDiscardingChanges) {
+TEST(ClearBuffer, LeavesUnsavedChangesForTheCommandToAskAbout) {
   Session s({"keep"});
   s.type("x");  // changed
-  s.console.input.push_back('n');
   EXPECT_EQ(clear_buffer(s.ed, s.buffer()), FALSE);
   EXPECT_EQ(s.text(), "xkeep\n");
+  s.console.input.push_back('n');
+  EXPECT_EQ(discard_changes(s.ed, s.buffer()), FALSE);
+  EXPECT_EQ(s.text(), "xkeep\n");
   s.console.input.push_back('y');
+  EXPECT_EQ(discard_changes(s.ed, s.buffer()), TRUE);
   EXPECT_EQ(clear_buffer(s.ed, s.buffer()), TRUE);
   EXPECT_EQ(s.text(), "");
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);

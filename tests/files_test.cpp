@@ -13,7 +13,7 @@
 #include "files/file_commands.h"
 #include "scratch.h"
 #include "session.h"
-#include "text/buffer_commands.h"
+#include "commands/buffer_commands.h"
 #include "text/buffers.h"
 
 namespace bp {
@@ -333,6 +333,16 @@ TEST(BufferCommands, SelectNextNameDeleteAndUnmark) {
   EXPECT_EQ(find_buffer(s.ed, "zeta", false, 0), nullptr);
   s.type("x M-~");
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+  // A changed buffer that no window shows goes only after "Discard changes".
+  s.type("x");
+  script(s, "main RET");
+  select_buffer(s.ed, false, 1);
+  script(s, "omega RET n");
+  EXPECT_EQ(delete_buffer(s.ed, false, 1), FALSE);
+  EXPECT_NE(find_buffer(s.ed, "omega", false, 0), nullptr);
+  script(s, "omega RET y");
+  EXPECT_EQ(delete_buffer(s.ed, false, 1), TRUE);
+  EXPECT_EQ(find_buffer(s.ed, "omega", false, 0), nullptr);
 }
 
 TEST(BufferCommands, ListingColumnsAndInternalBuffersComeBack) {

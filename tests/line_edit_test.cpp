@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "commands/editing.h"
+#include "commands/kill_ring_commands.h"
 #include "session.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "commands/editing.h"
+#include "commands/kill_ring_commands.h"
 #include "windows/screens.h"
 
 namespace bp {

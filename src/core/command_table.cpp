@@ -11,7 +11,8 @@
 #include "windows/windows.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
-#include "text/buffer_commands.h"
+#include "commands/buffer_commands.h"
+#include "commands/kill_ring_commands.h"
 #include "text/kill_ring_ops.h"
 
 namespace bp {

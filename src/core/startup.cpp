@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "commands/buffer_commands.h"
 #include "commands/motion.h"
 #include "core/command_loop.h"
 #include "core/command_table.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "commands/buffer_commands.h"
 #include "core/editor.h"
 #include "text/refusals.h"
 #include "display/display.h"
@@ -93,11 +94,8 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   // Everything that can be refused comes before the buffer is emptied, so an
   // aborted read never leaves an empty buffer bound to the real file.
   if (lock && lock_file(ed, file_name) == ABORT) return ABORT;
-  if (!(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED)) {
-    int answer = prompt_yes_no(ed, "Discard changes");
-    if (answer != TRUE) return answer;
-    buffer.flags &= ~BUFFER_CHANGED;
-  }
+  int answer = discard_changes(ed, buffer);
+  if (answer != TRUE) return answer;
   int status = set_up_key(ed);
   if (status != TRUE) return status;
   status = clear_buffer(ed, buffer);

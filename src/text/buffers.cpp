@@ -4,8 +4,6 @@
 
 #include "core/editor.h"
 #include "text/notices.h"
-#include "files/file_commands.h"
-#include "input/prompts.h"
 #include "text/line_edit.h"
 
 namespace bp {
@@ -54,10 +52,7 @@ Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int f
 }
 
 int clear_buffer(Editor& ed, Buffer& buffer) {
-  if (!(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED)) {
-    int answer = prompt_yes_no(ed, "Discard changes");
-    if (answer != TRUE) return answer;
-  }
+  if (has_unsaved_changes(buffer)) return FALSE;
   buffer.flags &= ~BUFFER_CHANGED;
   while (buffer.header->next != buffer.header) release_line(ed, buffer.header->next);
   buffer.point = {buffer.header, 0};
@@ -66,17 +61,16 @@ int clear_buffer(Editor& ed, Buffer& buffer) {
   return TRUE;
 }
 
-int switch_to_buffer(Editor& ed, Buffer& buffer) {
-  run_hook(ed, ed.hooks.exit_buffer_hook, false, 1);
+void attach_buffer(Editor& ed, Buffer& buffer) {
   Window* window = ed.current_window;
   Buffer* old = ed.current_buffer;
   if (--old->window_count == 0) save_window_state(*window, *old);
   ed.current_buffer = &buffer;
-  if (!buffer.active) {
-    read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW));
-    buffer.point = {buffer.first_line(), 0};
-    buffer.active = true;
-  }
+}
+
+void show_attached_buffer(Editor& ed) {
+  Window* window = ed.current_window;
+  Buffer& buffer = *ed.current_buffer;
   window->buffer = &buffer;
   window->top_line = buffer.header;
   window->flags |= WINDOW_MODE | WINDOW_FORCE | WINDOW_HARD;
@@ -93,8 +87,10 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
       }
     }
   }
-  run_hook(ed, ed.hooks.buffer_hook, false, 1);
-  return TRUE;
+}
+
+bool has_unsaved_changes(const Buffer& buffer) {
+  return !(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED);
 }
 
 int delete_buffer_record(Editor& ed, Buffer& buffer) {

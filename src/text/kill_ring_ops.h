@@ -1,4 +1,4 @@
-// Saving killed text and the kill-ring commands.
+// Saving killed text in the kill ring.
 #pragma once
 
 #include "core/status.h"
@@ -13,10 +13,5 @@ void kill_clear(Editor& ed);
 void kill_start_new(Editor& ed);
 // Adds one character at the end (forward) or the start (backward) of the current slot.
 int kill_save(Editor& ed, KillDirection direction, unsigned char c);
-
-int yank(Editor& ed, bool f, int n);
-int yank_pop(Editor& ed, bool f, int n);
-int cycle_ring(Editor& ed, bool f, int n);
-int delete_kill_ring(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -15,6 +15,12 @@ int name_buffer(Editor& ed, bool f, int n);
 int list_buffers(Editor& ed, bool f, int n);
 int unmark_buffer(Editor& ed, bool f, int n);
 
+// Shows the buffer in the current window and makes it current, reading its
+// file the first time; runs the buffer hooks.
+int switch_to_buffer(Editor& ed, Buffer& buffer);
+// Asks "Discard changes" when the buffer has unsaved changes; TRUE when they
+// may go (the buffer is then unchanged), else the answer.
+int discard_changes(Editor& ed, Buffer& buffer);
 // The visible buffer after the current one, round the list; none when there is no other.
 Buffer* default_buffer(Editor& ed);
 // Fills "[Buffers]" with the listing.

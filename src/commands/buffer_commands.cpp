@@ -1,4 +1,4 @@
-#include "text/buffer_commands.h"
+#include "commands/buffer_commands.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "text/buffers.h"
 #include "text/line_edit.h"
 #include "windows/windows.h"
+#include "files/file_commands.h"
 
 namespace bp {
 
@@ -28,6 +29,26 @@ std::string default_name(Editor& ed) {
 }
 
 }  // namespace
+
+int switch_to_buffer(Editor& ed, Buffer& buffer) {
+  run_hook(ed, ed.hooks.exit_buffer_hook, false, 1);
+  attach_buffer(ed, buffer);
+  if (!buffer.active) {
+    read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW));
+    buffer.point = {buffer.first_line(), 0};
+    buffer.active = true;
+  }
+  show_attached_buffer(ed);
+  run_hook(ed, ed.hooks.buffer_hook, false, 1);
+  return TRUE;
+}
+
+int discard_changes(Editor& ed, Buffer& buffer) {
+  if (!has_unsaved_changes(buffer)) return TRUE;
+  int answer = prompt_yes_no(ed, "Discard changes");
+  if (answer == TRUE) buffer.flags &= ~BUFFER_CHANGED;
+  return answer;
+}
 
 Buffer* default_buffer(Editor& ed) {
   Buffer* current = ed.current_buffer;
@@ -65,6 +86,10 @@ int next_buffer(Editor& ed, bool f, int n) {
 int delete_buffer(Editor& ed, bool, int) {
   Buffer* buffer = prompt_buffer(ed, "Kill buffer", default_name(ed), true);
   if (!buffer) return ABORT;
+  if (buffer->window_count == 0 && buffer->exec_count == 0) {
+    int answer = discard_changes(ed, *buffer);
+    if (answer != TRUE) return answer;
+  }
   return delete_buffer_record(ed, *buffer);
 }
 
