@@ -49,7 +49,9 @@ TEST(KeyDecoder, EscapeAloneAndWithAKey) {
   EXPECT_EQ(decode("\x1b"), "\x1b");               // a lone ESC after the pause
   EXPECT_EQ(decode("\x1b", false), "");            // still waiting before it
   EXPECT_EQ(decode("\x1bx"), "\x1bx");             // Alt+x: ESC x, two keys
-  EXPECT_EQ(decode("\x1b\x1b[A"), "\x1b" + key(0x0862));
+  std::string escape_then_up(1, '\x1b');
+  escape_then_up += key(0x0862);
+  EXPECT_EQ(decode("\x1b\x1b[A"), escape_then_up);
   EXPECT_EQ(decode("\x1b["), "\x1b[");             // Alt+[ alone
   EXPECT_EQ(decode("\x1b[1;"), "");                 // a broken sequence is dropped whole
   EXPECT_EQ(decode("\x1b[99~x"), "x");              // an unknown one too

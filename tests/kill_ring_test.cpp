@@ -52,7 +52,7 @@ TEST(KillRing, SeventeenthSeriesOverwritesTheOldest) {
   Session s;
   for (int i = 0; i < 17; ++i) {
     kill_start_new(s.ed);
-    kill_forward(s.ed, "k" + std::to_string(i));
+    kill_forward(s.ed, std::string(1, 'k').append(std::to_string(i)));
   }
   EXPECT_EQ(s.ed.kill_ring.kill_index, 1);
   EXPECT_EQ(s.kill_text(), "k16");

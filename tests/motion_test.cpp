@@ -119,7 +119,7 @@ TEST(Motion, Paragraphs) {
   EXPECT_EQ(s.point(), Pos(5, 4));
 
   Session f({".pp", "text", "more", ".pp", "next"});
-  f.ed.settings.fmtlead = ".";
+  f.ed.settings.fmtlead.assign(1, '.');
   f.ed.point() = {f.buffer().header->prev, 2};
   f.type("M-p");  // a line after a formatter line starts a paragraph
   EXPECT_EQ(f.point(), Pos(5, 0));

@@ -47,7 +47,7 @@ std::string key_bytes(const std::string& keys) {
     else if (function_key(word, 0x08)) continue;
     else if (word.rfind("S-", 0) == 0 && function_key(word.substr(2), 0x28)) continue;
     else if (word.size() == 3 && word.rfind("C-", 0) == 0) out += static_cast<char>(word[2] & 0x1F);
-    else if (word.size() > 2 && word.rfind("M-", 0) == 0) out += "\x1b" + key_bytes(word.substr(2));
+    else if (word.size() > 2 && word.rfind("M-", 0) == 0) out.append(1, '\x1b').append(key_bytes(word.substr(2)));
     else out += word;
   }
   return out;
