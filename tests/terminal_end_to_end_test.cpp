@@ -348,7 +348,7 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
   e.kill_with(SIGTSTP);
   ASSERT_TRUE(e.wait_stopped()) << e.output;
   EXPECT_TRUE(same_settings(e.settings(), e.before));
-  EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos);
+  EXPECT_TRUE(e.wait_for([&] { return e.output.rfind("\x1b[0m\x1b[?1049l") != std::string::npos; }));
   size_t given_back = e.output.size();
   e.kill_with(SIGCONT);
   ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049h", given_back) != std::string::npos; }));

@@ -1,6 +1,7 @@
 #include "system/posix_console.h"
 
 #include <langinfo.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -37,6 +38,10 @@ struct SignalState {
   termios raw{};
   std::function<void()>* emergency = nullptr;  // saves what can be saved
   std::vector<char> fault_stack;
+  // A handler writes a byte here, so a wait for a key that began just after
+  // the flags were looked at still wakes up.
+  int wake_read = -1;
+  int wake_write = -1;
 };
 SignalState signals;
 
@@ -64,6 +69,16 @@ void send_mouse_mode(int fd, int mode) {
   else if (mode == 2) write_all(fd, mouse_moves, sizeof mouse_moves - 1);
 }
 
+void wake_up() {
+  if (signals.wake_write < 0) return;
+  int saved_errno = errno;
+  char byte = 1;
+  if (::write(signals.wake_write, &byte, 1) < 0) {
+    // Full: a wake-up is already waiting.
+  }
+  errno = saved_errno;
+}
+
 // Only calls that are safe inside a signal handler.
 void give_terminal_back() {
   if (!signals.armed) return;
@@ -79,6 +94,7 @@ void take_terminal_again() {
   send_mouse_mode(signals.out_fd, signals.mouse_mode);
   signals.armed = 1;
   signals.resize_pending = 1;  // everything is drawn again
+  wake_up();
 }
 
 [[noreturn]] void end_by(int signal_number) {
@@ -91,13 +107,17 @@ void take_terminal_again() {
   ::_exit(128 + signal_number);
 }
 
-void on_resize(int) { signals.resize_pending = 1; }
+void on_resize(int) {
+  signals.resize_pending = 1;
+  wake_up();
+}
 
 // Noted, and acted on where buffers can be saved safely; a second one
 // while the first waits ends the editor at once.
 void on_ending(int signal_number) {
   if (signals.ending_signal == 0) {
     signals.ending_signal = signal_number;
+    wake_up();
     return;
   }
   give_terminal_back();
@@ -141,6 +161,7 @@ void on_continue(int) {
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
   signals.resize_pending = 1;
   errno = saved_errno;
+  wake_up();
 }
 
 void install_handlers() {
@@ -215,6 +236,13 @@ bool PosixConsole::open() {
   signals.ending_signal = 0;
   signals.armed = 1;
   install_fault_stack();
+  if (signals.wake_read < 0) {
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+      signals.wake_read = wake[0];
+      signals.wake_write = wake[1];
+    }
+  }
   install_handlers();
   if (::tcsetattr(in_, TCSADRAIN, &raw) != 0) {
     signals.armed = 0;
@@ -247,9 +275,16 @@ void PosixConsole::set_mouse_reporting(int mode) {
 }
 
 bool PosixConsole::fill(int timeout_ms) {
-  pollfd poller{in_, POLLIN, 0};
-  int ready = ::poll(&poller, 1, timeout_ms);
+  pollfd pollers[2] = {{in_, POLLIN, 0}, {signals.wake_read, POLLIN, 0}};
+  pollfd& poller = pollers[0];
+  int ready = ::poll(pollers, signals.wake_read >= 0 ? 2 : 1, timeout_ms);
   if (ready < 0) return false;  // a signal: the caller looks at the flags
+  if (pollers[1].revents & POLLIN) {
+    char drained[64];
+    while (::read(signals.wake_read, drained, sizeof drained) > 0) {
+    }
+    if (!(poller.revents & (POLLIN | POLLHUP | POLLERR))) return false;  // the caller looks at the flags
+  }
   if (ready == 0) {
     // Only a real wait decides that an escape sequence has ended.
     if (timeout_ms > 0 && decoder_.waiting()) decoder_.timeout(pending_);
