@@ -28,6 +28,18 @@ void message_put_char(Editor& ed, unsigned char c) {
   message.shown += static_cast<char>(c);
 }
 
+void message_back_up(Editor& ed) {
+  message_put_char(ed, '\b');
+  --ed.display.cursor_col_cache;
+  message_put_char(ed, ' ');  // advances the column again
+  message_put_char(ed, '\b');
+  --ed.display.cursor_col_cache;
+}
+
+int message_column(const Editor& ed) { return ed.display.cursor_col_cache; }
+
+void message_count_hidden(Editor& ed, int columns) { ed.display.cursor_col_cache += columns; }
+
 void message_put_text(Editor& ed, std::string_view text) {
   for (char c : text) message_put_char(ed, static_cast<unsigned char>(c));
 }

@@ -35,6 +35,13 @@ void message_erase_forced(Editor& ed);
 // One character at the message-line position; control bytes show as ^X.
 void message_put_char(Editor& ed, unsigned char c);
 void message_put_text(Editor& ed, std::string_view text);
+// The column the message line writes at next.
+int message_column(const Editor& ed);
+// Takes back the last cell of the message line: back, blank, back.
+void message_back_up(Editor& ed);
+// Counts columns of echo that $disinp keeps from the screen, as if shown
+// (negative: taken back).
+void message_count_hidden(Editor& ed, int columns);
 // Shows again what the message line held, after the screen was drawn anew;
 // the cursor ends after it.
 void message_redraw(Editor& ed);

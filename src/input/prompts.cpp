@@ -48,19 +48,14 @@ std::string echo_form(unsigned char c) {
 // Shows or, with $disinp off, only counts the columns of an echo.
 void echo_counted(Editor& ed, const std::string& text) {
   if (ed.message.disinp) echo_input(ed, text);
-  else ed.display.cursor_col_cache += static_cast<int>(text.size());
+  else message_count_hidden(ed, static_cast<int>(text.size()));
 }
 
 // Takes back columns of echo: back, blank, back for each.
 void erase_columns(Editor& ed, int columns, bool always_shown) {
   for (int i = 0; i < columns; ++i) {
-    if (always_shown || ed.message.disinp) {
-      message_put_char(ed, '\b');
-      --ed.display.cursor_col_cache;
-      message_put_char(ed, ' ');  // advances the column again
-      message_put_char(ed, '\b');
-    }
-    --ed.display.cursor_col_cache;
+    if (always_shown || ed.message.disinp) message_back_up(ed);
+    else message_count_hidden(ed, -1);
   }
 }
 
@@ -121,8 +116,7 @@ bool complete_name(Editor& ed, Completion kind, std::string& reply) {
       if (next_of(name) != next) return false;
     if (next == '\0') return true;
     reply += next;
-    ed.term.put_char(static_cast<unsigned char>(next));
-    ++ed.display.cursor_col_cache;
+    message_put_char(ed, static_cast<unsigned char>(next));
     ed.term.flush();
     first_pass = false;
   }
@@ -149,8 +143,7 @@ bool complete_file(Editor& ed, std::string& reply, size_t size) {
   }
   for (size_t i = p; i < candidate.size() && reply.size() < size; ++i) {
     reply += candidate[i];
-    ed.term.put_char(static_cast<unsigned char>(candidate[i]));
-    ++ed.display.cursor_col_cache;
+    message_put_char(ed, static_cast<unsigned char>(candidate[i]));
   }
   return names.size() == 1 && candidate.back() != '/';
 }
@@ -340,7 +333,7 @@ std::vector<std::string> file_names_for(const std::string& prefix) {
 int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator) {
   if (!ed.message.discmd) return 0;
   message_write(ed, "%s", prompt);
-  int column = ed.display.cursor_col_cache;
+  int column = message_column(ed);
   auto put = [&](const std::string& text) {
     for (char c : text) {
       move_cursor(ed, ed.term.rows, column);
