@@ -1,9 +1,5 @@
 #include "files/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
@@ -56,26 +52,24 @@ bool FileIO::gather(const unsigned char* bytes, size_t count) {
 }
 
 FileResult FileIO::open_read(Editor& ed, const std::string& name) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  // Non-blocking, so that opening a FIFO does not hang the editor.
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  input_fd_.reset();
+  // Without waiting, so that opening a FIFO does not hang the editor.
+  int fd = open_for_reading(name);
   if (fd < 0) {
-    error_number = errno;
-    if (errno == ENOENT) return FileResult::not_found;
+    error_number = -fd;
+    if (error_number == ENOENT) return FileResult::not_found;
     message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
     return FileResult::error;
   }
+  UniqueFd opened(fd);
   facts = file_facts(fd);
   if (facts.kind != FileFacts::Kind::regular) {
     bool directory = facts.kind == FileFacts::Kind::directory;
     error_number = directory ? EISDIR : EINVAL;
     message_write(ed, "[Cannot read %s: %s]", name, directory ? reason(EISDIR) : "not a regular file");
-    ::close(fd);
     return FileResult::error;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  fd_ = fd;
+  input_fd_ = std::move(opened);
   at_eof_ = false;
   last_line_unterminated = false;
   read_error_ = false;
@@ -91,17 +85,14 @@ FileResult FileIO::open_read(Editor& ed, const std::string& name) {
 
 bool FileIO::fill() {
   if (input_start_ > 0 && input_start_ == input_end_) input_start_ = input_end_ = 0;
-  while (true) {
-    ssize_t got = ::read(fd_, input_.data() + input_end_, input_.size() - input_end_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error_number = errno;
-      read_error_ = true;
-      return false;
-    }
-    input_end_ += static_cast<size_t>(got);
-    return got > 0;
+  ssize_t got = read_some(input_fd_.get(), input_.data() + input_end_, input_.size() - input_end_);
+  if (got < 0) {
+    error_number = static_cast<int>(-got);
+    read_error_ = true;
+    return false;
   }
+  input_end_ += static_cast<size_t>(got);
+  return got > 0;
 }
 
 FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
@@ -159,17 +150,8 @@ void FileIO::end_write() {
 }
 
 bool FileIO::write_direct(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = ::write(write_fd_, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error_number = wrote < 0 ? errno : EIO;
-      return false;
-    }
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
+  error_number = write_fully(write_fd_, bytes.data(), bytes.size());
+  return error_number == 0;
 }
 
 FileResult FileIO::flush() {
@@ -197,13 +179,12 @@ FileResult FileIO::write_line(const unsigned char* bytes, size_t count, std::str
 }
 
 void FileIO::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  input_fd_.reset();
   drop_gathered();
   input_.clear();
   input_.shrink_to_fit();
 }
 
-bool file_exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+bool file_exists(const std::string& name) { return file_facts(name).exists(); }
 
 }  // namespace bp

@@ -64,7 +64,7 @@ class FileIO {
   bool fill();
   bool write_direct(std::string_view bytes);
 
-  int fd_ = -1;        // the file being read, owned
+  UniqueFd input_fd_;  // the file being read
   int write_fd_ = -1;  // the file being written, the caller's
   bool at_eof_ = false;
   bool read_error_ = false;
@@ -80,7 +80,9 @@ class FileIO {
   std::string output_;
 };
 
-// True when the file can be opened for reading.
+// True when something of that name exists (a test of presence: a file that
+// exists but cannot be read still counts, so a safe save never takes it
+// for new).
 bool file_exists(const std::string& name);
 
 }  // namespace bp

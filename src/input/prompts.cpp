@@ -1,7 +1,5 @@
 #include "input/prompts.h"
 
-#include <pwd.h>
-
 #include <vector>
 
 #include "core/editor.h"
@@ -155,8 +153,8 @@ bool expand_file_reply(Editor& ed, std::string& reply, size_t size) {
     std::string user = reply.substr(1);
     if (user.empty()) {
       directory = environment("HOME");
-    } else if (passwd* entry = ::getpwnam(user.c_str())) {
-      directory = std::string(entry->pw_dir);
+    } else {
+      directory = home_directory_of(user);
     }
   } else if (reply.size() >= 2 && reply[0] == '$') {
     std::string name = reply.substr(1);

@@ -175,6 +175,14 @@ void sync_directory(const std::string& directory) {
 int set_owner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group) == 0 ? 0 : errno; }
 int set_mode(int fd, unsigned mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
 
+ssize_t read_some(int fd, void* data, size_t count) {
+  while (true) {
+    ssize_t got = ::read(fd, data, count);
+    if (got >= 0) return got;
+    if (errno != EINTR) return -errno;
+  }
+}
+
 int write_fully(int fd, const char* data, size_t count) {
   while (count > 0) {
     ssize_t done = ::write(fd, data, count);

@@ -117,6 +117,9 @@ int set_mode(int fd, unsigned mode);
 // Copies count bytes from the start of one file to the start of another.
 // The system's error number, or 0.
 int copy_bytes(int from, int to, int64_t count);
+// Reads what is there, up to count bytes, retrying when interrupted: the
+// number of bytes (0 at the end), or -errno.
+ssize_t read_some(int fd, void* data, size_t count);
 // Writes all the bytes, retrying interrupted and partial writes; the
 // system's error number, or 0.
 int write_fully(int fd, const char* data, size_t count);

@@ -1,6 +1,7 @@
 #include "system/os.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,6 +25,14 @@ std::optional<std::string> environment(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (!value) return std::nullopt;
   return std::string(value);
+}
+
+std::optional<std::string> home_directory_of(const std::string& user) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> storage(16384);
+  if (::getpwnam_r(user.c_str(), &entry, storage.data(), storage.size(), &found) != 0 || !found) return std::nullopt;
+  return std::string(found->pw_dir);
 }
 
 bool file_readable(const std::string& path) {

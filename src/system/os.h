@@ -10,6 +10,8 @@
 namespace bp {
 
 std::optional<std::string> environment(const std::string& name);
+// The home directory of a user, by name.
+std::optional<std::string> home_directory_of(const std::string& user);
 // True when the path names a regular file that can be opened for reading.
 bool file_readable(const std::string& path);
 // Reads a regular file whole; false for anything else (FIFOs and devices included).
