@@ -100,10 +100,18 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
     if (!entry.built) stand_ins.insert(entry.name);
   EXPECT_EQ(stand_ins, expected);
 
+  // Each says its own name (an alias the first name of its command), so a
+  // name put into the table cannot shift the others.
   Session s;
-  EXPECT_EQ(command_by_name("help")(s.ed, false, 1), FALSE);
-  EXPECT_EQ(s.message(), "[help is not built yet]");
-  EXPECT_NE(s.take_output().find('\a'), std::string::npos);
+  for (const CommandEntry& entry : command_table()) {
+    if (entry.built) continue;
+    const CommandEntry* first = &entry;
+    for (const CommandEntry& other : command_table())
+      if (other.function == entry.function && std::string(other.name) < first->name) first = &other;
+    EXPECT_EQ(entry.function(s.ed, false, 1), FALSE) << entry.name;
+    EXPECT_EQ(s.message(), "[" + std::string(first->name) + " is not built yet]");
+    EXPECT_NE(s.take_output().find('\a'), std::string::npos) << entry.name;
+  }
 }
 
 TEST(Bindings, StartWithTheDefaultTableInOrder) {
