@@ -20,20 +20,24 @@
 
 namespace bp {
 
+// The bits of global_flags ($gflags).
+constexpr int GLOBAL_SHOW_FIRST_FILE = 0x01;  // start-up shows the first file named
+constexpr int GLOBAL_NO_FULL_REDRAW = 0x02;   // a garbled screen is not drawn again whole
+
 // Settings read and set through the macro language's variables.
 struct Settings {
-  int fillcol = 72;
-  int hardtab = 8;
-  int softtab = 0;
-  int asave = 256;
-  int acount = 256;
-  bool yankflag = false;
-  bool ssave = true;  // saving an existing file goes through a new file renamed over it
-  bool disphigh = false;
-  std::string lterm;
-  bool timeflag = false;
-  bool posflag = false;
-  int overlap = 2;
+  int fillcol = 72;        // the column words wrap at and paragraphs fill to
+  int hardtab = 8;         // the width a tab byte shows as
+  int softtab = 0;         // spaces a Tab key inserts; 0: a tab byte
+  int asave = 256;         // keys between automatic saves in ASAVE mode
+  int acount = 256;        // keys left until the next automatic save
+  bool yankflag = false;   // after a yank or insert-file, point goes to the start of the text
+  bool ssave = true;       // saving an existing file goes through a new file renamed over it
+  bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
+  std::string lterm;       // the line end files are written with; empty: the buffer's own
+  bool timeflag = false;   // the clock shows on the mode lines
+  bool posflag = false;    // line and column show on the mode lines
+  int overlap = 2;         // lines a page move keeps in view
   std::string paralead = " \t";  // characters that start a paragraph's first line
   std::string fmtlead;           // characters of formatter lines
   bool modeflag = true;   // mode lines shown
@@ -49,12 +53,12 @@ struct Settings {
 
 // The message line's state.
 struct MessageState {
-  bool present = false;
-  std::string last_message;  // at most 127 characters
+  bool present = false;      // something shows on the message line
+  std::string last_message;  // $lastmesg, at most 127 characters
   std::string shown;         // what the message line shows now, prompt and reply so far
   bool reading_reply = false;  // a prompt waits for its reply on the message line
   bool discmd = true;        // FALSE silences messages and prompts
-  bool disinp = true;
+  bool disinp = true;        // FALSE keeps typed replies from being echoed
 };
 
 // Key reading state.
@@ -65,8 +69,8 @@ struct KeyState {
   // The prefix commands, which reading a command key applies itself.
   CommandFunction meta_prefix = nullptr;
   CommandFunction ctlx_prefix = nullptr;
-  int last_key = 0;  // $lastkey
-  int x_position = 0;
+  int last_key = 0;              // $lastkey
+  int x_position = 0;            // $xpos and $ypos: where the last mouse event was
   int y_position = 0;
 };
 
@@ -123,7 +127,7 @@ struct Editor {
   Window* window_list = nullptr;
   Screen* first_screen = nullptr;  // owned; the current screen is the head
   int global_modes = 0;
-  int global_flags = 0x01;
+  int global_flags = GLOBAL_SHOW_FIRST_FILE;  // $gflags
   int global_foreground = 7;
   int global_background = 0;
   int goal_column = 0;

@@ -446,8 +446,8 @@ int display_open(Editor& ed) {
     request_exit(ed, 1);
     return FALSE;
   }
-  ed.display.cursor_row_cache = 999;
-  ed.display.cursor_col_cache = 999;
+  ed.display.cursor_row_cache = CURSOR_UNKNOWN;
+  ed.display.cursor_col_cache = CURSOR_UNKNOWN;
   ed.term.keyboard_open();
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
@@ -494,7 +494,7 @@ int update_display(Editor& ed, bool force) {
   update_highlight(ed);  // leaves WINDOW_HARD so the next update sends every highlighted row
   undo_extended_lines(ed);
   if (ed.display.screen_garbage) {
-    if (ed.global_flags & 0x02) ed.display.screen_garbage = false;
+    if (ed.global_flags & GLOBAL_NO_FULL_REDRAW) ed.display.screen_garbage = false;
     else full_redraw(ed);
   }
   send_changed_rows(ed, force);
