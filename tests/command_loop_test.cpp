@@ -219,6 +219,12 @@ TEST(SelfInsert, AutoSaveCountsKeyPressesNotCharacters) {
   EXPECT_EQ(s.message(), "[Wrote 1 line]");
   EXPECT_EQ(s.ed.settings.acount, 3);
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+  // $asave 0: the count passes 0 and goes below it, so keys save nothing.
+  s.ed.settings.asave = 0;
+  s.ed.settings.acount = 0;
+  s.type("d e");
+  EXPECT_EQ(file_text(path), "abbbbbc\n");
+  EXPECT_EQ(s.ed.settings.acount, -2);
   ::unlink(path.c_str());
 }
 

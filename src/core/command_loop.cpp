@@ -123,7 +123,9 @@ int execute_key(Editor& ed, KeyCode key, bool f, int n) {
   replace_for_typing(ed);
   int status = linsert(ed, n, static_cast<unsigned char>(key));
   if (ed.current_buffer->modes & MODE_ASAVE) {
-    if (--ed.settings.acount <= 0) {
+    // Saves when the count reaches 0 exactly: with $asave 0 the count runs
+    // below 0 after one save and typing saves no more.
+    if (--ed.settings.acount == 0) {
       update_display(ed, true);
       save_file(ed, false, 1);
       ed.settings.acount = ed.settings.asave;

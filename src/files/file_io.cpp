@@ -70,6 +70,7 @@ FileResult FileIO::open_read(Editor& ed, const std::string& name) {
     return FileResult::error;
   }
   input_fd_ = std::move(opened);
+  name_ = name;
   at_eof_ = false;
   last_line_unterminated = false;
   read_error_ = false;
@@ -126,7 +127,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
     input_start_ = input_end_ = 0;
     if (!fill()) {
       if (read_error_) {
-        message_write(ed, "File read error: %s", reason(error_number));
+        message_write(ed, "File read error: %s: %s", name_, reason(error_number));
         return FileResult::error;
       }
       if (gathered_used_ == 0) return FileResult::end;

@@ -65,6 +65,7 @@ class FileIO {
   bool write_direct(std::string_view bytes);
 
   UniqueFd input_fd_;  // the file being read
+  std::string name_;   // its name, for messages
   int write_fd_ = -1;  // the file being written, the caller's
   bool at_eof_ = false;
   bool read_error_ = false;
