@@ -97,13 +97,18 @@ void take_terminal_again() {
   wake_up();
 }
 
-[[noreturn]] void end_by(int signal_number) {
+// Lets the signal do what it does by default, here and now.
+void take_default_action(int signal_number) {
   ::signal(signal_number, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, signal_number);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal_number);
+}
+
+[[noreturn]] void end_by(int signal_number) {
+  take_default_action(signal_number);
   ::_exit(128 + signal_number);
 }
 
@@ -137,13 +142,11 @@ void on_suspend(int) {
   int saved_errno = errno;
   bool was_armed = signals.armed;
   give_terminal_back();
-  ::signal(SIGTSTP, SIG_DFL);
+  take_default_action(SIGTSTP);
+  // Stopped here until continued; the handler runs on with SIGTSTP held.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTSTP);
-  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  ::raise(SIGTSTP);
-  // Stopped here until continued.
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
   struct sigaction action {};
   action.sa_handler = on_suspend;
