@@ -109,7 +109,7 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
     for (const CommandEntry& other : command_table())
       if (other.function == entry.function && std::string(other.name) < first->name) first = &other;
     EXPECT_EQ(entry.function(s.ed, false, 1), FALSE) << entry.name;
-    EXPECT_EQ(s.message(), "[" + std::string(first->name) + " is not built yet]");
+    EXPECT_EQ(s.message(), std::string(1, '[').append(first->name).append(" is not built yet]"));
     EXPECT_NE(s.take_output().find('\a'), std::string::npos) << entry.name;
   }
 }
