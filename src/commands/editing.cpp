@@ -1,12 +1,248 @@
 #include "commands/editing.h"
 
+#include <climits>
+
+#include "commands/cmode.h"
 #include "commands/motion.h"
 #include "core/editor.h"
-#include "text/refusals.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "input/key_reading.h"
+#include "input/key_text.h"
+#include "input/prompts.h"
+#include "text/characters.h"
+#include "text/columns.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
+#include "text/refusals.h"
 
 namespace bp {
+
+namespace {
+
+bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
+
+// Starts a new kill unless the previous command killed too, and says that
+// this one kills.
+void begin_kill(Editor& ed) {
+  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
+  ed.this_command_flags |= CMD_KILL;
+}
+
+// A text read on the message line and ended by the search terminator, so
+// that a typed Return becomes part of it.
+int ask_text(Editor& ed, const char* prompt, std::string& text) {
+  if (ed.message.discmd) message_write(ed, "%s", prompt);
+  return read_reply(ed, text, 129, ed.search_terminator);
+}
+
+int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(Editor&, std::string_view)) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  std::string text;
+  int status = ask_text(ed, prompt, text);
+  if (status != TRUE) return status;
+  if (!f) n = 1;
+  int64_t times = n < 0 ? -static_cast<int64_t>(n) : n;
+  status = TRUE;
+  for (int64_t i = 0; i < times && status == TRUE; ++i) status = put(ed, text);
+  return status;
+}
+
+}  // namespace
+
+int point_column(Editor& ed, bool indent_only) {
+  // The display's rule without $disphigh: columns here are those of the
+  // text, which macros and the motion commands count the same way on any
+  // display.
+  const Line& line = *ed.point().line;
+  int column = 0;
+  for (int i = 0; i < ed.point().offset && i < line.used; ++i) {
+    unsigned char c = line.at(i);
+    if (indent_only && c != ' ' && c != '\t') break;
+    column = next_column(c, column, ed.settings.hardtab);
+  }
+  return column;
+}
+
+int move_to_column(Editor& ed, int column) {
+  Position& point = ed.point();
+  const Line& line = *point.line;
+  int current = 0;
+  int offset = 0;
+  while (offset < line.used && current < column) {
+    current = next_column(line.at(offset), current, ed.settings.hardtab);
+    offset = next_character(line, offset);
+  }
+  point.offset = offset;
+  return current >= column ? TRUE : FALSE;
+}
+
+int set_fill_column(Editor& ed, bool, int n) {
+  ed.settings.fillcol = n;
+  message_write(ed, "[Fill column is %d]", n);
+  return TRUE;
+}
+
+int clear_message_line(Editor& ed, bool, int) {
+  message_force(ed, "");
+  return TRUE;
+}
+
+int write_message(Editor& ed, bool, int) {
+  std::string text;
+  int status = prompt_reply(ed, "Message to write: ", text, 128);
+  if (status != TRUE) return status;
+  message_force(ed, "%s", text);
+  return TRUE;
+}
+
+int insert_string(Editor& ed, bool f, int n) {
+  return insert_repeatedly(ed, f, n, "String to insert<META>: ", insert_text);
+}
+
+int overwrite_string(Editor& ed, bool f, int n) {
+  return insert_repeatedly(ed, f, n, "String to overwrite<META>: ", overwrite_text);
+}
+
+int buffer_position(Editor& ed, bool, int) {
+  Buffer& buffer = *ed.current_buffer;
+  const Position& point = ed.point();
+  int64_t lines = 0;
+  int64_t characters = 0;
+  int64_t point_lines = -1;
+  int64_t before_point = 0;
+  int at_point = '\r';
+  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) {
+    if (line == point.line) {
+      point_lines = lines;
+      before_point = characters + point.offset;
+      at_point = character_at(*line, point.offset);
+    }
+    ++lines;
+    characters += line->used + 1;
+  }
+  if (point_lines < 0) {
+    point_lines = lines;
+    before_point = characters;
+  }
+  int percent = characters > 0 ? static_cast<int>(before_point * 100 / characters) : 0;
+  int end_column = column_of(*point.line, point.line->used, ed.settings.hardtab);
+  message_write(ed, "Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", point_lines + 1, lines + 1,
+                point_column(ed, false), end_column, before_point, characters, percent, at_point);
+  return TRUE;
+}
+
+int transpose_characters(Editor& ed, bool, int) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  Position& point = ed.point();
+  Line& line = *point.line;
+  int at = point.offset == line.used ? previous_character(line, point.offset) : point.offset;
+  if (at == 0 || line.used < 2) return FALSE;
+  int before = previous_character(line, at);
+  unsigned char first = line.at(before);
+  replace_character(ed, line, before, line.at(at), WINDOW_EDIT);
+  replace_character(ed, line, at, first, WINDOW_EDIT);
+  return TRUE;
+}
+
+int quote_character(Editor& ed, bool, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  KeyCode key = read_key(ed);
+  if (n < 0) return FALSE;
+  if (n == 0) return TRUE;
+  if (key & (KEY_FN | KEY_MOUSE)) {
+    std::string text = key_to_text(key);
+    int status = TRUE;
+    for (int i = 0; i < n && status == TRUE; ++i) status = insert_text(ed, text);
+    return status;
+  }
+  return linsert(ed, n, static_cast<unsigned char>(key_to_char(key)));
+}
+
+int handle_tab(Editor& ed, bool, int n) {
+  if (n < 0) return FALSE;
+  if (n != 1) {
+    ed.settings.softtab = n;
+    return TRUE;
+  }
+  int soft = ed.settings.softtab;
+  if (soft == 0) return linsert(ed, 1, '\t');
+  return linsert(ed, soft - point_column(ed, false) % soft, ' ');
+}
+
+int open_line(Editor& ed, bool f, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return FALSE;
+  if (n == 0) return TRUE;
+  if (!room_for_lines(ed, n)) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    int status = insert_newline(ed);
+    if (status != TRUE) return status;
+  }
+  return backward_character(ed, f, n);
+}
+
+int newline(Editor& ed, bool, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return FALSE;
+  Buffer& buffer = *ed.current_buffer;
+  if (n == 1 && (buffer.modes & MODE_CMODE) && ed.point().line != buffer.header) return c_newline(ed);
+  if ((buffer.modes & MODE_WRAP) && ed.settings.fillcol > 0 && point_column(ed, false) > ed.settings.fillcol)
+    run_hook(ed, ed.hooks.wrap_hook, false, 1);
+  if (!room_for_lines(ed, n)) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    int status = insert_newline(ed);
+    if (status != TRUE) return status;
+  }
+  return TRUE;
+}
+
+int newline_and_indent(Editor& ed, bool, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return FALSE;
+  int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
+  if (!room_for_lines(ed, n)) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    const Line& line = *ed.point().line;
+    int column = 0;
+    for (int k = 0; k < line.used && (line.at(k) == ' ' || line.at(k) == '\t'); ++k)
+      column = next_column(line.at(k), column, tab);
+    if (insert_newline(ed) != TRUE) return FALSE;
+    if (column / tab > 0 && linsert(ed, column / tab, '\t') != TRUE) return FALSE;
+    if (column % tab > 0 && linsert(ed, column % tab, ' ') != TRUE) return FALSE;
+  }
+  return TRUE;
+}
+
+int delete_blank_lines(Editor& ed, bool, int) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  Buffer& buffer = *ed.current_buffer;
+  Line* line = ed.point().line;
+  if (line == buffer.header) return TRUE;
+  while (line->used == 0 && line->prev != buffer.header) line = line->prev;
+  int64_t count = 0;
+  for (Line* next = line->next; next != buffer.header && next->used == 0; next = next->next) ++count;
+  if (count == 0) return TRUE;
+  ed.point() = {line->next, 0};
+  ed.current_window->flags |= WINDOW_MOVE;
+  return delete_chars(ed, count, false);
+}
+
+int delete_next_character(Editor& ed, bool f, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return delete_previous_character(ed, f, opposite(n));
+  if (f) begin_kill(ed);
+  return delete_chars(ed, n, f);
+}
+
+int delete_previous_character(Editor& ed, bool f, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return delete_next_character(ed, f, opposite(n));
+  if (f) begin_kill(ed);
+  int status = backward_character(ed, f, n);
+  if (status != TRUE) return status;
+  return delete_chars(ed, n, f);
+}
 
 int insert_space(Editor& ed, bool f, int n) {
   int status = linsert(ed, n, ' ');
@@ -15,9 +251,8 @@ int insert_space(Editor& ed, bool f, int n) {
 }
 
 int kill_to_end_of_line(Editor& ed, bool f, int n) {
-  if (ed.current_buffer->modes & MODE_VIEW) return refuse_in_view_mode(ed);
-  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
-  ed.this_command_flags |= CMD_KILL;
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  begin_kill(ed);
   Position point = ed.point();
   Line* header = ed.current_buffer->header;
   int64_t amount = 0;

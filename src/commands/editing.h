@@ -10,6 +10,30 @@ namespace bp {
 
 int insert_space(Editor& ed, bool f, int n);
 int kill_to_end_of_line(Editor& ed, bool f, int n);
+int set_fill_column(Editor& ed, bool f, int n);
+int clear_message_line(Editor& ed, bool f, int n);
+int write_message(Editor& ed, bool f, int n);
+int insert_string(Editor& ed, bool f, int n);
+int overwrite_string(Editor& ed, bool f, int n);
+int buffer_position(Editor& ed, bool f, int n);
+int transpose_characters(Editor& ed, bool f, int n);
+int quote_character(Editor& ed, bool f, int n);
+int handle_tab(Editor& ed, bool f, int n);
+int open_line(Editor& ed, bool f, int n);
+int newline(Editor& ed, bool f, int n);
+int newline_and_indent(Editor& ed, bool f, int n);
+int delete_blank_lines(Editor& ed, bool f, int n);
+int delete_next_character(Editor& ed, bool f, int n);
+int delete_previous_character(Editor& ed, bool f, int n);
+
+// The display column of point, counted over its line: a tab to the next
+// multiple of $hardtab, a control byte 2, anything else 1 ($disphigh plays no
+// part). With indent_only, the count stops where the line's text starts.
+int point_column(Editor& ed, bool indent_only);
+// Puts point on the first character whose end reaches column, or at the
+// line's end; FALSE when the line is too short.
+int move_to_column(Editor& ed, int column);
+
 
 // The first 127 characters of point's line.
 std::string current_line_text(Editor& ed);

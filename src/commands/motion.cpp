@@ -7,6 +7,7 @@
 #include "display/message_line.h"
 #include "input/prompts.h"
 #include "macro/values.h"
+#include "text/characters.h"
 #include "text/columns.h"
 #include "windows/windows.h"
 
@@ -41,7 +42,7 @@ int backward_character(Editor& ed, bool f, int n) {
       point.offset = point.line->used;
       set_moved(ed);
     } else {
-      --point.offset;
+      point.offset = previous_character(*point.line, point.offset);
     }
   }
   return TRUE;
@@ -57,7 +58,7 @@ int forward_character(Editor& ed, bool f, int n) {
       point = {point.line->next, 0};
       set_moved(ed);
     } else {
-      ++point.offset;
+      point.offset = next_character(*point.line, point.offset);
     }
   }
   return TRUE;

@@ -2,6 +2,7 @@
 
 #include "commands/editing.h"
 #include "core/commands.h"
+#include "commands/cmode.h"
 #include "core/editor.h"
 #include "text/refusals.h"
 #include "display/display.h"
@@ -121,7 +122,11 @@ int execute_key(Editor& ed, KeyCode key, bool f, int n) {
   }
   ed.this_command_flags = 0;
   replace_for_typing(ed);
-  int status = linsert(ed, n, static_cast<unsigned char>(key));
+  bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
+  int status = c_mode && key == '}'  ? insert_closing_brace(ed, n, '}')
+               : c_mode && key == '#' ? insert_preprocessor_sign(ed)
+                                      : linsert(ed, n, static_cast<unsigned char>(key));
+  if (c_mode && (key == ')' || key == ']' || key == '}')) show_matching_fence(ed, static_cast<unsigned char>(key));
   if (ed.current_buffer->modes & MODE_ASAVE) {
     // Saves when the count reaches 0 exactly: with $asave 0 the count runs
     // below 0 after one save and typing saves no more.

@@ -7,16 +7,6 @@
 
 namespace bp {
 
-namespace {
-
-int line_number_of(const Buffer& buffer, const Line* target) {
-  int number = 1;
-  for (const Line* line = buffer.first_line(); line != target && line != buffer.header; line = line->next) ++number;
-  return number;
-}
-
-}  // namespace
-
 std::string clock_text() { return local_clock_text(); }
 
 std::string clock_hhmm() {
@@ -65,7 +55,7 @@ void draw_mode_line(Editor& ed, Window& window) {
   }
   if (window.first_column > 0) text += "[<" + std::to_string(window.first_column) + "]";
   if (ed.settings.posflag && &window == ed.current_window) {
-    text += "L:" + std::to_string(line_number_of(buffer, window.point.line));
+    text += "L:" + std::to_string(line_number(buffer, window.point.line));
     text += " C:" + std::to_string(column_of(*window.point.line, window.point.offset, ed.settings.hardtab)) + " ";
   }
   text += "(";

@@ -159,6 +159,13 @@ void write_error_output(std::string_view text) {
   }
 }
 
+int64_t available_memory() {
+  long pages = ::sysconf(_SC_AVPHYS_PAGES);
+  long page_size = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) return INT64_MAX;  // not known: nothing is refused for it
+  return static_cast<int64_t>(pages) * page_size;
+}
+
 int last_error() { return errno; }
 bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }

@@ -1,6 +1,7 @@
 // Operating-system services: the environment and files.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ class FileStream {
 void write_error_output(std::string_view text);
 // The text as write_error_output shows it.
 std::string printable_text(std::string_view text);
+
+// The memory the system could give this process now, in bytes.
+int64_t available_memory();
 
 // The last failed service's error number.
 int last_error();

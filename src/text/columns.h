@@ -2,6 +2,8 @@
 // column, goal column, fill, tabs and the mouse all go through it.
 #pragma once
 
+#include <string_view>
+
 #include "text/records.h"
 
 namespace bp {
@@ -26,6 +28,9 @@ inline int next_column(unsigned char c, int column, int tab_width, bool show_hig
 
 // Display column of offset in line.
 int column_of(const Line& line, int offset, int tab_width);
+
+// The columns the text takes, from column 0.
+int text_columns(std::string_view text, int tab_width);
 
 // The offset of the character covering column, or the line's end.
 int offset_at_column(const Line& line, int column, int tab_width);

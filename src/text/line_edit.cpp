@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/editor.h"
+#include "system/os.h"
 #include "text/refusals.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
@@ -193,6 +194,13 @@ int insert_lines(Editor& ed, std::string_view text) {
   }
 }
 
+bool room_for_lines(Editor& ed, int64_t count) {
+  constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 16;  // the node and its allocation
+  if (count <= available_memory() / line_cost) return true;
+  notice_forced(ed, "%%Out of memory");
+  return false;
+}
+
 int insert_newline(Editor& ed) {
   if (view_mode(ed)) return refuse_in_view_mode(ed);
   mark_changed(ed, WINDOW_HARD);
@@ -312,6 +320,12 @@ int insert_text(Editor& ed, std::string_view text) {
   int status = insert_lines(ed, text);
   if (status != TRUE) notice(ed, "%%Can not insert string");
   return status;
+}
+
+void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
+  if (offset < 0 || offset >= line.used) return;
+  mark_changed(ed, flag);
+  line.text[offset] = c;
 }
 
 int overwrite_char(Editor& ed, unsigned char c) {

@@ -28,6 +28,10 @@ int insert_bytes(Editor& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
 int insert_lines(Editor& ed, std::string_view text);
 int insert_newline(Editor& ed);
+// False, after "%%Out of memory", when count new lines could not be held
+// in the memory the system has; a count from a key is refused at once
+// instead of filling the memory a line at a time.
+bool room_for_lines(Editor& ed, int64_t count);
 // Deletes count characters forward (backward when negative); line breaks
 // count one each and go to the kill ring as carriage returns.
 int delete_chars(Editor& ed, int64_t count, bool to_kill);
@@ -35,6 +39,9 @@ int join_next_line(Editor& ed);
 // A carriage return in text breaks the line.
 int insert_text(Editor& ed, std::string_view text);
 int overwrite_char(Editor& ed, unsigned char c);
+// Puts c in place of the character at offset of a line of the current
+// buffer; its length does not change. The windows on the buffer get flag.
+void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag);
 int overwrite_text(Editor& ed, std::string_view text);
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
 

@@ -93,4 +93,10 @@ Screen::~Screen() {
   }
 }
 
+int line_number(const Buffer& buffer, const Line* target) {
+  int number = 1;
+  for (const Line* line = buffer.first_line(); line != target && line != buffer.header; line = line->next) ++number;
+  return number;
+}
+
 }  // namespace bp

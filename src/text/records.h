@@ -113,6 +113,10 @@ struct Buffer {
   int line_count() const;
 };
 
+// The number of a line, 1 for the first; a line not in the buffer (the
+// header among them) numbers the lines plus 1.
+int line_number(const Buffer& buffer, const Line* line);
+
 // Window update flags.
 constexpr int WINDOW_FORCE = 0x01;
 constexpr int WINDOW_MOVE = 0x02;

@@ -1,0 +1,18 @@
+// Switching modes and colours, for a buffer or for buffers made later.
+#pragma once
+
+#include <string>
+
+#include "core/status.h"
+
+namespace bp {
+
+int add_mode(Editor& ed, bool f, int n);
+int delete_mode(Editor& ed, bool f, int n);
+int add_global_mode(Editor& ed, bool f, int n);
+int delete_global_mode(Editor& ed, bool f, int n);
+
+// The colour number of a name (BLACK 0 to WHITE 15), or -1.
+int colour_index(const std::string& name);
+
+}  // namespace bp
