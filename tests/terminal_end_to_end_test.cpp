@@ -384,6 +384,24 @@ TEST(Terminal, AResizeDuringAPromptKeepsTheQuestionAndTheReply) {
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
+TEST(Terminal, TypedLinesAreSavedByteForByte) {
+  std::string dir = "/tmp/brindlepen-typed-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  std::string file = dir + "/typed.txt";
+  PtyEditor e(25, 80, {file});
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(24) == "[New file]"; }));
+  e.send("one\rtwo\rthreX\x7f" "e\r");  // Enter, and Backspace over a slip
+  ASSERT_TRUE(e.row_is(2, "three"));
+  e.send("\x18\x13");  // ^X^S
+  ASSERT_TRUE(e.row_is(24, "[Wrote 4 lines]"));
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\ntwo\nthree\n\n");
+  e.send("\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
+  std::string remove = "rm -rf " + dir;
+  EXPECT_EQ(std::system(remove.c_str()), 0);
+}
+
 TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {
   int err[2];
   ASSERT_EQ(::pipe(err), 0);
