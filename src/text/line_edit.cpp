@@ -324,7 +324,7 @@ int insert_text(Editor& ed, std::string_view text) {
 
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
   if (offset < 0 || offset >= line.used) return;
-  mark_changed(ed, flag);
+  if (flag) mark_changed(ed, flag);
   line.text[offset] = c;
 }
 

@@ -40,7 +40,8 @@ int join_next_line(Editor& ed);
 int insert_text(Editor& ed, std::string_view text);
 int overwrite_char(Editor& ed, unsigned char c);
 // Puts c in place of the character at offset of a line of the current
-// buffer; its length does not change. The windows on the buffer get flag.
+// buffer; its length does not change. The windows on the buffer get flag
+// (0: the caller has flagged them already).
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag);
 int overwrite_text(Editor& ed, std::string_view text);
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);

@@ -59,7 +59,27 @@ Buffer::Buffer() : header(Line::create(0)) {
   point.line = header;
 }
 
+namespace {
+
+void destroy_chain(Line* line) {
+  while (line) {
+    Line* next = line->next;
+    Line::destroy(line);
+    line = next;
+  }
+}
+
+}  // namespace
+
+void Buffer::drop_hidden_lines() {
+  destroy_chain(narrowed_top);
+  destroy_chain(narrowed_bottom);
+  narrowed_top = narrowed_bottom = nullptr;
+  flags &= ~BUFFER_NARROWED;
+}
+
 Buffer::~Buffer() {
+  drop_hidden_lines();
   Line* line = header->next;
   while (line != header) {
     Line* next = line->next;

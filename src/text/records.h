@@ -88,8 +88,8 @@ struct Buffer {
   Marks marks{};    // saved likewise
   int first_column = 0;
   Line* header = nullptr;  // owned, with the whole ring
-  Line* narrowed_top = nullptr;
-  Line* narrowed_bottom = nullptr;
+  Line* narrowed_top = nullptr;     // the lines narrowing hid above, a chain of their own
+  Line* narrowed_bottom = nullptr;  // and below
   bool active = true;
   int window_count = 0;
   int exec_count = 0;
@@ -106,6 +106,8 @@ struct Buffer {
   Buffer(const Buffer&) = delete;
   Buffer& operator=(const Buffer&) = delete;
 
+  // Frees the lines a narrowing hid, and the buffer is narrowed no more.
+  void drop_hidden_lines();
   Line* first_line() const { return header->next; }
   bool empty() const { return header->next == header; }
   // All lines as text, each followed by '\n'; for tests and listings.

@@ -1,0 +1,42 @@
+// The region between point and mark 0, narrowing to it, and the commands on
+// ranges of lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/status.h"
+
+namespace bp {
+
+struct Buffer;
+struct Line;
+
+struct Region {
+  Line* line = nullptr;  // where the region starts: the earlier of point and mark 0
+  int offset = 0;
+  int64_t size = 0;      // characters, each line end inside counting one
+};
+
+// The region of the current window; FALSE (with a message) without mark 0.
+int compute_region(Editor& ed, Region& region);
+// The lines the region touches; point goes to the region's start. 0 without a region.
+int64_t region_line_count(Editor& ed);
+// The region's characters, a line end as a carriage return.
+std::string region_to_text(const Region& region);
+// Puts a narrowed buffer's hidden lines back in their places.
+void widen_buffer(Editor& ed, Buffer& buffer);
+
+int kill_region(Editor& ed, bool f, int n);
+int copy_region(Editor& ed, bool f, int n);
+int case_region_lower(Editor& ed, bool f, int n);
+int case_region_upper(Editor& ed, bool f, int n);
+int indent_region(Editor& ed, bool f, int n);
+int undent_region(Editor& ed, bool f, int n);
+int detab_region(Editor& ed, bool f, int n);
+int entab_region(Editor& ed, bool f, int n);
+int trim_region(Editor& ed, bool f, int n);
+int narrow_to_region(Editor& ed, bool f, int n);
+int widen_from_region(Editor& ed, bool f, int n);
+
+}  // namespace bp
