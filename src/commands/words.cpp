@@ -1,0 +1,355 @@
+// Words and paragraphs: word motion, case and deletion, wrapping while
+// typing, filling and killing paragraphs, counting words.
+#include "commands/words.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "commands/editing.h"
+#include "commands/motion.h"
+#include "commands/regions.h"
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "text/characters.h"
+#include "text/kill_ring_ops.h"
+#include "text/line_edit.h"
+#include "text/refusals.h"
+
+namespace bp {
+
+namespace {
+
+bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
+bool forward(Editor& ed) { return forward_character(ed, false, 1) == TRUE; }
+bool backward(Editor& ed) { return backward_character(ed, false, 1) == TRUE; }
+bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used; }
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset); }
+
+void begin_kill(Editor& ed) {
+  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
+  ed.this_command_flags |= CMD_KILL;
+}
+
+void show_from_first_column(Editor& ed) {
+  Window& window = *ed.current_window;
+  if (window.first_column == 0) return;
+  window.first_column = 0;
+  window.flags |= WINDOW_MOVE | WINDOW_HARD | WINDOW_MODE;
+}
+
+// Changes the character at point with change (when it differs) and moves on.
+template <typename Change>
+bool change_and_move(Editor& ed, Change change) {
+  Position& point = ed.point();
+  unsigned char c = point.line->at(point.offset);
+  unsigned char changed = change(c);
+  if (changed != c) replace_character(ed, *point.line, point.offset, changed, WINDOW_HARD);
+  return forward(ed);
+}
+
+template <typename Change>
+int change_words(Editor& ed, int n, Change first, Change rest) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    while (!point_in_word(ed))
+      if (!forward(ed)) return FALSE;
+    if (!change_and_move(ed, first)) return FALSE;
+    while (point_in_word(ed))
+      if (!change_and_move(ed, rest)) return FALSE;
+  }
+  return TRUE;
+}
+
+// Where the fill text breaks: a blank past the fill column, or the blank
+// before a word that runs past it. A tab counts to the next multiple of 8
+// whatever $hardtab says, as the editor always has filled. A word longer
+// than the fill column stays whole on a line of its own.
+std::vector<bool> fill_breaks(const std::string& text, int fill_column) {
+  std::vector<bool> breaks(text.size(), false);
+  int column = 0;
+  size_t word_start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == ' ' || c == '\t') {
+      column = c == ' ' ? column + 1 : (column / 8 + 1) * 8;
+      if (column > fill_column) {
+        breaks[i] = true;
+        column = 0;
+      }
+      word_start = i + 1;
+    } else {
+      ++column;
+      if (column > fill_column && word_start > 0 && !breaks[word_start - 1]) {
+        breaks[word_start - 1] = true;
+        column = 0;
+        i = word_start - 1;  // the word is walked again on its new line
+      }
+    }
+  }
+  return breaks;
+}
+
+bool has_word_character(Editor& ed, const std::string& text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (ed.case_tables.is_letter(u) || (u >= '0' && u <= '9') || u == '_') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int previous_word(Editor& ed, bool f, int n) {
+  if (n < 0) return next_word(ed, f, opposite(n));
+  if (!backward(ed)) return FALSE;
+  for (int i = 0; i < n; ++i) {
+    while (!point_in_word(ed))
+      if (!backward(ed)) return FALSE;
+    while (point_in_word(ed))
+      if (!backward(ed)) return FALSE;
+  }
+  return forward_character(ed, false, 1);
+}
+
+int next_word(Editor& ed, bool f, int n) {
+  if (n < 0) return previous_word(ed, f, opposite(n));
+  for (int i = 0; i < n; ++i) {
+    while (point_in_word(ed))
+      if (!forward(ed)) return FALSE;
+    while (!point_in_word(ed))
+      if (!forward(ed)) return FALSE;
+  }
+  return TRUE;
+}
+
+int end_of_word(Editor& ed, bool f, int n) {
+  if (n < 0) return previous_word(ed, f, opposite(n));
+  for (int i = 0; i < n; ++i) {
+    while (!point_in_word(ed))
+      if (!forward(ed)) return FALSE;
+    while (point_in_word(ed))
+      if (!forward(ed)) return FALSE;
+  }
+  return TRUE;
+}
+
+int case_word_upper(Editor& ed, bool, int n) {
+  auto upper = [&](unsigned char c) { return ed.case_tables.to_upper(c); };
+  return change_words(ed, n, upper, upper);
+}
+
+int case_word_lower(Editor& ed, bool, int n) {
+  auto lower = [&](unsigned char c) { return ed.case_tables.to_lower(c); };
+  return change_words(ed, n, lower, lower);
+}
+
+int case_word_capitalize(Editor& ed, bool, int n) {
+  std::function<unsigned char(unsigned char)> upper = [&](unsigned char c) { return ed.case_tables.to_upper(c); };
+  std::function<unsigned char(unsigned char)> lower = [&](unsigned char c) { return ed.case_tables.to_lower(c); };
+  return change_words(ed, n, upper, lower);
+}
+
+int delete_next_word(Editor& ed, bool, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n < 0) return FALSE;
+  begin_kill(ed);
+  Position start = ed.point();
+  int64_t count = 0;
+  auto step = [&]() {
+    if (!forward(ed)) return false;
+    ++count;
+    return true;
+  };
+  while (!point_in_word(ed))
+    if (!step()) return FALSE;
+  if (n == 0) {
+    while (point_in_word(ed))
+      if (!step()) return FALSE;
+  } else {
+    for (int i = 1; i <= n; ++i) {
+      while (at_line_end(ed))
+        if (!step()) return FALSE;
+      while (point_in_word(ed))
+        if (!step()) return FALSE;
+      if (i < n) {
+        while (!point_in_word(ed))
+          if (!step()) return FALSE;
+      }
+    }
+    // The blanks after the last word go with it; the buffer's end only ends the walk.
+    while ((at_line_end(ed) || is_blank(point_character(ed))) && step()) {
+    }
+  }
+  ed.point() = start;
+  return delete_chars(ed, count, true);
+}
+
+int delete_previous_word(Editor& ed, bool, int n) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (n <= 0) return FALSE;
+  begin_kill(ed);
+  if (!backward(ed)) return FALSE;
+  int64_t count = 0;
+  bool at_start = false;
+  for (int i = 0; i < n && !at_start; ++i) {
+    while (!point_in_word(ed)) {
+      ++count;
+      if (!backward(ed)) return FALSE;
+    }
+    while (point_in_word(ed)) {
+      ++count;
+      if (!backward(ed)) {
+        at_start = true;  // the buffer starts inside the word
+        break;
+      }
+    }
+  }
+  if (!at_start && !forward(ed)) return FALSE;
+  for (int64_t left = count; left > 0;) {
+    int step = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+    if (forward_character(ed, false, step) != TRUE) return FALSE;
+    left -= step;
+  }
+  return delete_chars(ed, -count, true);
+}
+
+int wrap_word(Editor& ed, bool, int) {
+  if (!backward(ed)) return FALSE;
+  int64_t count = 0;
+  while (!is_blank(point_character(ed))) {
+    ++count;
+    if (!backward(ed)) return FALSE;
+    if (ed.point().offset == 0) {
+      // No blank to break at: the line ends here and a new one opens.
+      end_of_line(ed, false, 0);
+      return insert_newline(ed);
+    }
+  }
+  int status = delete_next_character(ed, false, 1);
+  if (status != TRUE) return status;
+  status = insert_newline(ed);
+  if (status != TRUE) return status;
+  for (int64_t i = 0; i < count; ++i)
+    if (!forward(ed)) return FALSE;
+  show_from_first_column(ed);
+  return TRUE;
+}
+
+int fill_paragraph(Editor& ed, bool, int) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (ed.settings.fillcol == 0) {
+    message_write(ed, "No fill column set");
+    return FALSE;
+  }
+  Buffer& buffer = *ed.current_buffer;
+  Line* header = buffer.header;
+  Position remembered = ed.point();
+  next_paragraph(ed, false, 1);
+  Line* end = ed.point().line == header ? header : ed.point().line->next;
+  previous_paragraph(ed, false, 1);
+  Line* first = ed.point().line;
+  // The paragraph's text, each line followed by a space; the distance of
+  // the remembered point from its end.
+  std::string text;
+  int64_t distance = 0;
+  bool passed_point = false;
+  for (Line* line = first; line != end && line != header; line = line->next) {
+    if (line == remembered.line) {
+      passed_point = true;
+      distance = static_cast<int64_t>(line->used) - remembered.offset + 1;
+    } else if (passed_point) {
+      distance += line->used + 1;
+    }
+    text.append(reinterpret_cast<const char*>(line->text), static_cast<size_t>(line->used));
+    text += ' ';
+  }
+  // Nothing to fill (no line, or no word in them): the text stays as it is.
+  if (text.empty() || !has_word_character(ed, text)) {
+    ed.point() = remembered;
+    return TRUE;
+  }
+  text.pop_back();
+  std::vector<bool> breaks = fill_breaks(text, ed.settings.fillcol);
+  for (Line* line = first; line != end && line != header;) {
+    Line* next = line->next;
+    release_line(ed, line);
+    line = next;
+  }
+  ed.point() = {end, 0};
+  mark_changed(ed, WINDOW_HARD);
+  // The text goes back with its bytes as they were: only the chosen blanks
+  // become line breaks.
+  int status = TRUE;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size() && status == TRUE; ++i) {
+    if (i < text.size() && !breaks[i]) continue;
+    status = insert_bytes(ed, std::string_view(text).substr(start, i - start));
+    if (status == TRUE && i < text.size()) status = insert_newline(ed);
+    start = i + 1;
+  }
+  if (status == TRUE) {
+    // The line break that ends the text: at the end of the buffer the last
+    // line has one already.
+    if (end == header) forward(ed);
+    else insert_newline(ed);
+    for (int64_t left = distance; left > 0 && status == TRUE;) {
+      int step = static_cast<int>(std::min<int64_t>(left, INT_MAX));
+      status = backward_character(ed, false, step);
+      left -= step;
+    }
+  }
+  show_from_first_column(ed);
+  return status;
+}
+
+int kill_paragraph(Editor& ed, bool, int n) {
+  for (int i = 0; i < n; ++i) {
+    next_paragraph(ed, false, 1);
+    ed.current_window->marks[0] = ed.point();
+    previous_paragraph(ed, false, 1);
+    ed.point().offset = 0;
+    Region region;
+    bool empty = compute_region(ed, region) == TRUE && region.size == 0;
+    int status = kill_region(ed, false, 1);
+    if (status != TRUE) return status;
+    bool took_more = delete_chars(ed, 2, true) == TRUE;
+    // Nothing left to kill: further rounds would change nothing.
+    if (empty && !took_more) break;
+  }
+  return TRUE;
+}
+
+int count_words(Editor& ed, bool, int) {
+  Region region;
+  if (compute_region(ed, region) != TRUE) return FALSE;
+  int64_t words = 0;
+  int64_t line_ends = 0;
+  bool previous_in_word = false;
+  Line* line = region.line;
+  int offset = region.offset;
+  for (int64_t left = region.size; left > 0; --left) {
+    bool in_word = false;
+    if (offset >= line->used) {
+      ++line_ends;
+      line = line->next;
+      offset = 0;
+    } else {
+      unsigned char c = line->at(offset);
+      in_word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      offset = next_character(*line, offset);
+    }
+    if (in_word && !previous_in_word) ++words;
+    previous_in_word = in_word;
+  }
+  int64_t characters = region.size;
+  int64_t average = words > 0 ? characters * 100 / words : 0;
+  message_write(ed, "Words %D Chars %D Lines %D Avg chars/word %f", words, characters, line_ends + 1, average);
+  return TRUE;
+}
+
+}  // namespace bp
