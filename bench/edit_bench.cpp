@@ -1,0 +1,136 @@
+// Editing a buffer of 1,000,000 lines (80 MB): the time per keystroke for
+// typing, Enter, Backspace and ^K at the start, the middle and the end, each
+// with the display update the command loop makes after it; then the big
+// operations (killing and yanking half the buffer, filling a 1 MB paragraph,
+// detabbing the whole buffer), next to the time to read the same text.
+//
+//   edit_bench [DIRECTORY]   (default /tmp; needs about 100 MB free)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "commands/kill_ring_commands.h"
+#include "commands/motion.h"
+#include "commands/regions.h"
+#include "commands/words.h"
+#include "core/command_loop.h"
+#include "core/editor.h"
+#include "core/startup.h"
+#include "display/display.h"
+#include "files/file_commands.h"
+
+namespace {
+
+class QuietConsole : public bp::Console {
+ public:
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t) override {}
+  int read_byte() override { return 7; }
+  bool byte_waiting() override { return false; }
+  bool size(int& rows, int& cols) override {
+    rows = 25;
+    cols = 80;
+    return true;
+  }
+};
+
+double seconds_of(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr int LINES = 1000000;
+
+void write_lines(const std::string& path, bool with_tabs) {
+  std::ofstream out(path, std::ios::binary);
+  std::string line;
+  for (int i = 0; i < LINES; ++i) {
+    line = with_tabs ? "\tline\t" : "line ";
+    line += std::to_string(i);
+    while (line.size() < 79) line += static_cast<char>('a' + line.size() % 26);
+    out << line << '\n';
+  }
+}
+
+// Microseconds per key, over keys presses, each followed by a display update.
+double per_key(bp::Editor& ed, bp::KeyCode key, int presses) {
+  double total = seconds_of([&] {
+    for (int i = 0; i < presses; ++i) {
+      bp::execute_key(ed, key, false, 1);
+      bp::update_display(ed, false);
+    }
+  });
+  return total / presses * 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory = argc > 1 ? argv[1] : "/tmp";
+  std::string plain = directory + "/brindlepen-edit-bench.txt";
+  std::string tabbed = directory + "/brindlepen-edit-bench-tabs.txt";
+  write_lines(plain, false);
+  write_lines(tabbed, true);
+
+  QuietConsole console;
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  double read_seconds = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
+  std::printf("1,000,000 lines of 80 bytes: read into the buffer in %.3f s\n\n", read_seconds);
+
+  std::printf("microseconds per key, with the display update after it\n");
+  std::printf("  %-8s %10s %10s %10s %10s\n", "where", "type x", "Enter", "Backspace", "^K");
+  const struct {
+    const char* name;
+    int line;
+  } places[] = {{"start", 1}, {"middle", LINES / 2}, {"end", LINES}};
+  for (const auto& place : places) {
+    bp::goto_line(ed, true, place.line);
+    bp::update_display(ed, true);
+    double type = per_key(ed, 'x', 2000);
+    double enter = per_key(ed, bp::ctrl_key('M'), 2000);
+    double backspace = per_key(ed, bp::ctrl_key('?'), 2000);
+    double kill = per_key(ed, bp::ctrl_key('K'), 2000);
+    std::printf("  %-8s %10.2f %10.2f %10.2f %10.2f\n", place.name, type, enter, backspace, kill);
+  }
+
+  bp::goto_line(ed, true, LINES / 4);
+  bp::set_mark(ed, false, 1);
+  bp::goto_line(ed, true, LINES / 4 * 3);
+  ed.last_command_flags = 0;
+  double kill = seconds_of([&] { bp::kill_region(ed, false, 1); });
+  double yank = seconds_of([&] { bp::yank(ed, false, 1); });
+  std::printf("\nkill-region of 500,000 lines: %.3f s; yank it back: %.3f s\n", kill, yank);
+
+  bp::read_into_buffer(ed, tabbed, false);
+  bp::set_mark(ed, false, 1);
+  bp::end_of_file(ed, false, 1);
+  double detab = seconds_of([&] { bp::detab_region(ed, false, 1); });
+  int64_t tabs_left = 0;
+  for (bp::Line* line = ed.current_buffer->first_line(); line != ed.current_buffer->header; line = line->next)
+    for (int i = 0; i < line->used; ++i) tabs_left += line->at(i) == '\t';
+  std::printf("detab-region of the whole buffer (2 tabs a line): %.3f s (%lld tabs left)\n", detab,
+              static_cast<long long>(tabs_left));
+
+  // A 1 MB paragraph: 12,500 lines of words.
+  ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+  {
+    std::ofstream out(plain, std::ios::binary);
+    for (int i = 0; i < 12500; ++i) out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
+  }
+  bp::read_into_buffer(ed, plain, false);
+  double read_paragraph = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
+  double fill = seconds_of([&] { bp::fill_paragraph(ed, false, 1); });
+  std::printf("fill-paragraph of a 1 MB paragraph: %.3f s (reading it: %.3f s), %d lines after\n", fill,
+              read_paragraph, ed.current_buffer->line_count());
+
+  ::unlink(plain.c_str());
+  ::unlink(tabbed.c_str());
+  return 0;
+}
