@@ -150,6 +150,20 @@ TEST(Editing, StringsAreInsertedAndOverwrittenWithCounts) {
   for (char c : test::key_bytes("Q ESC")) s.console.input.push_back(static_cast<unsigned char>(c));
   EXPECT_EQ(overwrite_string(s.ed, false, 1), TRUE);
   EXPECT_EQ(s.text(), "ababQyz\n");
+  // A tab is overwritten only at an offset of 7 modulo 8, whatever its column.
+  struct TabCase {
+    std::string line;
+    int offset;
+    std::string text;
+  };
+  const TabCase tabs[] = {{"a\tb", 1, "aX\tb\n"}, {"abcdefg\tx", 7, "abcdefgXx\n"}, {"\x01\x01\x01\tb", 3, "\x01\x01\x01X\tb\n"}};
+  for (const TabCase& c : tabs) {
+    Session t({c.line});
+    t.ed.point().offset = c.offset;
+    for (char ch : test::key_bytes("X ESC")) t.console.input.push_back(static_cast<unsigned char>(ch));
+    EXPECT_EQ(overwrite_string(t.ed, false, 1), TRUE);
+    EXPECT_EQ(t.text(), c.text) << c.offset;
+  }
 }
 
 TEST(Editing, ColumnsCountTabsAndControlBytesButNotHighBytes) {

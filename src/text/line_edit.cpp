@@ -330,6 +330,9 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
 
 int overwrite_char(Editor& ed, unsigned char c) {
   Position& point = ed.point();
+  // A tab is overwritten only when it stands at an offset of 7 modulo 8:
+  // the offset, not the column, and 8, not $hardtab, as overwriting has
+  // always worked here (typing in OVER mode uses the column and $hardtab).
   if (point.offset < point.line->used &&
       (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
     int status = delete_chars(ed, 1, false);
