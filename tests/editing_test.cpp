@@ -37,6 +37,7 @@ TEST(Editing, KeysChangeTextAndPoint) {
       {"delete-blank-lines on the first of three", {"a", "", "", "", "b"}, "C-n C-x C-o", "a\nb\n", Pos(2, 0)},
       {"delete-blank-lines in the middle of them", {"a", "", "", "", "b"}, "C-n C-n C-x C-o", "a\nb\n", Pos(2, 0)},
       {"delete-blank-lines after text", {"a", "", "", "b"}, "C-x C-o", "a\nb\n", Pos(2, 0)},
+      {"delete-blank-lines at the end of the buffer", {"a", "", ""}, "M-> C-x C-o", "a\n", Pos(2, 0)},
       {"Tab inserts a tab", {"ab"}, "C-f TAB", "a\tb\n", Pos(1, 2)},
       {"soft tabs fill to the next stop", {"abcdef"}, "C-u 4 TAB C-e TAB x", "abcdef  x\n", Pos(1, 9)},
   };

@@ -97,11 +97,11 @@ int write_message(Editor& ed, bool, int) {
 }
 
 int insert_string(Editor& ed, bool f, int n) {
-  return insert_repeatedly(ed, f, n, "String to insert<META>: ", insert_text);
+  return insert_repeatedly(ed, f, n, "String to insert: ", insert_text);
 }
 
 int overwrite_string(Editor& ed, bool f, int n) {
-  return insert_repeatedly(ed, f, n, "String to overwrite<META>: ", overwrite_text);
+  return insert_repeatedly(ed, f, n, "String to overwrite: ", overwrite_text);
 }
 
 int buffer_position(Editor& ed, bool, int) {
@@ -217,8 +217,7 @@ int newline_and_indent(Editor& ed, bool, int n) {
 int delete_blank_lines(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer& buffer = *ed.current_buffer;
-  Line* line = ed.point().line;
-  if (line == buffer.header) return TRUE;
+  Line* line = ed.point().line;  // at the end of the buffer, the header: empty like a blank line
   while (line->used == 0 && line->prev != buffer.header) line = line->prev;
   int64_t count = 0;
   for (Line* next = line->next; next != buffer.header && next->used == 0; next = next->next) ++count;
