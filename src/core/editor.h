@@ -15,6 +15,7 @@
 #include "display/video.h"
 #include "files/file_io.h"
 #include "text/case_tables.h"
+#include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/records.h"
 
@@ -95,6 +96,7 @@ struct Editor {
   Settings settings;
   CaseTables case_tables;
   KillRing kill_ring;
+  ColumnCache column_cache;  // checkpoints on the long line last worked on
   FileIO file_io;
   BindingTable bindings;
   Hooks hooks;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <tuple>
 
 #include "core/editor.h"
 #include "text/refusals.h"
@@ -24,8 +25,13 @@ bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
 
 
 void draw_line(Editor& ed, int row, const Line& line) {
-  virtual_move(ed, row, -ed.display.tab_offset);
+  // Drawing starts at the character that reaches the window's left edge.
   int i = 0;
+  int column = 0;
+  if (ed.display.tab_offset > 0)
+    std::tie(i, column) =
+        ed.column_cache.character_covering(line, ed.display.tab_offset, ed.settings.hardtab, ed.settings.disphigh);
+  virtual_move(ed, row, column - ed.display.tab_offset);
   for (; i < line.used && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
   if (i < line.used) virtual_put(ed, line.at(i));
@@ -156,17 +162,16 @@ void compute_cursor(Editor& ed) {
   Window& window = *ed.current_window;
   const TerminalDriver& term = ed.term;
   d.cursor_row = row_of_point(window);
-  int column = 0;
-  const Line& line = *window.point.line;
-  for (int i = 0; i < window.point.offset; ++i)
-    column = next_column(line.at(i), column, ed.settings.hardtab, ed.settings.disphigh);
+  int column = ed.column_cache.column_at(*window.point.line, window.point.offset, ed.settings.hardtab,
+                                          ed.settings.disphigh);
   d.cursor_col = column - window.first_column;
   int jump = std::max(ed.settings.hjump, 1);
-  while (d.cursor_col < 0) {
-    if (window.first_column >= jump) {
-      window.first_column -= jump;
-      d.cursor_col += jump;
-    } else {
+  if (d.cursor_col < 0) {
+    // Back by whole steps while a step fits, then to the left edge.
+    int steps = std::min((-d.cursor_col + jump - 1) / jump, window.first_column / jump);
+    window.first_column -= steps * jump;
+    d.cursor_col += steps * jump;
+    if (d.cursor_col < 0) {
       d.cursor_col += window.first_column;
       window.first_column = 0;
     }
@@ -174,9 +179,10 @@ void compute_cursor(Editor& ed) {
   }
   if (ed.settings.hscroll) {
     d.line_shift = 0;
-    while (d.cursor_col >= term.cols - 1) {
-      d.cursor_col -= jump;
-      window.first_column += jump;
+    if (d.cursor_col >= term.cols - 1) {
+      int steps = (d.cursor_col - (term.cols - 1)) / jump + 1;
+      d.cursor_col -= steps * jump;
+      window.first_column += steps * jump;
       window.flags |= WINDOW_HARD | WINDOW_MODE;
     }
   } else if (d.cursor_col >= term.cols - 1) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/records.h"
 
@@ -34,5 +36,40 @@ int text_columns(std::string_view text, int tab_width);
 
 // The offset of the character covering column, or the line's end.
 int offset_at_column(const Line& line, int column, int tab_width);
+
+// Columns found on a long line, kept so that work near its end does not
+// count from its start on every key: checkpoints (offset, column) along the
+// one line last asked about. The line primitives tell it where a line's
+// text changed; checkpoints after that place go.
+class ColumnCache {
+ public:
+  // The column of offset in line, by the column rule.
+  int column_at(const Line& line, int offset, int tab_width, bool show_high);
+  // The first character whose columns reach past column: its offset and the
+  // column it starts at (the line's end and its column when none does).
+  std::pair<int, int> character_covering(const Line& line, int column, int tab_width, bool show_high);
+  // The line's text changed from offset on (a negative offset: all of it,
+  // or the line is gone).
+  void forget(const Line* line, int offset);
+  void clear();
+
+ private:
+  // Starts counting at the last checkpoint at or before offset.
+  std::pair<int, int> start_for_offset(const Line& line, int offset, int tab_width, bool show_high);
+  void remember(int offset, int column);
+
+  // Lines shorter than this are counted from their start: it costs less
+  // than keeping checkpoints.
+  static constexpr int LONG_LINE = 4096;
+  static constexpr int SPACING = 4096;
+  const Line* line_ = nullptr;
+  int tab_width_ = 0;
+  bool show_high_ = false;
+  std::vector<std::pair<int, int>> checkpoints_;  // ascending offsets
+  // The last character found covering a column (the window's left edge),
+  // which drawing the line asks for again on every key.
+  int covered_column_ = -1;
+  std::pair<int, int> covering_{0, 0};
+};
 
 }  // namespace bp

@@ -84,6 +84,7 @@ Line* allocate_line(Editor& ed, int size) {
 }
 
 void release_line(Editor& ed, Line* line) {
+  ed.column_cache.forget(line, -1);
   Line* next = line->next;
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = next;
@@ -141,6 +142,7 @@ unsigned char* open_gap(Editor& ed, int n) {
   }
   Line* line = point.line;
   int offset = point.offset;
+  ed.column_cache.forget(line, offset);
   int64_t new_used = static_cast<int64_t>(line->used) + n;
   if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return nullptr;
   mark_changed(ed, WINDOW_EDIT);
@@ -206,6 +208,7 @@ int insert_newline(Editor& ed) {
   mark_changed(ed, WINDOW_HARD);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
+  ed.column_cache.forget(line, -1);  // the line keeps only its tail
   Line* before = allocate_line(ed, offset);
   if (!before) return FALSE;
   if (offset > 0) {
@@ -236,6 +239,8 @@ int join_next_line(Editor& ed) {
     return TRUE;
   }
   int first_used = first->used;
+  ed.column_cache.forget(first, first_used);
+  ed.column_cache.forget(second, -1);
   int64_t joined = static_cast<int64_t>(first_used) + second->used;
   // The first line keeps its identity, growing to exactly the joined size when needed.
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
@@ -278,6 +283,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     }
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset;
+    ed.column_cache.forget(line, start);
     if (to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
@@ -302,6 +308,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     }
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset - chunk;
+    ed.column_cache.forget(line, start);
     if (to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
@@ -325,6 +332,7 @@ int insert_text(Editor& ed, std::string_view text) {
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
   if (offset < 0 || offset >= line.used) return;
   if (flag) mark_changed(ed, flag);
+  ed.column_cache.forget(&line, offset);
   line.text[offset] = c;
 }
 

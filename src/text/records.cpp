@@ -1,5 +1,6 @@
 #include "text/records.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -43,12 +44,21 @@ void Line::destroy(Line* line) noexcept {
 bool Line::grow(int64_t size) noexcept {
   if (size <= capacity) return true;
   if (size > INT_MAX) return false;
-  unsigned char* bigger = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-  if (!bigger) return false;
-  if (used > 0) std::memcpy(bigger, text, static_cast<size_t>(used));
-  if (text != inline_text()) std::free(text);
+  // Half as much again each time, so a line of any length costs constant
+  // time per byte typed into it; never less than what was asked.
+  int64_t wanted = std::min<int64_t>(std::max<int64_t>(size, capacity + capacity / 2), INT_MAX);
+  unsigned char* bigger = nullptr;
+  if (text != inline_text()) {
+    // Storage of its own grows where it lies when it can (large blocks are remapped, not copied).
+    bigger = static_cast<unsigned char*>(std::realloc(text, static_cast<size_t>(wanted)));
+    if (!bigger) return false;
+  } else {
+    bigger = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
+    if (!bigger) return false;
+    if (used > 0) std::memcpy(bigger, text, static_cast<size_t>(used));
+  }
   text = bigger;
-  capacity = static_cast<int>(size);
+  capacity = static_cast<int>(wanted);
   return true;
 }
 
