@@ -1,0 +1,83 @@
+// Resident memory of a buffer holding a file, beyond the file's own bytes,
+// per line: an 80 MB file of 1,000,000 lines and 20,000,000 empty lines;
+// then what is given back when the buffer is deleted.
+//
+//   memory_bench [DIRECTORY]   (default /tmp; needs 100 MB free)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "commands/buffer_commands.h"
+#include "core/editor.h"
+#include "core/startup.h"
+#include "files/file_commands.h"
+#include "text/buffers.h"
+
+namespace {
+
+class QuietConsole : public bp::Console {
+ public:
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t) override {}
+  int read_byte() override { return 7; }
+  bool byte_waiting() override { return false; }
+};
+
+long resident_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  return 0;
+}
+
+void measure(const std::string& file, const char* what, long lines, long bytes) {
+  QuietConsole console;
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  long before = resident_kb();
+  auto start = std::chrono::steady_clock::now();
+  bp::find_file_buffer(ed, file, false);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  long after = resident_kb();
+  double extra = (after - before) * 1024.0 - static_cast<double>(bytes);
+  std::printf("%-28s read in %.3f s: %7.1f MiB resident, %5.1f bytes a line beyond the file's bytes\n", what,
+              seconds, (after - before) / 1024.0, extra / static_cast<double>(lines));
+  bp::Buffer* main = bp::find_buffer(ed, "main", true, 0);
+  bp::Buffer* read = ed.current_buffer;
+  bp::switch_to_buffer(ed, *main);
+  read->flags &= ~bp::BUFFER_CHANGED;
+  bp::delete_buffer_record(ed, *read);
+  std::printf("%-28s after deleting the buffer: %7.1f MiB resident\n", "", (resident_kb() - before) / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory = argc > 1 ? argv[1] : "/tmp";
+  std::string lines = directory + "/brindlepen-memory-lines.txt";
+  std::string empty = directory + "/brindlepen-memory-empty.txt";
+  {
+    std::ofstream out(lines, std::ios::binary);
+    std::string line(79, 'm');
+    for (int i = 0; i < 1000000; ++i) out << line << '\n';
+  }
+  {
+    std::ofstream out(empty, std::ios::binary);
+    std::string newlines(1000000, '\n');
+    for (int i = 0; i < 20; ++i) out << newlines;
+  }
+  measure(lines, "1,000,000 lines of 80 bytes", 1000000, 80000000);
+  measure(empty, "20,000,000 empty lines", 20000000, 20000000);
+  ::unlink(lines.c_str());
+  ::unlink(empty.c_str());
+  return 0;
+}
