@@ -87,7 +87,7 @@ void run(int rows, int cols) {
   };
   Result inserting = measure(
       console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });
-  ed.point().offset = ed.point().line->used;
+  ed.point().offset = ed.point().line->used();
   bp::update_display(ed, false);
   Result typing = measure(
       console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });

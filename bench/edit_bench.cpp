@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   double detab = seconds_of([&] { bp::detab_region(ed, false, 1); });
   int64_t tabs_left = 0;
   for (bp::Line* line = ed.current_buffer->first_line(); line != ed.current_buffer->header; line = line->next)
-    for (int i = 0; i < line->used; ++i) tabs_left += line->at(i) == '\t';
+    for (int i = 0; i < line->used(); ++i) tabs_left += line->at(i) == '\t';
   std::printf("detab-region of the whole buffer (2 tabs a line): %.3f s (%lld tabs left)\n", detab,
               static_cast<long long>(tabs_left));
 

@@ -20,7 +20,7 @@ TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
   Line& line = *s.buffer().first_line();
   ColumnCache& cache = s.ed.column_cache;
   for (int round = 0; round < 400; ++round) {
-    int offset = static_cast<int>(random() % static_cast<unsigned>(line.used + 1));
+    int offset = static_cast<int>(random() % static_cast<unsigned>(line.used() + 1));
     switch (random() % 4) {
       case 0:
         s.ed.point() = {&line, offset};
@@ -28,12 +28,12 @@ TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
         break;
       case 1:
         s.ed.point() = {&line, offset};
-        delete_chars(s.ed, std::min(3, line.used - offset), false);
+        delete_chars(s.ed, std::min(3, line.used() - offset), false);
         break;
       default:
         break;  // only asking
     }
-    int ask = static_cast<int>(random() % static_cast<unsigned>(line.used + 1));
+    int ask = static_cast<int>(random() % static_cast<unsigned>(line.used() + 1));
     ASSERT_EQ(cache.column_at(line, ask, 8, false), column_of(line, ask, 8)) << "round " << round;
     int column = column_of(line, ask, 8);
     auto [covering, start] = cache.character_covering(line, column, 8, false);

@@ -105,7 +105,7 @@ TEST(InsertNewline, AtOffsetZeroPutsTheEmptyLineOnTop) {
   insert_newline(s.ed);
   EXPECT_EQ(s.text(), "\nabc\n");
   EXPECT_EQ(s.other_screen->top_line, s.line(1));
-  EXPECT_EQ(s.line(1)->used, 0);
+  EXPECT_EQ(s.line(1)->used(), 0);
   EXPECT_EQ(s.line(2), l);
 }
 

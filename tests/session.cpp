@@ -115,16 +115,16 @@ bool records_whole(Editor& ed) {
           if (l == target) return true;
         return false;
       };
-      if (!on_ring(w->point.line) || w->point.offset < 0 || w->point.offset > w->point.line->used) return false;
+      if (!on_ring(w->point.line) || w->point.offset < 0 || w->point.offset > w->point.line->used()) return false;
       if (!on_ring(w->top_line)) return false;
       for (const Position& m : w->marks)
-        if (m.line && (!on_ring(m.line) || m.offset > m.line->used)) return false;
+        if (m.line && (!on_ring(m.line) || m.offset > m.line->used())) return false;
     }
     if (row != screen->rows && screen == ed.first_screen && row != ed.term.rows) return false;
   }
   for (Buffer* b = ed.buffer_list; b; b = b->next)
     for (Line* l = b->header->next; l != b->header; l = l->next)
-      if (l->next->prev != l || l->used > l->size()) return false;
+      if (l->next->prev != l || l->used() > l->size()) return false;
   return true;
 }
 

@@ -136,7 +136,7 @@ int build_buffer_list(Editor& ed, bool show_invisible) {
     line += mode_letters_of(b->modes);
     line += ' ';
     int64_t size = 0;
-    for (Line* l = b->first_line(); l != b->header; l = l->next) size += l->used + 1;
+    for (Line* l = b->first_line(); l != b->header; l = l->next) size += l->used() + 1;
     std::string digits = std::to_string(size);
     if (digits.size() < 7) line += std::string(7 - digits.size(), ' ');
     line += digits;

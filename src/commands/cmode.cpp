@@ -68,13 +68,13 @@ int c_newline(Editor& ed) {
   }
   bool after_brace = point.offset > 0 && point.line->at(point.offset - 1) == '{';
   if (insert_newline(ed) != TRUE) return FALSE;
-  if (point.line->used > 0) return TRUE;  // text followed point: no indentation
+  if (point.line->used() > 0) return TRUE;  // text followed point: no indentation
   Buffer& buffer = *ed.current_buffer;
   const Line* above = point.line->prev;
-  while (above != buffer.header && above->used == 0) above = above->prev;
+  while (above != buffer.header && above->used() == 0) above = above->prev;
   if (above != buffer.header) {
     std::string indentation;
-    for (int i = 0; i < above->used && indentation.size() < 127 && is_blank(above->at(i)); ++i)
+    for (int i = 0; i < above->used() && indentation.size() < 127 && is_blank(above->at(i)); ++i)
       indentation += static_cast<char>(above->at(i));
     if (!indentation.empty() && insert_text(ed, indentation) != TRUE) return FALSE;
   }
@@ -93,7 +93,7 @@ int insert_closing_brace(Editor& ed, int n, unsigned char fence) {
   // The target is the indentation of the line the partner's search ended on.
   Position& point = ed.point();
   point.offset = 0;
-  while (point.offset < point.line->used && is_blank(point.line->at(point.offset))) ++point.offset;
+  while (point.offset < point.line->used() && is_blank(point.line->at(point.offset))) ++point.offset;
   int target = point_column(ed, false);
   point = typed;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;

@@ -56,7 +56,7 @@ int point_column(Editor& ed, bool indent_only) {
   // display.
   const Line& line = *ed.point().line;
   int column = 0;
-  for (int i = 0; i < ed.point().offset && i < line.used; ++i) {
+  for (int i = 0; i < ed.point().offset && i < line.used(); ++i) {
     unsigned char c = line.at(i);
     if (indent_only && c != ' ' && c != '\t') break;
     column = next_column(c, column, ed.settings.hardtab);
@@ -69,7 +69,7 @@ int move_to_column(Editor& ed, int column) {
   const Line& line = *point.line;
   int current = 0;
   int offset = 0;
-  while (offset < line.used && current < column) {
+  while (offset < line.used() && current < column) {
     current = next_column(line.at(offset), current, ed.settings.hardtab);
     offset = next_character(line, offset);
   }
@@ -119,14 +119,14 @@ int buffer_position(Editor& ed, bool, int) {
       at_point = character_at(*line, point.offset);
     }
     ++lines;
-    characters += line->used + 1;
+    characters += line->used() + 1;
   }
   if (point_lines < 0) {
     point_lines = lines;
     before_point = characters;
   }
   int percent = characters > 0 ? static_cast<int>(before_point * 100 / characters) : 0;
-  int end_column = column_of(*point.line, point.line->used, ed.settings.hardtab);
+  int end_column = column_of(*point.line, point.line->used(), ed.settings.hardtab);
   message_write(ed, "Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", point_lines + 1, lines + 1,
                 point_column(ed, false), end_column, before_point, characters, percent, at_point);
   return TRUE;
@@ -136,8 +136,8 @@ int transpose_characters(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Position& point = ed.point();
   Line& line = *point.line;
-  int at = point.offset == line.used ? previous_character(line, point.offset) : point.offset;
-  if (at == 0 || line.used < 2) return FALSE;
+  int at = point.offset == line.used() ? previous_character(line, point.offset) : point.offset;
+  if (at == 0 || line.used() < 2) return FALSE;
   int before = previous_character(line, at);
   unsigned char first = line.at(before);
   replace_character(ed, line, before, line.at(at), WINDOW_EDIT);
@@ -205,7 +205,7 @@ int newline_and_indent(Editor& ed, bool, int n) {
   for (int i = 0; i < n; ++i) {
     const Line& line = *ed.point().line;
     int column = 0;
-    for (int k = 0; k < line.used && (line.at(k) == ' ' || line.at(k) == '\t'); ++k)
+    for (int k = 0; k < line.used() && (line.at(k) == ' ' || line.at(k) == '\t'); ++k)
       column = next_column(line.at(k), column, tab);
     if (insert_newline(ed) != TRUE) return FALSE;
     if (column / tab > 0 && linsert(ed, column / tab, '\t') != TRUE) return FALSE;
@@ -218,9 +218,9 @@ int delete_blank_lines(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer& buffer = *ed.current_buffer;
   Line* line = ed.point().line;  // at the end of the buffer, the header: empty like a blank line
-  while (line->used == 0 && line->prev != buffer.header) line = line->prev;
+  while (line->used() == 0 && line->prev != buffer.header) line = line->prev;
   int64_t count = 0;
-  for (Line* next = line->next; next != buffer.header && next->used == 0; next = next->next) ++count;
+  for (Line* next = line->next; next != buffer.header && next->used() == 0; next = next->next) ++count;
   if (count == 0) return TRUE;
   ed.point() = {line->next, 0};
   ed.current_window->flags |= WINDOW_MOVE;
@@ -256,24 +256,24 @@ int kill_to_end_of_line(Editor& ed, bool f, int n) {
   Line* header = ed.current_buffer->header;
   int64_t amount = 0;
   if (!f) {
-    amount = point.line->used - point.offset;
+    amount = point.line->used() - point.offset;
     if (amount == 0) amount = 1;
   } else if (n == 0) {
     amount = -point.offset;
   } else if (n > 0) {
     if (point.line == header) return FALSE;
-    amount = point.line->used - point.offset + 1;
+    amount = point.line->used() - point.offset + 1;
     Line* line = point.line->next;
     for (int i = 1; i < n; ++i, line = line->next) {
       if (line == header) return FALSE;
-      amount += line->used + 1;
+      amount += line->used() + 1;
     }
   } else {
     amount = -point.offset;
     Line* line = point.line->prev;
     for (int i = 0; i < -static_cast<int64_t>(n); ++i, line = line->prev) {
       if (line == header) return FALSE;
-      amount -= line->used + 1;
+      amount -= line->used() + 1;
     }
   }
   return delete_chars(ed, amount, true);

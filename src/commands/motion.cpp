@@ -39,7 +39,7 @@ int backward_character(Editor& ed, bool f, int n) {
     if (point.offset == 0) {
       if (point.line->prev == header) return FALSE;
       point.line = point.line->prev;
-      point.offset = point.line->used;
+      point.offset = point.line->used();
       set_moved(ed);
     } else {
       point.offset = previous_character(*point.line, point.offset);
@@ -53,7 +53,7 @@ int forward_character(Editor& ed, bool f, int n) {
   Position& point = ed.point();
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
-    if (point.offset == point.line->used) {
+    if (point.offset == point.line->used()) {
       if (point.line == header) return FALSE;
       point = {point.line->next, 0};
       set_moved(ed);
@@ -70,7 +70,7 @@ int beginning_of_line(Editor& ed, bool, int) {
 }
 
 int end_of_line(Editor& ed, bool, int) {
-  ed.point().offset = ed.point().line->used;
+  ed.point().offset = ed.point().line->used();
   return TRUE;
 }
 
@@ -138,10 +138,10 @@ bool in_set(const std::string& set, unsigned char c) {
 }
 
 bool starts_paragraph(Editor& ed, const Line* line) {
-  if (line->used == 0) return true;
+  if (line->used() == 0) return true;
   if (in_set(ed.settings.paralead, line->at(0))) return true;
   const Line* before = line->prev;
-  return before != ed.current_buffer->header && before->used > 0 && in_set(ed.settings.fmtlead, before->at(0));
+  return before != ed.current_buffer->header && before->used() > 0 && in_set(ed.settings.fmtlead, before->at(0));
 }
 
 // Moves a character at a time, at least once, until point is on a word
@@ -163,7 +163,7 @@ int mark_number(bool f, int n) {
 
 bool point_in_word(Editor& ed) {
   const Position& point = ed.point();
-  if (point.offset >= point.line->used) return false;
+  if (point.offset >= point.line->used()) return false;
   unsigned char c = point.line->at(point.offset);
   return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
@@ -221,11 +221,11 @@ int next_paragraph(Editor& ed, bool f, int n) {
     Position& point = ed.point();
     point.offset = 0;
     if (moved && point.line != header) point.line = point.line->next;
-    while (point.line != header && point.line->used > 0 && !in_set(ed.settings.paralead, point.line->at(0)) &&
+    while (point.line != header && point.line->used() > 0 && !in_set(ed.settings.paralead, point.line->at(0)) &&
            !in_set(ed.settings.fmtlead, point.line->at(0)))
       point.line = point.line->next;
     move_to_word(ed, false);
-    point.offset = point.line->used;
+    point.offset = point.line->used();
     if (point == before) break;  // nothing moved: nor would it again
   }
   ed.current_window->flags |= WINDOW_MOVE;

@@ -29,7 +29,7 @@ void begin_kill(Editor& ed) {
 }
 
 // Calls visit(line, offset) for every character of the region; a line end
-// comes as offset == line->used.
+// comes as offset == line->used().
 template <typename Visit>
 int walk_region(const Region& region, Visit visit) {
   Line* line = region.line;
@@ -37,7 +37,7 @@ int walk_region(const Region& region, Visit visit) {
   for (int64_t left = region.size; left > 0; --left) {
     int status = visit(line, offset);
     if (status != TRUE) return status;
-    if (offset >= line->used) {
+    if (offset >= line->used()) {
       line = line->next;
       offset = 0;
     } else {
@@ -54,7 +54,7 @@ int change_region_case(Editor& ed, bool upper) {
   mark_changed(ed, WINDOW_HARD);
   const CaseTables& cases = ed.case_tables;
   return walk_region(region, [&](Line* line, int offset) {
-    if (offset < line->used) {
+    if (offset < line->used()) {
       unsigned char c = line->at(offset);
       unsigned char changed = upper ? cases.to_upper(c) : cases.to_lower(c);
       if (changed != c) replace_character(ed, *line, offset, changed, 0);
@@ -118,7 +118,7 @@ int compute_region(Editor& ed, Region& region) {
   // distance to the mark, not with the buffer.
   Line* header = ed.current_buffer->header;
   Line* forward = point.line;
-  int64_t forward_size = static_cast<int64_t>(point.line->used) - point.offset + 1;
+  int64_t forward_size = static_cast<int64_t>(point.line->used()) - point.offset + 1;
   Line* backward = point.line;
   int64_t backward_size = point.offset;
   while (forward != header || backward->prev != header) {
@@ -128,11 +128,11 @@ int compute_region(Editor& ed, Region& region) {
         region = {point.line, point.offset, forward_size + mark.offset};
         return TRUE;
       }
-      forward_size += forward->used + 1;
+      forward_size += forward->used() + 1;
     }
     if (backward->prev != header) {
       backward = backward->prev;
-      backward_size += backward->used + 1;
+      backward_size += backward->used() + 1;
       if (backward == mark.line) {
         region = {mark.line, mark.offset, backward_size - mark.offset};
         return TRUE;
@@ -150,7 +150,7 @@ int64_t region_line_count(Editor& ed) {
   int64_t count = 0;
   Line* header = ed.current_buffer->header;
   for (Line* line = region.line; left > 0 && line != header; line = line->next) {
-    left -= line->used + 1;
+    left -= line->used() + 1;
     ++count;
   }
   ed.point() = {region.line, region.offset};
@@ -162,7 +162,7 @@ std::string region_to_text(const Region& region) {
   std::string text;
   text.reserve(static_cast<size_t>(region.size));
   walk_region(region, [&](Line* line, int offset) {
-    text += offset < line->used ? static_cast<char>(line->at(offset)) : '\r';
+    text += offset < line->used() ? static_cast<char>(line->at(offset)) : '\r';
     return TRUE;
   });
   return text;
@@ -183,7 +183,7 @@ int copy_region(Editor& ed, bool, int) {
   if (compute_region(ed, region) != TRUE) return FALSE;
   begin_kill(ed);
   int status = walk_region(region, [&](Line* line, int offset) {
-    return kill_save(ed, KillDirection::forward, offset < line->used ? line->at(offset) : '\r');
+    return kill_save(ed, KillDirection::forward, offset < line->used() ? line->at(offset) : '\r');
   });
   if (status != TRUE) return status;
   message_write(ed, "[region copied]");
@@ -199,7 +199,7 @@ int indent_region(Editor& ed, bool f, int n) {
   bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
   return for_each_line(ed, false, 0, true, [&](const Line& line) {
     // In C mode "#" lines stay at the left edge.
-    if (tabs > 0 && !(c_mode && line.used > 0 && line.at(0) == '#')) linsert(ed, tabs, '\t');
+    if (tabs > 0 && !(c_mode && line.used() > 0 && line.at(0) == '#')) linsert(ed, tabs, '\t');
     return TRUE;
   });
 }
@@ -212,7 +212,7 @@ int undent_region(Editor& ed, bool f, int n) {
     for (int k = 0; k < tabs; ++k) {
       ed.point().offset = 0;
       const Line& line = *ed.point().line;
-      if (line.used == 0 || line.at(0) != '\t') break;
+      if (line.used() == 0 || line.at(0) != '\t') break;
       delete_chars(ed, 1, false);
     }
     Line* before = ed.point().line;
@@ -226,7 +226,7 @@ int undent_region(Editor& ed, bool f, int n) {
 int detab_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   return for_each_line(ed, f, n, true, [&](const Line& line) {
-    for (int offset = 0; offset < line.used; offset = next_character(line, offset))
+    for (int offset = 0; offset < line.used(); offset = next_character(line, offset))
       if (line.at(offset) == '\t' && expand_tab_at(ed, offset) != TRUE) return FALSE;
     return TRUE;
   });
@@ -238,7 +238,7 @@ int entab_region(Editor& ed, bool f, int n) {
   return for_each_line(ed, f, n, true, [&](const Line& line) {
     // Offsets stand for columns here, as in detab.
     int run = -1;  // where the current run of blanks began
-    for (int offset = 0; offset < line.used; offset = next_character(line, offset)) {
+    for (int offset = 0; offset < line.used(); offset = next_character(line, offset)) {
       if (run >= 0 && run - run % tab + tab <= offset) {
         if (offset - run >= 2) {
           ed.point().offset = run;
@@ -246,7 +246,7 @@ int entab_region(Editor& ed, bool f, int n) {
           offset = run + 1;
         }
         run = -1;
-        if (offset >= line.used) break;
+        if (offset >= line.used()) break;
       }
       unsigned char c = line.at(offset);
       if (c == '\t') {
@@ -267,12 +267,12 @@ int trim_region(Editor& ed, bool f, int n) {
   return for_each_line(ed, f, n, false, [&](const Line& line) {
     // Blanks before point stay: only those after it end the line.
     int keep = ed.point().offset;
-    int end = line.used;
+    int end = line.used();
     while (end > keep && is_blank(line.at(end - 1))) --end;
-    if (end == line.used) return TRUE;
+    if (end == line.used()) return TRUE;
     int offset = ed.point().offset;
     ed.point().offset = end;
-    int status = delete_chars(ed, line.used - end, false);
+    int status = delete_chars(ed, line.used() - end, false);
     ed.point().offset = offset;
     return status;
   });
@@ -288,7 +288,7 @@ int narrow_to_region(Editor& ed, bool, int) {
   if (compute_region(ed, region) != TRUE) return FALSE;
   ed.point() = {region.line, 0};
   int64_t end = region.offset + region.size;
-  if (end <= region.line->used) {
+  if (end <= region.line->used()) {
     message_write(ed, "%%Must narrow at least 1 full line");
     return FALSE;
   }
@@ -302,7 +302,7 @@ int narrow_to_region(Editor& ed, bool, int) {
   }
   // The line the region ends on, and every line after it, are hidden.
   Line* after = region.line;
-  for (int64_t left = end; after != header && left > after->used; after = after->next) left -= after->used + 1;
+  for (int64_t left = end; after != header && left > after->used(); after = after->next) left -= after->used() + 1;
   if (after != header) {
     buffer.narrowed_bottom = after;
     Line* last_visible = after->prev;

@@ -25,7 +25,7 @@ namespace {
 bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 bool forward(Editor& ed) { return forward_character(ed, false, 1) == TRUE; }
 bool backward(Editor& ed) { return backward_character(ed, false, 1) == TRUE; }
-bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used; }
+bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used(); }
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset); }
 
@@ -261,11 +261,11 @@ int fill_paragraph(Editor& ed, bool, int) {
   for (Line* line = first; line != end && line != header; line = line->next) {
     if (line == remembered.line) {
       passed_point = true;
-      distance = static_cast<int64_t>(line->used) - remembered.offset + 1;
+      distance = static_cast<int64_t>(line->used()) - remembered.offset + 1;
     } else if (passed_point) {
-      distance += line->used + 1;
+      distance += line->used() + 1;
     }
-    text.append(reinterpret_cast<const char*>(line->text), static_cast<size_t>(line->used));
+    text.append(reinterpret_cast<const char*>(line->text()), static_cast<size_t>(line->used()));
     text += ' ';
   }
   // Nothing to fill (no line, or no word in them): the text stays as it is.
@@ -334,7 +334,7 @@ int count_words(Editor& ed, bool, int) {
   int offset = region.offset;
   for (int64_t left = region.size; left > 0; --left) {
     bool in_word = false;
-    if (offset >= line->used) {
+    if (offset >= line->used()) {
       ++line_ends;
       line = line->next;
       offset = 0;

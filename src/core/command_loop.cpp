@@ -85,7 +85,7 @@ void replace_for_typing(Editor& ed) {
   Buffer* buffer = ed.current_buffer;
   if (!(buffer->modes & (MODE_OVER | MODE_REP))) return;
   Position& point = ed.point();
-  if (point.offset >= point.line->used) return;
+  if (point.offset >= point.line->used()) return;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
   if ((buffer->modes & MODE_REP) || point.line->at(point.offset) != '\t' ||
       point_display_column(ed) % tab == tab - 1)

@@ -97,6 +97,7 @@ struct Editor {
   CaseTables case_tables;
   KillRing kill_ring;
   ColumnCache column_cache;  // checkpoints on the long line last worked on
+  LinePool line_pool;        // the blocks every buffer's lines are made in
   FileIO file_io;
   BindingTable bindings;
   Hooks hooks;

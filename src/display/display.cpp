@@ -32,9 +32,9 @@ void draw_line(Editor& ed, int row, const Line& line) {
     std::tie(i, column) =
         ed.column_cache.character_covering(line, ed.display.tab_offset, ed.settings.hardtab, ed.settings.disphigh);
   virtual_move(ed, row, column - ed.display.tab_offset);
-  for (; i < line.used && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
+  for (; i < line.used() && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
-  if (i < line.used) virtual_put(ed, line.at(i));
+  if (i < line.used()) virtual_put(ed, line.at(i));
   virtual_erase_eol(ed);
 }
 
@@ -269,7 +269,7 @@ void update_highlight(Editor& ed) {
     VideoLine& v = virtual_line(ed, window.top_row + r);
     if (r >= first.row && r <= second.row) {
       int start = r == first.row ? first.column : 0;
-      int end = r == second.row ? second.column : (line != header ? column_of(*line, line->used, tab) : 0);
+      int end = r == second.row ? second.column : (line != header ? column_of(*line, line->used(), tab) : 0);
       int shift = window.first_column + ((v.flags & VIDEO_EXTENDED) ? ed.display.line_shift : 0);
       v.highlight_start = start - shift;
       v.highlight_end = end - shift;

@@ -40,7 +40,7 @@ const char* prefix_for(FileResult result) {
 bool link_new_line(Editor& ed, std::string_view text, Line* before) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return false;
-  if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
+  if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());
   link_line_before(line, before);
   return true;
 }
@@ -60,7 +60,7 @@ bool take_line(Editor& ed, FileIO& io, std::string_view text, Line* before) {
     std::free(storage);
     return false;
   }
-  Line* line = Line::adopt(storage, static_cast<int>(text.size()), static_cast<int>(capacity));
+  Line* line = Line::adopt(ed.line_pool, storage, static_cast<int>(text.size()), static_cast<int>(capacity));
   if (!line) {
     std::free(storage);
     return false;
@@ -76,7 +76,7 @@ bool drop_carriage_returns(const FileIO& io, Line* first, Line* end) {
   if (io.crlf_lines == 0 || io.lf_lines != 0) return false;
   for (Line* line = first; line != end; line = line->next) {
     if (line->next == end && io.last_line_unterminated) break;
-    --line->used;  // a line just read, not yet seen by any window
+    line->set_used(line->used() - 1);  // a line just read, not yet seen by any window
   }
   return true;
 }

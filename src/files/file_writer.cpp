@@ -27,7 +27,7 @@ void write_error(Editor& ed, const std::string& file_name, int error) {
 int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
   int64_t size = 0;
   int64_t line_end = static_cast<int64_t>(line_end_for(ed, buffer).size());
-  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) size += line->used + line_end;
+  for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) size += line->used() + line_end;
   return size;
 }
 
@@ -203,7 +203,7 @@ FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t&
   lines = 0;
   FileResult result = FileResult::ok;
   for (Line* line = buffer.first_line(); line != buffer.header && result == FileResult::ok; line = line->next) {
-    result = io.write_line(line->text, static_cast<size_t>(line->used), line_end);
+    result = io.write_line(line->text(), static_cast<size_t>(line->used()), line_end);
     if (result == FileResult::ok) ++lines;
   }
   if (result == FileResult::ok) result = io.flush();

@@ -44,7 +44,7 @@ int pop_up_listing(Editor& ed, Buffer& buffer) {
       draw_row(ed, row, reinterpret_cast<const unsigned char*>(separator.data()), SEPARATOR_WIDTH);
       separator_done = true;
     } else {
-      draw_row(ed, row, line->text, line->used);
+      draw_row(ed, row, line->text(), line->used());
       line = line->next;
     }
     ++row;

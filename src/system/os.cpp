@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -158,6 +159,21 @@ void write_error_output(std::string_view text) {
     done += static_cast<size_t>(wrote);
   }
 }
+
+void* map_memory(size_t bytes, size_t alignment) {
+  // Twice as much, then the parts before and after an aligned stretch go back.
+  size_t span = bytes + alignment;
+  void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + alignment - 1) & ~(uintptr_t{alignment} - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  uintptr_t end = start + span;
+  if (end > aligned + bytes) ::munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+  return reinterpret_cast<void*>(aligned);
+}
+
+void unmap_memory(void* memory, size_t bytes) { ::munmap(memory, bytes); }
 
 int64_t available_memory() {
   long pages = ::sysconf(_SC_AVPHYS_PAGES);

@@ -53,6 +53,12 @@ void write_error_output(std::string_view text);
 // The text as write_error_output shows it.
 std::string printable_text(std::string_view text);
 
+// Memory straight from the system, aligned to alignment (a power of two
+// that divides bytes); none when there is none. unmap_memory gives it back
+// at once.
+void* map_memory(size_t bytes, size_t alignment);
+void unmap_memory(void* memory, size_t bytes);
+
 // The memory the system could give this process now, in bytes.
 int64_t available_memory();
 

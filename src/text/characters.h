@@ -9,11 +9,11 @@
 namespace bp {
 
 // The offset after the character at offset; the line's end stays put.
-inline int next_character(const Line& line, int offset) { return offset < line.used ? offset + 1 : line.used; }
+inline int next_character(const Line& line, int offset) { return offset < line.used() ? offset + 1 : line.used(); }
 // The offset of the character before offset; the line's start stays put.
 inline int previous_character(const Line&, int offset) { return offset > 0 ? offset - 1 : 0; }
 // The character at offset as a command sees it: a line end reads as a
 // carriage return.
-inline int character_at(const Line& line, int offset) { return offset < line.used ? line.at(offset) : '\r'; }
+inline int character_at(const Line& line, int offset) { return offset < line.used() ? line.at(offset) : '\r'; }
 
 }  // namespace bp

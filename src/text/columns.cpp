@@ -8,7 +8,7 @@ namespace bp {
 
 int column_of(const Line& line, int offset, int tab_width) {
   int column = 0;
-  for (int i = 0; i < offset && i < line.used; ++i) column = next_column(line.at(i), column, tab_width);
+  for (int i = 0; i < offset && i < line.used(); ++i) column = next_column(line.at(i), column, tab_width);
   return column;
 }
 
@@ -20,12 +20,12 @@ int text_columns(std::string_view text, int tab_width) {
 
 int offset_at_column(const Line& line, int column, int tab_width) {
   int current = 0;
-  for (int i = 0; i < line.used; ++i) {
+  for (int i = 0; i < line.used(); ++i) {
     int next = next_column(line.at(i), current, tab_width);
     if (next > column) return i;
     current = next;
   }
-  return line.used;
+  return line.used();
 }
 
 void ColumnCache::clear() {
@@ -61,8 +61,8 @@ std::pair<int, int> ColumnCache::start_for_offset(const Line& line, int offset, 
 }
 
 int ColumnCache::column_at(const Line& line, int offset, int tab_width, bool show_high) {
-  offset = std::min(offset, line.used);
-  if (line.used < LONG_LINE) {
+  offset = std::min(offset, line.used());
+  if (line.used() < LONG_LINE) {
     int column = 0;
     for (int i = 0; i < offset; ++i) column = next_column(line.at(i), column, tab_width, show_high);
     return column;
@@ -79,7 +79,7 @@ int ColumnCache::column_at(const Line& line, int offset, int tab_width, bool sho
 std::pair<int, int> ColumnCache::character_covering(const Line& line, int column, int tab_width, bool show_high) {
   int from = 0;
   int current = 0;
-  if (line.used >= LONG_LINE) {
+  if (line.used() >= LONG_LINE) {
     start_for_offset(line, 0, tab_width, show_high);
     if (column == covered_column_) return covering_;
     // Columns grow with offsets: the last checkpoint at or before the column.
@@ -90,19 +90,19 @@ std::pair<int, int> ColumnCache::character_covering(const Line& line, int column
     // the last answer is the nearer start.
     if (covered_column_ >= 0 && covering_.second <= column && covering_.first > from) std::tie(from, current) = covering_;
   }
-  for (int i = from; i < line.used; ++i) {
+  for (int i = from; i < line.used(); ++i) {
     int next = next_column(line.at(i), current, tab_width, show_high);
     if (next > column) {
-      if (line.used >= LONG_LINE) {
+      if (line.used() >= LONG_LINE) {
         covered_column_ = column;
         covering_ = {i, current};
       }
       return {i, current};
     }
     current = next;
-    if (line.used >= LONG_LINE && (i + 1) % SPACING == 0) remember(i + 1, current);
+    if (line.used() >= LONG_LINE && (i + 1) % SPACING == 0) remember(i + 1, current);
   }
-  return {line.used, current};
+  return {line.used(), current};
 }
 
 }  // namespace bp

@@ -60,7 +60,7 @@ void fix_deletion(Editor& ed, Line* line, int start, int count) {
 void move_point_back_a_line(Editor& ed) {
   Position& point = ed.point();
   point.line = point.line->prev;
-  point.offset = point.line->used;
+  point.offset = point.line->used();
   ed.current_window->flags |= WINDOW_MOVE;
 }
 
@@ -74,12 +74,12 @@ void link_line_before(Line* line, Line* before) {
 }
 
 Line* allocate_line(Editor& ed, int size) {
-  Line* line = Line::create(size);
+  Line* line = Line::create(ed.line_pool, size);
   if (!line) {
     notice_forced(ed, "%%Out of memory");
     return nullptr;
   }
-  line->used = size;
+  line->set_used(size);
   return line;
 }
 
@@ -121,7 +121,7 @@ namespace {
 unsigned char* open_gap(Editor& ed, int n) {
   Position& point = ed.point();
   Buffer* buffer = ed.current_buffer;
-  int64_t used = point.line == buffer->header ? 0 : point.line->used;
+  int64_t used = point.line == buffer->header ? 0 : point.line->used();
   if (used + n > LINE_SIZE_LIMIT) {
     // More than any line can hold: refused before anything changes.
     notice_forced(ed, "%%Out of memory");
@@ -134,21 +134,21 @@ unsigned char* open_gap(Editor& ed, int n) {
     }
     Line* line = allocate_line(ed, static_cast<int>(line_size_for(n)));
     if (!line) return nullptr;
-    line->used = n;
+    line->set_used(n);
     mark_changed(ed, WINDOW_EDIT);
     link_line_before(line, buffer->header);
     point = {line, n};
-    return line->text;
+    return line->text();
   }
   Line* line = point.line;
   int offset = point.offset;
   ed.column_cache.forget(line, offset);
-  int64_t new_used = static_cast<int64_t>(line->used) + n;
+  int64_t new_used = static_cast<int64_t>(line->used()) + n;
   if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return nullptr;
   mark_changed(ed, WINDOW_EDIT);
-  unsigned char* text = line->text;
-  std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used - offset));
-  line->used = static_cast<int>(new_used);
+  unsigned char* text = line->text();
+  std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used() - offset));
+  line->set_used(static_cast<int>(new_used));
   Window* current = ed.current_window;
   each_window(ed, [&](Window& window) {
     each_position(window, [&](Position& p, bool is_point) {
@@ -212,9 +212,9 @@ int insert_newline(Editor& ed) {
   Line* before = allocate_line(ed, offset);
   if (!before) return FALSE;
   if (offset > 0) {
-    std::memcpy(before->text, line->text, static_cast<size_t>(offset));
-    std::memmove(line->text, line->text + offset, static_cast<size_t>(line->used - offset));
-    line->used -= offset;
+    std::memcpy(before->text(), line->text(), static_cast<size_t>(offset));
+    std::memmove(line->text(), line->text() + offset, static_cast<size_t>(line->used() - offset));
+    line->set_used(line->used() - offset);
   }
   link_line_before(before, line);
   each_window(ed, [&](Window& window) {
@@ -235,18 +235,18 @@ int join_next_line(Editor& ed) {
   Buffer* buffer = ed.current_buffer;
   if (first == buffer->header) return TRUE;
   if (second == buffer->header) {
-    if (first->used == 0) release_line(ed, first);
+    if (first->used() == 0) release_line(ed, first);
     return TRUE;
   }
-  int first_used = first->used;
+  int first_used = first->used();
   ed.column_cache.forget(first, first_used);
   ed.column_cache.forget(second, -1);
-  int64_t joined = static_cast<int64_t>(first_used) + second->used;
+  int64_t joined = static_cast<int64_t>(first_used) + second->used();
   // The first line keeps its identity, growing to exactly the joined size when needed.
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
-  if (second->used > 0)
-    std::memcpy(first->text + first_used, second->text, static_cast<size_t>(second->used));
-  first->used = static_cast<int>(joined);
+  if (second->used() > 0)
+    std::memcpy(first->text() + first_used, second->text(), static_cast<size_t>(second->used()));
+  first->set_used(static_cast<int>(joined));
   each_window(ed, [&](Window& window) {
     if (window.top_line == second) window.top_line = first;
     each_position(window, [&](Position& p, bool) {
@@ -271,10 +271,10 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
   while (count > 0) {
     if (point.line == buffer->header) return FALSE;
     Line* line = point.line;
-    int chunk = static_cast<int>(std::min<int64_t>(count, line->used - point.offset));
+    int chunk = static_cast<int>(std::min<int64_t>(count, line->used() - point.offset));
     if (chunk == 0) {
       // The end of a last line that holds text has no line break to remove.
-      if (line->next == buffer->header && line->used > 0) return FALSE;
+      if (line->next == buffer->header && line->used() > 0) return FALSE;
       mark_changed(ed, WINDOW_HARD);
       if (join_next_line(ed) != TRUE) return FALSE;
       if (to_kill && kill_save(ed, KillDirection::forward, '\r') != TRUE) return FALSE;
@@ -288,9 +288,9 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
     }
-    unsigned char* text = line->text;
-    std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used - start - chunk));
-    line->used -= chunk;
+    unsigned char* text = line->text();
+    std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used() - start - chunk));
+    line->set_used(line->used() - chunk);
     fix_deletion(ed, line, start, chunk);
     count -= chunk;
   }
@@ -313,9 +313,9 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
     }
-    unsigned char* text = line->text;
-    std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used - point.offset));
-    line->used -= chunk;
+    unsigned char* text = line->text();
+    std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used() - point.offset));
+    line->set_used(line->used() - chunk);
     point.offset -= chunk;
     fix_deletion(ed, line, start, chunk);
     count += chunk;
@@ -330,10 +330,10 @@ int insert_text(Editor& ed, std::string_view text) {
 }
 
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
-  if (offset < 0 || offset >= line.used) return;
+  if (offset < 0 || offset >= line.used()) return;
   if (flag) mark_changed(ed, flag);
   ed.column_cache.forget(&line, offset);
-  line.text[offset] = c;
+  line.text()[offset] = c;
 }
 
 int overwrite_char(Editor& ed, unsigned char c) {
@@ -341,7 +341,7 @@ int overwrite_char(Editor& ed, unsigned char c) {
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
   // always worked here (typing in OVER mode uses the column and $hardtab).
-  if (point.offset < point.line->used &&
+  if (point.offset < point.line->used() &&
       (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
     int status = delete_chars(ed, 1, false);
     if (status != TRUE) return status;
@@ -364,7 +364,7 @@ int overwrite_text(Editor& ed, std::string_view text) {
 int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
-  if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
+  if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());
   link_line_before(line, buffer.header);
   if (buffer.point.line == buffer.header) buffer.point.line = line;
   return TRUE;

@@ -4,7 +4,25 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 #include <new>
+
+#include "system/os.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRINDLEPEN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BRINDLEPEN_ASAN 1
+#endif
+#ifdef BRINDLEPEN_ASAN
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace bp {
 
@@ -15,54 +33,138 @@ const char* const colour_names[COLOUR_COUNT] = {
     "BLACK", "RED",  "GREEN", "YELLOW", "BLUE",    "MAGENTA",  "CYAN",  "GREY",
     "GRAY",  "LRED", "LGREEN", "LYELLOW", "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
-Line* Line::create(int size) noexcept {
+// A block starts with this header; lines follow it. Blocks are aligned to
+// their size, so a line finds its block from its own address.
+struct LinePool::Block {
+  int64_t live = 0;      // lines made here and not destroyed
+  bool current = false;  // the pool still makes lines here
+  size_t filled = 0;     // bytes given out, the header included
+};
+
+namespace {
+
+constexpr size_t BLOCK_SIZE = size_t{1} << 20;
+
+size_t round_up(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
+
+}  // namespace
+
+LinePool::~LinePool() {
+  if (!current_) return;
+  current_->current = false;
+  if (current_->live == 0) unmap_memory(current_, BLOCK_SIZE);
+}
+
+void* LinePool::allocate(size_t bytes) noexcept {
+  bytes = round_up(bytes);
+  if (!current_ || current_->filled + bytes > BLOCK_SIZE) {
+    void* memory = map_memory(BLOCK_SIZE, BLOCK_SIZE);
+    if (!memory) return nullptr;
+    if (current_) {
+      current_->current = false;
+      if (current_->live == 0) unmap_memory(current_, BLOCK_SIZE);
+    }
+    ASAN_UNPOISON_MEMORY_REGION(memory, sizeof(Block));
+    current_ = new (memory) Block;
+    current_->current = true;
+    current_->filled = round_up(sizeof(Block));
+  }
+  void* node = reinterpret_cast<char*>(current_) + current_->filled;
+  ASAN_UNPOISON_MEMORY_REGION(node, bytes);  // the system may give back memory that was poisoned
+  current_->filled += bytes;
+  ++current_->live;
+  return node;
+}
+
+void LinePool::release(void* node) noexcept {
+  // Under AddressSanitizer a destroyed node may not be touched again, as if
+  // it had been freed by itself.
+  ASAN_POISON_MEMORY_REGION(node, sizeof(Line));
+  auto* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(node) & ~(uintptr_t{BLOCK_SIZE} - 1));
+  if (--block->live == 0 && !block->current) unmap_memory(block, BLOCK_SIZE);
+}
+
+Line* Line::create(LinePool& pool, int size) noexcept {
   if (size < 0) return nullptr;
-  void* block = ::operator new(sizeof(Line) + static_cast<size_t>(size), std::nothrow);
-  if (!block) return nullptr;
-  Line* line = new (block) Line;
-  line->capacity = size;
-  line->text = line->inline_text();
+  size_t room = static_cast<size_t>(size);
+  bool fits = sizeof(Line) + room <= LinePool::LARGEST;
+  void* memory = pool.allocate(sizeof(Line) + (fits ? room : 0));
+  if (!memory) return nullptr;
+  Line* line = new (memory) Line;
+  line->word_ = INLINE | (static_cast<uint64_t>(fits ? room : 0) << 32);
+  // A line larger than a block holds keeps its text in storage of its own.
+  if (!fits && !line->grow(size)) {
+    destroy(line);
+    return nullptr;
+  }
   return line;
 }
 
-Line* Line::adopt(unsigned char* text, int used, int capacity) noexcept {
-  Line* line = create(0);
+Line* Line::create_standalone() noexcept {
+  void* memory = ::operator new(sizeof(Line), std::nothrow);
+  if (!memory) return nullptr;
+  Line* line = new (memory) Line;
+  line->word_ = INLINE | STANDALONE;
+  return line;
+}
+
+Line* Line::adopt(LinePool& pool, unsigned char* text, int used, int capacity) noexcept {
+  Line* line = create(pool, 0);
   if (!line) return nullptr;
-  line->text = text;
-  line->used = used;
-  line->capacity = capacity;
+  auto* outside = new (std::nothrow) Outside{text, used, capacity, false};
+  if (!outside) {
+    destroy(line);
+    return nullptr;
+  }
+  line->word_ = reinterpret_cast<uint64_t>(outside);
   return line;
 }
 
 void Line::destroy(Line* line) noexcept {
   if (!line) return;
-  if (line->text != line->inline_text()) std::free(line->text);
+  bool alone = line->standalone();
+  if (!line->inline_form()) {
+    std::free(line->outside()->text);
+    delete line->outside();
+  }
   line->~Line();
-  ::operator delete(line);
+  if (alone) ::operator delete(line);
+  else LinePool::release(line);
+}
+
+void Line::set_used(int used) noexcept {
+  if (inline_form()) word_ = (word_ & ~(uint64_t{0x7FFFFFFF} << 1)) | (static_cast<uint64_t>(used) << 1);
+  else outside()->used = used;
 }
 
 bool Line::grow(int64_t size) noexcept {
+  int capacity = this->size();
   if (size <= capacity) return true;
   if (size > INT_MAX) return false;
   // Half as much again each time, so a line of any length costs constant
   // time per byte typed into it; never less than what was asked.
   int64_t wanted = std::min<int64_t>(std::max<int64_t>(size, capacity + capacity / 2), INT_MAX);
-  unsigned char* bigger = nullptr;
-  if (text != inline_text()) {
+  if (!inline_form()) {
     // Storage of its own grows where it lies when it can (large blocks are remapped, not copied).
-    bigger = static_cast<unsigned char*>(std::realloc(text, static_cast<size_t>(wanted)));
+    auto* bigger = static_cast<unsigned char*>(std::realloc(outside()->text, static_cast<size_t>(wanted)));
     if (!bigger) return false;
-  } else {
-    bigger = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
-    if (!bigger) return false;
-    if (used > 0) std::memcpy(bigger, text, static_cast<size_t>(used));
+    outside()->text = bigger;
+    outside()->capacity = static_cast<int>(wanted);
+    return true;
   }
-  text = bigger;
-  capacity = static_cast<int>(wanted);
+  auto* bigger = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(wanted)));
+  if (!bigger) return false;
+  auto* moved = new (std::nothrow) Outside{bigger, used(), static_cast<int>(wanted), standalone()};
+  if (!moved) {
+    std::free(bigger);
+    return false;
+  }
+  if (moved->used > 0) std::memcpy(bigger, text(), static_cast<size_t>(moved->used));
+  word_ = reinterpret_cast<uint64_t>(moved);
   return true;
 }
 
-Buffer::Buffer() : header(Line::create(0)) {
+Buffer::Buffer() : header(Line::create_standalone()) {
   if (!header) throw std::bad_alloc();
   header->next = header;
   header->prev = header;

@@ -8,33 +8,83 @@
 
 namespace bp {
 
-// One line of text without terminator. A line is made as one allocation
-// holding the node and its first text, so a big file costs little more than
-// its bytes. When the text outgrows that room it moves to storage of its
-// own, but the node stays put, so positions held elsewhere never dangle.
+class LinePool;
+
+// One line of text without terminator: 24 bytes, its text following it in
+// the same storage. Lines are made in large blocks (a LinePool), so a line
+// read from a file costs its bytes and this node, with no allocator header.
+// When the text outgrows its room it moves to storage of its own, but the
+// node stays put, so positions held elsewhere never dangle.
 struct Line {
   Line* next = nullptr;
   Line* prev = nullptr;
-  int used = 0;      // bytes in use
-  int capacity = 0;  // the line's size: bytes of text it can hold
-  unsigned char* text = nullptr;
 
   // A line with room for size bytes, used bytes 0; none when memory is short.
-  static Line* create(int size) noexcept;
-  static void destroy(Line* line) noexcept;
+  static Line* create(LinePool& pool, int size) noexcept;
+  // A line allocated by itself, for a buffer's header.
+  static Line* create_standalone() noexcept;
   // A line that takes over text allocated with malloc; none when memory is short.
-  static Line* adopt(unsigned char* text, int used, int capacity) noexcept;
+  static Line* adopt(LinePool& pool, unsigned char* text, int used, int capacity) noexcept;
+  static void destroy(Line* line) noexcept;
+
+  // Bytes in use.
+  int used() const { return inline_form() ? static_cast<int>((word_ >> 1) & 0x7FFFFFFF) : outside()->used; }
+  void set_used(int used) noexcept;
+  // The bytes the line can hold without growing.
+  int size() const { return inline_form() ? static_cast<int>((word_ >> 32) & 0x7FFFFFFF) : outside()->capacity; }
+  unsigned char* text() { return inline_form() ? reinterpret_cast<unsigned char*>(this + 1) : outside()->text; }
+  const unsigned char* text() const {
+    return inline_form() ? reinterpret_cast<const unsigned char*>(this + 1) : outside()->text;
+  }
+  unsigned char at(int offset) const { return text()[offset]; }
+  std::string str() const {
+    return std::string(reinterpret_cast<const char*>(text()), static_cast<size_t>(used()));
+  }
   // Makes room for at least size bytes; false when memory is short.
   bool grow(int64_t size) noexcept;
 
-  int size() const { return capacity; }
-  unsigned char at(int offset) const { return text[offset]; }
-  std::string str() const { return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(used)); }
-
  private:
+  // Text that has moved out of the node's storage.
+  struct Outside {
+    unsigned char* text;
+    int used;
+    int capacity;
+    bool standalone;
+  };
+  static constexpr uint64_t INLINE = 1;
+  static constexpr uint64_t STANDALONE = uint64_t{1} << 63;
+
   Line() = default;
   ~Line() = default;
-  unsigned char* inline_text() { return reinterpret_cast<unsigned char*>(this + 1); }
+  bool inline_form() const { return word_ & INLINE; }
+  Outside* outside() const { return reinterpret_cast<Outside*>(word_); }
+  bool standalone() const { return inline_form() ? (word_ & STANDALONE) != 0 : outside()->standalone; }
+
+  // Inline: bit 0 set, the bytes used in bits 1-31, the room in bits 32-62,
+  // bit 63 for a line allocated by itself. Otherwise a pointer to Outside.
+  uint64_t word_ = INLINE;
+};
+static_assert(sizeof(Line) == 24, "a line's node is three words");
+
+// The blocks lines are made in. A block goes back to the system when its
+// last line is destroyed.
+class LinePool {
+ public:
+  LinePool() = default;
+  ~LinePool();
+  LinePool(const LinePool&) = delete;
+  LinePool& operator=(const LinePool&) = delete;
+
+  // Room for a node and bytes of text after it; none when memory is short.
+  void* allocate(size_t bytes) noexcept;
+  // Gives back a node's room.
+  static void release(void* node) noexcept;
+  // The largest node and text that a block holds.
+  static constexpr size_t LARGEST = 64 * 1024;
+
+ private:
+  struct Block;
+  Block* current_ = nullptr;
 };
 
 struct Position {
