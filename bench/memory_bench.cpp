@@ -3,6 +3,8 @@
 // then what is given back when the buffer is deleted.
 //
 //   memory_bench [DIRECTORY]   (default /tmp; needs 100 MB free)
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,6 +61,24 @@ void measure(const std::string& file, const char* what, long lines, long bytes) 
   std::printf("%-28s after deleting the buffer: %7.1f MiB resident\n", "", (resident_kb() - before) / 1024.0);
 }
 
+// Peak resident memory of another editor opening the same file, when one
+// is installed: the figure to stand beside.
+void compare_with_vim(const std::string& file) {
+  if (::access("/usr/bin/vim", X_OK) != 0) return;
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/usr/bin/vim", "vim", "-u", "NONE", "-N", "-n", "-es", "-c", "q!", file.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%-28s vim opens it in %.3f s, peak %7.1f MiB resident\n", "", seconds, usage.ru_maxrss / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +96,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20; ++i) out << newlines;
   }
   measure(lines, "1,000,000 lines of 80 bytes", 1000000, 80000000);
+  compare_with_vim(lines);
   measure(empty, "20,000,000 empty lines", 20000000, 20000000);
+  compare_with_vim(empty);
   ::unlink(lines.c_str());
   ::unlink(empty.c_str());
   return 0;
