@@ -19,25 +19,12 @@
 #include "commands/words.h"
 #include "core/command_loop.h"
 #include "core/editor.h"
+#include "quiet_console.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
 
 namespace {
-
-class QuietConsole : public bp::Console {
- public:
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t) override {}
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return false; }
-  bool size(int& rows, int& cols) override {
-    rows = 25;
-    cols = 80;
-    return true;
-  }
-};
 
 double seconds_of(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
@@ -78,7 +65,7 @@ int main(int argc, char** argv) {
   write_lines(plain, false);
   write_lines(tabbed, true);
 
-  QuietConsole console;
+  bench_support::QuietConsole console;
   bp::Editor ed(console);
   bp::create_editor_state(ed);
   double read_seconds = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });

@@ -15,20 +15,12 @@
 #include <string>
 
 #include "core/editor.h"
+#include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "text/line_edit.h"
 
 namespace {
-
-class QuietConsole : public bp::Console {
- public:
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t) override {}
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return false; }
-};
 
 struct Run {
   double seconds = 0;
@@ -63,7 +55,7 @@ Run editor(const std::string& file, const std::string& copy, bool write_back, do
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return {};
   Run run = in_child([&] {
-    QuietConsole console;
+    bench_support::QuietConsole console;
     bp::Editor ed(console);
     bp::create_editor_state(ed);
     auto start = std::chrono::steady_clock::now();

@@ -14,26 +14,12 @@
 #include "commands/motion.h"
 #include "core/command_loop.h"
 #include "core/editor.h"
+#include "quiet_console.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
 
 namespace {
-
-class BenchConsole : public bp::Console {
- public:
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t) override {}
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return pasting; }
-  bool size(int& rows, int& cols) override {
-    rows = 25;
-    cols = 80;
-    return true;
-  }
-  bool pasting = false;
-};
 
 double seconds_of(const std::function<void()>& work) {
   auto start = std::chrono::steady_clock::now();
@@ -55,7 +41,7 @@ int main(int argc, char** argv) {
   std::string directory = argc > 1 ? argv[1] : "/tmp";
   std::printf("typing into one line as a paste arrives\n");
   for (int kilobytes : {100, 200, 400, 800}) {
-    BenchConsole console;
+    bench_support::QuietConsole console;
     bp::Editor ed(console);
     bp::create_editor_state(ed);
     console.pasting = true;
@@ -70,7 +56,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200; ++i) out << chunk;
     out << '\n';
   }
-  BenchConsole console;
+  bench_support::QuietConsole console;
   bp::Editor ed(console);
   bp::create_editor_state(ed);
   bp::read_into_buffer(ed, file, false);

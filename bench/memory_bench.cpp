@@ -14,20 +14,12 @@
 
 #include "commands/buffer_commands.h"
 #include "core/editor.h"
+#include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "text/buffers.h"
 
 namespace {
-
-class QuietConsole : public bp::Console {
- public:
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t) override {}
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return false; }
-};
 
 long resident_kb() {
   std::ifstream status("/proc/self/status");
@@ -42,7 +34,7 @@ long resident_kb() {
 }
 
 void measure(const std::string& file, const char* what, long lines, long bytes) {
-  QuietConsole console;
+  bench_support::QuietConsole console;
   bp::Editor ed(console);
   bp::create_editor_state(ed);
   long before = resident_kb();

@@ -20,14 +20,6 @@ namespace bp {
 
 namespace {
 
-bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
-
-// Starts a new kill unless the previous command killed too, and says that
-// this one kills.
-void begin_kill(Editor& ed) {
-  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
-  ed.this_command_flags |= CMD_KILL;
-}
 
 // A text read on the message line and ended by the search terminator, so
 // that a typed Return becomes part of it.
@@ -230,14 +222,14 @@ int delete_blank_lines(Editor& ed, bool, int) {
 int delete_next_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_previous_character(ed, f, opposite(n));
-  if (f) begin_kill(ed);
+  if (f) kill_begin(ed);
   return delete_chars(ed, n, f);
 }
 
 int delete_previous_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_next_character(ed, f, opposite(n));
-  if (f) begin_kill(ed);
+  if (f) kill_begin(ed);
   int status = backward_character(ed, f, n);
   if (status != TRUE) return status;
   return delete_chars(ed, n, f);
@@ -251,7 +243,7 @@ int insert_space(Editor& ed, bool f, int n) {
 
 int kill_to_end_of_line(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
-  begin_kill(ed);
+  kill_begin(ed);
   Position point = ed.point();
   Line* header = ed.current_buffer->header;
   int64_t amount = 0;

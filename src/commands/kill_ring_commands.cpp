@@ -9,7 +9,7 @@
 namespace bp {
 
 int yank(Editor& ed, bool, int n) {
-  if (ed.current_buffer->modes & MODE_VIEW) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   KillRing& ring = ed.kill_ring;
   if (ring.current().empty()) {

@@ -19,14 +19,8 @@ namespace bp {
 
 namespace {
 
-bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 int tab_width(Editor& ed) { return ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab; }
-
-void begin_kill(Editor& ed) {
-  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
-  ed.this_command_flags |= CMD_KILL;
-}
 
 // Calls visit(line, offset) for every character of the region; a line end
 // comes as offset == line->used().
@@ -172,7 +166,7 @@ int kill_region(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
-  begin_kill(ed);
+  kill_begin(ed);
   ed.point() = {region.line, region.offset};
   ed.current_window->flags |= WINDOW_MOVE;
   return delete_chars(ed, region.size, true);
@@ -181,7 +175,7 @@ int kill_region(Editor& ed, bool, int) {
 int copy_region(Editor& ed, bool, int) {
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
-  begin_kill(ed);
+  kill_begin(ed);
   int status = walk_region(region, [&](Line* line, int offset) {
     return kill_save(ed, KillDirection::forward, offset < line->used() ? line->at(offset) : '\r');
   });

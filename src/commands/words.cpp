@@ -22,17 +22,11 @@ namespace bp {
 
 namespace {
 
-bool in_view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 bool forward(Editor& ed) { return forward_character(ed, false, 1) == TRUE; }
 bool backward(Editor& ed) { return backward_character(ed, false, 1) == TRUE; }
 bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used(); }
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
 int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset); }
-
-void begin_kill(Editor& ed) {
-  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
-  ed.this_command_flags |= CMD_KILL;
-}
 
 void show_from_first_column(Editor& ed) {
   Window& window = *ed.current_window;
@@ -157,7 +151,7 @@ int case_word_capitalize(Editor& ed, bool, int n) {
 int delete_next_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
-  begin_kill(ed);
+  kill_begin(ed);
   Position start = ed.point();
   int64_t count = 0;
   auto step = [&]() {
@@ -192,7 +186,7 @@ int delete_next_word(Editor& ed, bool, int n) {
 int delete_previous_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n <= 0) return FALSE;
-  begin_kill(ed);
+  kill_begin(ed);
   if (!backward(ed)) return FALSE;
   int64_t count = 0;
   bool at_start = false;

@@ -227,7 +227,7 @@ int read_file(Editor& ed, bool, int) {
 
 int insert_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
-  if (ed.current_buffer->modes & MODE_VIEW) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   auto name = ask_file(ed, "Insert file");
   if (!name) return FALSE;
   Line* before = ed.point().line->prev;

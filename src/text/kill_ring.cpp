@@ -31,6 +31,11 @@ void KillSlot::clear() {
 
 void kill_clear(Editor& ed) { ed.kill_ring.current().clear(); }
 
+void kill_begin(Editor& ed) {
+  if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
+  ed.this_command_flags |= CMD_KILL;
+}
+
 void kill_start_new(Editor& ed) {
   ed.kill_ring.kill_index = (ed.kill_ring.kill_index + 1) % KILL_SLOTS;
   kill_clear(ed);

@@ -11,6 +11,10 @@ enum class KillDirection { forward, backward };
 void kill_clear(Editor& ed);
 // Moves to the next slot and empties it: the start of a new series of kills.
 void kill_start_new(Editor& ed);
+// A command that kills calls this first: a new series of kills starts
+// unless the previous command killed too, and the next command will know
+// that this one did.
+void kill_begin(Editor& ed);
 // Adds one character at the end (forward) or the start (backward) of the current slot.
 int kill_save(Editor& ed, KillDirection direction, unsigned char c);
 

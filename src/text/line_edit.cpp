@@ -26,7 +26,6 @@ void each_position(Window& window, F f) {
   for (Position& mark : window.marks) f(mark, false);
 }
 
-bool view_mode(Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 
 // Grows a line's storage in place; false (after the message) on exhaustion.
 bool grow_line(Editor& ed, Line& line, int64_t size) {
@@ -162,7 +161,7 @@ unsigned char* open_gap(Editor& ed, int n) {
 }  // namespace
 
 int linsert(Editor& ed, int n, unsigned char c) {
-  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (n < 0) return FALSE;
   unsigned char* gap = open_gap(ed, n);
@@ -172,7 +171,7 @@ int linsert(Editor& ed, int n, unsigned char c) {
 }
 
 int insert_bytes(Editor& ed, std::string_view run) {
-  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (run.empty()) return TRUE;
   if (run.size() > static_cast<size_t>(INT_MAX)) {
     notice_forced(ed, "%%Out of memory");
@@ -204,7 +203,7 @@ bool room_for_lines(Editor& ed, int64_t count) {
 }
 
 int insert_newline(Editor& ed) {
-  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   mark_changed(ed, WINDOW_HARD);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
@@ -229,7 +228,7 @@ int insert_newline(Editor& ed) {
 }
 
 int join_next_line(Editor& ed) {
-  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* first = ed.point().line;
   Line* second = first->next;
   Buffer* buffer = ed.current_buffer;
@@ -265,7 +264,7 @@ int join_next_line(Editor& ed) {
 }
 
 int delete_chars(Editor& ed, int64_t count, bool to_kill) {
-  if (view_mode(ed)) return refuse_in_view_mode(ed);
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer* buffer = ed.current_buffer;
   Position& point = ed.point();
   while (count > 0) {

@@ -5,6 +5,8 @@
 
 namespace bp {
 
+bool in_view_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
+
 int refuse_in_view_mode(Editor& ed) {
   ed.term.beep();
   notice(ed, "[Key illegal in VIEW mode]");

@@ -5,6 +5,8 @@
 
 namespace bp {
 
+// True when the current buffer is in VIEW mode.
+bool in_view_mode(const Editor& ed);
 // Beeps, says "[Key illegal in VIEW mode]", FALSE.
 int refuse_in_view_mode(Editor& ed);
 // Beeps, says "[That command is RESTRICTED]", FALSE.
