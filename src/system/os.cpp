@@ -176,6 +176,16 @@ void* map_memory(size_t bytes, size_t alignment) {
 void unmap_memory(void* memory, size_t bytes) { ::munmap(memory, bytes); }
 
 int64_t available_memory() {
+  // MemAvailable counts the page cache the system would give up; free
+  // pages alone would refuse far too early on a busy machine.
+  std::string meminfo;
+  if (read_whole_file("/proc/meminfo", meminfo)) {
+    size_t at = meminfo.find("MemAvailable:");
+    if (at != std::string::npos) {
+      long long kilobytes = std::atoll(meminfo.c_str() + at + 13);
+      if (kilobytes > 0) return static_cast<int64_t>(kilobytes) * 1024;
+    }
+  }
   long pages = ::sysconf(_SC_AVPHYS_PAGES);
   long page_size = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page_size <= 0) return INT64_MAX;  // not known: nothing is refused for it

@@ -196,8 +196,10 @@ int insert_lines(Editor& ed, std::string_view text) {
 }
 
 bool room_for_lines(Editor& ed, int64_t count) {
-  constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 16;  // the node and its allocation
-  if (count <= available_memory() / line_cost) return true;
+  // Lines are numbered with an int, and point's own line takes a number too.
+  constexpr int64_t most_lines = INT_MAX - 1;
+  constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 8;  // the node and its text's rounding
+  if (count <= most_lines && count <= available_memory() / line_cost) return true;
   notice_forced(ed, "%%Out of memory");
   return false;
 }
