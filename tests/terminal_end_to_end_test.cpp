@@ -313,7 +313,7 @@ TEST(Terminal, HangUpKeepsUnsavedText) {
 // terminal as it was found and the unsaved text in a .save file.
 TEST(Terminal, EverySignalThatEndsTheEditorGivesTheTerminalBackAndKeepsTheText) {
   for (int signal_number : {SIGTERM, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSEGV,
-                            SIGABRT}) {
+                            SIGABRT, SIGRTMIN + 3}) {
     PtyEditor e;
     ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
     e.send("unsaved");

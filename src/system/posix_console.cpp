@@ -17,7 +17,6 @@ namespace bp {
 
 namespace {
 
-
 constexpr char enter_sequence[] = "\x1b[?1049h";
 constexpr char leave_sequence[] = "\x1b[0m\x1b[?1049l";
 constexpr char mouse_off[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
@@ -175,6 +174,8 @@ void install_handlers() {
   ::sigaction(SIGWINCH, &action, nullptr);
   action.sa_handler = on_ending;
   for (int s : ending_signals) ::sigaction(s, &action, nullptr);
+  // The real-time signals end a process by default too.
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ::sigaction(s, &action, nullptr);
   action.sa_handler = on_suspend;
   ::sigaction(SIGTSTP, &action, nullptr);
   action.sa_handler = on_continue;
@@ -193,6 +194,7 @@ void remove_handlers() {
   ::signal(SIGTSTP, SIG_DFL);
   ::signal(SIGCONT, SIG_DFL);
   for (int s : ending_signals) ::signal(s, SIG_DFL);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) ::signal(s, SIG_DFL);
   for (int s : fault_signals) ::signal(s, SIG_DFL);
 }
 
