@@ -24,6 +24,7 @@ namespace {
 // A text read on the message line and ended by the search terminator, so
 // that a typed Return becomes part of it.
 int ask_text(Editor& ed, const char* prompt, std::string& text) {
+  if (ed.macro.executing) return take_line_reply(ed, text, 129);
   if (ed.message.discmd) message_write(ed, "%s", prompt);
   return read_reply(ed, text, 129, ed.search_terminator);
 }

@@ -12,6 +12,7 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "display/display.h"
+#include "macro/variables.h"
 #include "windows/windows.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
@@ -74,9 +75,9 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"describe-bindings", stand_in<40>, false},
     {"describe-functions", stand_in<41>, false},
     {"describe-key", stand_in<42>, false},
-    {"describe-variables", stand_in<43>, false},
+    {"describe-variables", describe_variables, true},
     {"detab-region", detab_region, true},
-    {"display", stand_in<45>, false},
+    {"display", display, true},
     {"end-macro", stand_in<46>, false},
     {"end-of-file", end_of_file, true},
     {"end-of-line", end_of_line, true},
@@ -205,7 +206,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"search-forward", stand_in<171>, false},
     {"search-reverse", stand_in<172>, false},
     {"select-buffer", select_buffer, true},
-    {"set", stand_in<174>, false},
+    {"set", set, true},
     {"set-encryption-key", stand_in<175>, false},
     {"set-fill-column", set_fill_column, true},
     {"set-mark", set_mark, true},

@@ -5,11 +5,13 @@
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "display/message_line.h"
+#include "macro/tokens.h"
 
 namespace bp {
 
 Editor::Editor(Console& console) : term(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
+  evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
   keys.meta_prefix = meta_prefix;
   keys.ctlx_prefix = ctlx_prefix;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,13 @@ struct KeyState {
   int y_position = 0;
 };
 
+// The command line being run by the macro language.
+struct MacroState {
+  bool executing = false;  // prompts take their replies from the line, not the keyboard
+  std::string line;        // the line being run
+  size_t cursor = 0;       // where its next token starts
+};
+
 // A user variable: a name and, once assigned, a value.
 struct UserVariable {
   std::string name;
@@ -102,6 +110,7 @@ struct Editor {
   BindingTable bindings;
   Hooks hooks;
   std::vector<UserVariable> user_variables;
+  MacroState macro;
 
   // The command loop.
   bool exit_requested = false;
@@ -142,6 +151,10 @@ struct Editor {
   std::span<const CommandEntry> commands;
   // The command of that name; none when there is none.
   CommandFunction command_named(std::string_view name) const;
+
+  // The value of a token of a command line, none when it has none;
+  // installed by the editor for the prompts, below the macro language.
+  std::function<std::optional<std::string>(const std::string& token)> evaluate_token;
 
   // Shows a message, as it stands, on the message line; installed by the
   // editor for the layers below the message line (text/notices.h).

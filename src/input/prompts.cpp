@@ -7,6 +7,7 @@
 #include "display/message_line.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
+#include "input/line_tokens.h"
 #include "input/pop_up.h"
 #include "text/refusals.h"
 #include "system/os.h"
@@ -184,6 +185,19 @@ void write_prompt(Editor& ed, Completion kind, const std::string& prompt, const 
 
 }  // namespace
 
+int take_line_reply(Editor& ed, std::string& reply, int size) {
+  MacroState& macro = ed.macro;
+  std::string token = next_token(macro.line, macro.cursor, static_cast<size_t>(size > 0 ? size : 1));
+  auto value = ed.evaluate_token ? ed.evaluate_token(token) : std::optional<std::string>(token);
+  if (!value) {
+    reply = token;
+    return FALSE;
+  }
+  reply = *value;
+  if (size > 0 && reply.size() > static_cast<size_t>(size - 1)) reply.resize(static_cast<size_t>(size - 1));
+  return TRUE;
+}
+
 void echo_input(Editor& ed, const std::string& text) {
   if (ed.message.disinp) message_put_text(ed, text);
 }
@@ -205,6 +219,8 @@ int prompt_yes_no(Editor& ed, const std::string& text) {
 }
 
 int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size) {
+  // A command run from a command line takes its reply from the line.
+  if (ed.macro.executing) return take_line_reply(ed, reply, size);
   if (ed.message.discmd) message_write(ed, "%s", prompt);
   else move_cursor(ed, ed.term.rows, 0);
   return read_reply(ed, reply, size, ctrl_key('M'));
@@ -259,6 +275,11 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
 
 std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
                                                   Completion kind, int size) {
+  if (ed.macro.executing) {
+    std::string reply;
+    if (take_line_reply(ed, reply, size) != TRUE) return std::nullopt;
+    return reply;
+  }
   write_prompt(ed, kind, prompt, fallback, "");
   ReplyOnMessageLine waiting(ed);
   std::string reply;

@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "macro/tokens.h"
 #include "macro/values.h"
 #include "system/os.h"
 
@@ -21,22 +22,29 @@ std::string trim(const std::string& text) {
 int run_command_line(Editor& ed, const std::string& raw) {
   std::string line = trim(raw);
   if (line.empty() || line[0] == ';') return TRUE;
+  MacroState saved = ed.macro;
+  ed.macro.line = line;
+  ed.macro.cursor = 0;
   bool f = false;
   int n = 1;
-  size_t space = line.find_first_of(" \t");
-  std::string word = line.substr(0, space);
-  if (!word.empty() && (word[0] == '-' || (word[0] >= '0' && word[0] <= '9'))) {
+  std::string word = next_token(ed.macro.line, ed.macro.cursor);
+  if (token_class(word) != TokenClass::command) {
+    // A count first: evaluated, then the command's name.
     f = true;
-    n = text_to_integer(word);
-    line = trim(space == std::string::npos ? std::string() : line.substr(space));
-    word = line.substr(0, line.find_first_of(" \t"));
+    n = text_to_integer(evaluate_token(ed, word).value_or(""));
+    word = next_token(ed.macro.line, ed.macro.cursor);
   }
   CommandFunction command = ed.command_named(word);
+  int status = FALSE;
   if (!command) {
     message_write(ed, "[No such command]");
-    return FALSE;
+  } else {
+    // The command's prompts take their replies from the rest of the line.
+    ed.macro.executing = true;
+    status = command(ed, f, n);
   }
-  return command(ed, f, n);
+  ed.macro = saved;
+  return status;
 }
 
 int run_buffer(Editor& ed, Buffer& buffer) {

@@ -3,7 +3,14 @@
 #include <cstring>
 
 #include "core/editor.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "input/pop_up.h"
+#include "input/prompts.h"
+#include "macro/tokens.h"
 #include "macro/values.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
 
 namespace bp {
 
@@ -28,7 +35,7 @@ int* integer_variable(Editor& ed, int index) {
 
 }  // namespace
 
-VariableRef find_variable(Editor& ed, const std::string& name) {
+VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) {
   if (name.empty()) return {};
   std::string rest = name.substr(1);
   if (name[0] == '$') {
@@ -37,12 +44,19 @@ VariableRef find_variable(Editor& ed, const std::string& name) {
     return {};
   }
   if (name[0] == '%') {
+    if (rest.size() > USER_VARIABLE_NAME_LIMIT) rest.resize(USER_VARIABLE_NAME_LIMIT);
+    if (rest.empty()) return {};
     auto& slots = ed.user_variables;
     for (size_t i = 0; i < slots.size(); ++i)
       if (slots[i].name == rest) return {VariableKind::user, static_cast<int>(i)};
     if (static_cast<int>(slots.size()) >= USER_VARIABLE_SLOTS) return {};
     slots.push_back({rest, false, {}});
     return {VariableKind::user, static_cast<int>(slots.size() - 1)};
+  }
+  if (name[0] == '&' && name.compare(1, 3, "ind") == 0) {
+    // The name is the value of the next token of the line.
+    std::string token = next_token(ed.macro.line, ed.macro.cursor, capacity);
+    return find_variable(ed, evaluate_token(ed, token).value_or(""), capacity);
   }
   return {};
 }
@@ -82,6 +96,86 @@ std::string read_variable(Editor& ed, VariableRef ref) {
       break;
   }
   return "ERROR";
+}
+
+std::string read_user_variable(Editor& ed, const std::string& name) {
+  std::string cut = name.substr(0, USER_VARIABLE_NAME_LIMIT);
+  for (const UserVariable& slot : ed.user_variables)
+    if (slot.name == cut) return slot.has_value ? slot.value : "ERROR";
+  return "ERROR";
+}
+
+namespace {
+
+// The name set and display work on: the next token of a running line, as
+// it stands, or a reply at the keyboard.
+int ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
+  if (ed.macro.executing) {
+    name = next_token(ed.macro.line, ed.macro.cursor, 11);
+    return TRUE;
+  }
+  return prompt_reply(ed, prompt, name, 11);
+}
+
+}  // namespace
+
+int set(Editor& ed, bool f, int n) {
+  std::string name;
+  int status = ask_variable_name(ed, "Variable to set: ", name);
+  if (status != TRUE) return status;
+  VariableRef ref = find_variable(ed, name);
+  if (ref.kind == VariableKind::none) {
+    message_write(ed, "%%No such variable as '%s'", name);
+    return FALSE;
+  }
+  std::string value;
+  if (f) {
+    value = integer_to_text(n);
+  } else if (ed.macro.executing) {
+    next_argument(ed, value);  // a token without a value gives its own text
+  } else {
+    status = prompt_reply(ed, "Value: ", value, static_cast<int>(TOKEN_LIMIT + 1));
+    if (status == ABORT) return ABORT;
+  }
+  return assign_variable(ed, ref, value);
+}
+
+int display(Editor& ed, bool, int) {
+  std::string name;
+  int status = ask_variable_name(ed, "Variable to display: ", name);
+  if (status != TRUE) return status;
+  if (find_variable(ed, name).kind == VariableKind::none) {
+    message_write(ed, "%%No such variable as '%s'", name);
+    return FALSE;
+  }
+  std::string value = evaluate_token(ed, name).value_or("");
+  message_force(ed, "%s = %s", name, value);
+  update_display(ed, true);
+  return TRUE;
+}
+
+int describe_variables(Editor& ed, bool, int) {
+  Buffer* list = find_buffer(ed, "Variable list", true, BUFFER_INVISIBLE);
+  if (!list || clear_buffer(ed, *list) != TRUE) {
+    message_write(ed, "Can not display variable list");
+    return FALSE;
+  }
+  message_write(ed, "[Building variable list]");
+  auto line = [](char sign, const std::string& name, const std::string& value) {
+    std::string text(1, sign);
+    text += name;
+    if (text.size() < 14) text.resize(14, ' ');
+    return text + value;
+  };
+  for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
+    if (append_line(ed, *list, line('$', environment_names[i], read_variable(ed, {VariableKind::environment, i}))) != TRUE)
+      return FALSE;
+  if (append_line(ed, *list, "") != TRUE) return FALSE;
+  for (const UserVariable& slot : ed.user_variables)
+    if (append_line(ed, *list, line('%', slot.name, slot.has_value ? slot.value : "ERROR")) != TRUE) return FALSE;
+  int status = pop_up_buffer(ed, *list);
+  message_erase(ed);
+  return status;
 }
 
 }  // namespace bp

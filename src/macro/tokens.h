@@ -1,0 +1,27 @@
+// Tokens of a command line: how one is cut, what class its first character
+// gives it, and what value it stands for.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/status.h"
+#include "input/line_tokens.h"
+
+namespace bp {
+
+enum class TokenClass { nil, argument, buffer, variable, environment, function, directive, label, literal, string, command };
+
+TokenClass token_class(std::string_view token);
+// The value a token stands for; none for a directive, a label, a buffer
+// that does not exist or an interactive argument the user aborted.
+std::optional<std::string> evaluate_token(Editor& ed, const std::string& token);
+// Cuts the next token of the running command line and evaluates it into
+// area: TRUE, or FALSE with the raw token left in area when it has no value.
+int next_argument(Editor& ed, std::string& area, size_t capacity = TOKEN_LIMIT + 1);
+// Doubles every "%", so a message format shows the text as it is.
+std::string escape_percent(std::string_view text);
+
+}  // namespace bp
