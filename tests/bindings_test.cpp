@@ -57,22 +57,12 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
       "apropos", "begin-macro", "bind-to-key", "cycle-screens", "delete-screen", "describe-bindings",
-      "describe-functions", "describe-key", "end-macro", "execute-buffer", "execute-command-line",
-      "execute-file", "execute-macro", "execute-macro-1", "execute-macro-10", "execute-macro-11",
-      "execute-macro-12", "execute-macro-13", "execute-macro-14", "execute-macro-15", "execute-macro-16",
-      "execute-macro-17", "execute-macro-18", "execute-macro-19", "execute-macro-2", "execute-macro-20",
-      "execute-macro-21", "execute-macro-22", "execute-macro-23", "execute-macro-24", "execute-macro-25",
-      "execute-macro-26", "execute-macro-27", "execute-macro-28", "execute-macro-29", "execute-macro-3",
-      "execute-macro-30", "execute-macro-31", "execute-macro-32", "execute-macro-33", "execute-macro-34",
-      "execute-macro-35", "execute-macro-36", "execute-macro-37", "execute-macro-38", "execute-macro-39",
-      "execute-macro-4", "execute-macro-40", "execute-macro-5", "execute-macro-6", "execute-macro-7",
-      "execute-macro-8", "execute-macro-9", "execute-named-command", "execute-procedure", "execute-program",
-      "filter-buffer", "find-screen", "help", "hunt-backward", "hunt-forward", "i-shell",
-      "incremental-search", "list-screens", "macro-to-key", "mouse-move", "mouse-move-down", "mouse-move-up",
-      "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command", "query-replace-string",
-      "rename-screen", "replace-string", "reverse-incremental-search", "run", "search-forward",
-      "search-reverse", "set-encryption-key", "shell-command", "source", "store-macro", "store-procedure",
-      "unbind-key"};
+      "describe-functions", "describe-key", "end-macro", "execute-macro", "execute-program", "filter-buffer",
+      "find-screen", "help", "hunt-backward", "hunt-forward", "i-shell", "incremental-search", "list-screens",
+      "macro-to-key", "mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down",
+      "mouse-region-up", "mouse-resize-screen", "pipe-command", "query-replace-string", "rename-screen",
+      "replace-string", "reverse-incremental-search", "search-forward", "search-reverse",
+      "set-encryption-key", "shell-command", "unbind-key"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

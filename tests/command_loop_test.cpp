@@ -114,15 +114,15 @@ TEST(PrefixKeys, CarryTheArgumentAndUpperCaseTheLetter) {
   s.type("ESC");
   EXPECT_EQ(s.ed.pending_prefix, KEY_META);
   EXPECT_EQ(s.ed.last_command_flags, CMD_KILL);
-  s.type("C-x");
+  s.type("C-x set-fill-column RET");  // M-^X: execute-command-line
   EXPECT_EQ(s.ed.pending_prefix, 0);
-  EXPECT_EQ(s.message(), "[execute-command-line is not built yet]");
+  EXPECT_EQ(s.message(), "[Fill column is 1]");
 }
 
 TEST(PrefixKeys, MetaLetterRunsTheUpperCaseBinding) {
   Session s;
-  s.type("ESC x");
-  EXPECT_EQ(s.message(), "[execute-named-command is not built yet]");
+  s.type("C-u 30 ESC x set-fill-column RET");  // M-X: execute-named-command, with the count
+  EXPECT_EQ(s.message(), "[Fill column is 30]");
 }
 
 TEST(SelfInsert, TypesCharactersWithCounts) {

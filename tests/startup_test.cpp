@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "core/startup.h"
 #include "core/startup_files.h"
+#include "files/file_search.h"
 #include "macro/variables.h"
 #include "scratch.h"
 #include "session.h"

@@ -255,10 +255,13 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   e.send("\x1b");  // a lone ESC, then x after a pause: M-X
   e.read_some(150);
   e.send("x");
-  ASSERT_TRUE(e.row_is(24, "[execute-named-command is not built yet]"));
+  ASSERT_TRUE(e.row_is(24, ":"));  // execute-named-command asks for a name
+  e.send("\x07");
+  ASSERT_TRUE(e.row_is(24, "[Aborted]"));
   e.send("b\x1bx");  // ESC x together: the same
+  ASSERT_TRUE(e.row_is(24, ":"));
+  e.send("\x07");
   ASSERT_TRUE(e.row_is(0, "ab"));
-  ASSERT_TRUE(e.row_is(24, "[execute-named-command is not built yet]"));
   e.send("\x1b[<0;5;3M");  // a left press at column 4, row 2: MSa
   ASSERT_TRUE(e.row_is(24, "[mouse-move-down is not built yet]"));
   e.send("\x1b[15~");  // F5: bound to nothing

@@ -78,9 +78,13 @@ struct KeyState {
 
 // The command line being run by the macro language.
 struct MacroState {
-  bool executing = false;  // prompts take their replies from the line, not the keyboard
-  std::string line;        // the line being run
-  size_t cursor = 0;       // where its next token starts
+  bool executing = false;          // prompts take their replies from the line, not the keyboard
+  std::string line;                // the line being run
+  size_t cursor = 0;               // where its next token starts
+  int skip_depth = 0;              // open !if levels whose body is skipped
+  bool storing = false;            // lines run are stored into store_target instead
+  Buffer* store_target = nullptr;  // the procedure or numbered macro being stored
+  int depth = 0;                   // buffers running one inside another
 };
 
 // A user variable: a name and, once assigned, a value.
@@ -111,6 +115,9 @@ struct Editor {
   Hooks hooks;
   std::vector<UserVariable> user_variables;
   MacroState macro;
+  // Positions held outside the windows (where a running macro stands); the
+  // line primitives move them off lines they take away.
+  std::vector<Position*> held_positions;
 
   // The command loop.
   bool exit_requested = false;

@@ -11,10 +11,6 @@ namespace bp {
 constexpr const char* default_startup_file = "brind.rc";
 constexpr const char* help_file = "brind.hlp";
 
-// The name under which the file can be read: a name with a "/" as it
-// stands; else $HOME (when use_home), the current directory, each $PATH
-// directory, then the editor's shared directories.
-std::optional<std::string> find_on_path(const std::string& name, bool use_home);
 // Runs a file of command lines found along the path; a missing file is TRUE.
 // An empty name runs "brind.rc"; a name without "." gets ".cmd".
 int run_startup_file(Editor& ed, const std::string& name);

@@ -8,6 +8,16 @@ namespace bp {
 void message_put_char(Editor& ed, unsigned char c) {
   TerminalDriver& term = ed.term;
   MessageState& message = ed.message;
+  if (c == '\n') {
+    // A line feed scrolls the screen up a row: messages written after it
+    // stand below the one before (reports of nested macro runs).
+    term.put_raw_newline();
+    ed.display.cursor_col_cache = 0;
+    mark_screen_garbage(ed);
+    if (message.last_message.size() < LAST_MESSAGE_LIMIT) message.last_message += '\n';
+    message.shown.clear();
+    return;
+  }
   if (c == '\b') {
     if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(c);
     if (!message.last_message.empty()) message.last_message.pop_back();

@@ -1,77 +1,325 @@
 #include "macro/command_lines.h"
 
+#include <cstdio>
+
+#include "commands/buffer_commands.h"
 #include "core/editor.h"
+#include "files/file_search.h"
 #include "display/message_line.h"
+#include "files/buffer_names.h"
+#include "files/file_commands.h"
+#include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
-#include "system/os.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
+#include "text/refusals.h"
 
 namespace bp {
 
 namespace {
 
-std::string trim(const std::string& text) {
-  size_t start = text.find_first_not_of(" \t");
-  if (start == std::string::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r");
-  return text.substr(start, end - start + 1);
+// Runs nested this deep fail instead of running out of stack.
+constexpr int DEPTH_LIMIT = 500;
+
+// The directives, each recognised by its first characters.
+struct Directive {
+  const char* name;
+  size_t compared;
+};
+constexpr Directive directives[] = {{"if", 2},     {"else", 4}, {"endif", 5},    {"goto", 4},  {"return", 6},
+                                    {"endm", 4},   {"while", 5}, {"endwhile", 7}, {"break", 5}, {"force", 5}};
+enum { IF, ELSE, ENDIF, GOTO, RETURN, ENDM, WHILE, ENDWHILE, BREAK, FORCE, NO_DIRECTIVE };
+
+int directive_of(const std::string& text) {
+  for (int i = 0; i < NO_DIRECTIVE; ++i)
+    if (text.compare(1, directives[i].compared, directives[i].name, directives[i].compared) == 0) return i;
+  return NO_DIRECTIVE;
+}
+
+std::string procedure_buffer_name(const std::string& name) { return "[" + name + "]"; }
+
+std::string macro_buffer_name(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "[Macro %02d]", number);
+  return name;
+}
+
+// Runs a buffer up to n times, stopping at the first failure.
+int run_times(Editor& ed, Buffer& buffer, int n) {
+  int status = TRUE;
+  for (int i = 0; i < n && status == TRUE; ++i) status = run_buffer(ed, buffer);
+  return status;
+}
+
+// Where a run stands in its buffer: a position the line primitives keep
+// valid, so a line that deletes lines of its own buffer cannot leave the
+// run on released storage.
+class HeldPosition {
+ public:
+  HeldPosition(Editor& ed, Line* line) : ed_(ed), position_{line, 0} { ed_.held_positions.push_back(&position_); }
+  ~HeldPosition() { std::erase(ed_.held_positions, &position_); }
+  HeldPosition(const HeldPosition&) = delete;
+  HeldPosition& operator=(const HeldPosition&) = delete;
+  Line* line() const { return position_.line; }
+  void set(Line* line) { position_ = {line, 0}; }
+
+ private:
+  Editor& ed_;
+  Position position_;
+};
+
+int start_storing(Editor& ed, const std::string& name) {
+  Buffer* target = find_buffer(ed, name, true, BUFFER_INVISIBLE);
+  if (!target) {
+    message_write(ed, "Can not create macro");
+    return FALSE;
+  }
+  target->flags &= ~BUFFER_CHANGED;
+  clear_buffer(ed, *target);
+  ed.macro.storing = true;
+  ed.macro.store_target = target;
+  return TRUE;
 }
 
 }  // namespace
 
-int run_command_line(Editor& ed, const std::string& raw) {
-  std::string line = trim(raw);
-  if (line.empty() || line[0] == ';') return TRUE;
-  MacroState saved = ed.macro;
-  ed.macro.line = line;
-  ed.macro.cursor = 0;
+int run_command_line(Editor& ed, const std::string& line) {
+  MacroState& macro = ed.macro;
+  if (macro.skip_depth != 0) return TRUE;
+  std::string saved_line = std::move(macro.line);
+  size_t saved_cursor = macro.cursor;
+  bool saved_executing = macro.executing;
+  macro.line = line;
+  macro.cursor = 0;
+  ed.last_command_flags = ed.this_command_flags;
+  ed.this_command_flags = 0;
+  auto finish = [&](int status) {
+    macro.line = std::move(saved_line);
+    macro.cursor = saved_cursor;
+    macro.executing = saved_executing;
+    return status;
+  };
   bool f = false;
   int n = 1;
-  std::string word = next_token(ed.macro.line, ed.macro.cursor);
+  std::string word;
+  int status = next_argument(ed, word);
+  if (status != TRUE) return finish(status);
   if (token_class(word) != TokenClass::command) {
-    // A count first: evaluated, then the command's name.
+    // A count first, then the name (a count with a sign would be a name).
     f = true;
     n = text_to_integer(evaluate_token(ed, word).value_or(""));
-    word = next_token(ed.macro.line, ed.macro.cursor);
+    status = next_argument(ed, word);
+    if (status != TRUE) return finish(status);
   }
-  CommandFunction command = ed.command_named(word);
-  int status = FALSE;
-  if (!command) {
-    message_write(ed, "[No such command]");
-  } else {
-    // The command's prompts take their replies from the rest of the line.
-    ed.macro.executing = true;
-    status = command(ed, f, n);
+  if (CommandFunction command = ed.command_named(word)) {
+    macro.executing = true;
+    return finish(command(ed, f, n));
   }
-  ed.macro = saved;
-  return status;
+  Buffer* procedure = find_buffer(ed, procedure_buffer_name(word), false, 0);
+  if (!procedure) {
+    message_write(ed, "[No such function]");
+    return finish(FALSE);
+  }
+  macro.executing = true;
+  return finish(run_times(ed, *procedure, n));
+}
+
+void report_macro_error(Editor& ed, const std::string& text, const Buffer& buffer, int64_t line_number) {
+  ed.pending_error_pause = true;
+  // The line feed scrolls the reports of nested runs up one above the other.
+  message_force(ed, "\n%s in < %s> at line %D", format_message(text, {}), buffer.name, line_number);
 }
 
 int run_buffer(Editor& ed, Buffer& buffer) {
+  MacroState& macro = ed.macro;
+  if (macro.depth >= DEPTH_LIMIT) {
+    report_macro_error(ed, "%%Out of Memory during macro execution", buffer, 1);
+    return FALSE;
+  }
+  ++macro.depth;
   ++buffer.exec_count;
+  macro.skip_depth = 0;
+  ed.this_command_flags = ed.last_command_flags;
   int status = TRUE;
-  for (Line* line = buffer.first_line(); line != buffer.header && status == TRUE && !ed.exit_requested;
-       line = line->next)
-    status = run_command_line(ed, line->str());
+  int64_t line_number = 1;
+  HeldPosition at(ed, buffer.first_line());
+  while (at.line() != buffer.header && !ed.exit_requested) {
+    Line* line = at.line();
+    std::string text = line->str();  // the copy runs: the line itself may change meanwhile
+    // Files from other systems: CRs at line ends, and a Ctrl-Z at the very end.
+    while (!text.empty() && text.back() == '\r') text.pop_back();
+    if (line->next == buffer.header && !text.empty() && text.back() == '\x1a') text.pop_back();
+    size_t start = text.find_first_not_of(" \t");
+    std::string body = start == std::string::npos ? std::string() : text.substr(start);
+    bool go_on = true;
+    if (!body.empty() && body[0] != ';') {
+      int directive = body[0] == '!' ? directive_of(body) : NO_DIRECTIVE;
+      if (body[0] == '!' && directive == NO_DIRECTIVE) {
+        report_macro_error(ed, "%%Unknown Directive", buffer, line_number);
+        status = FALSE;
+        go_on = false;
+      } else if (directive == ENDM) {
+        macro.storing = false;
+        macro.store_target = nullptr;
+      } else if (macro.storing && macro.store_target) {
+        if (append_line(ed, *macro.store_target, body) != TRUE) {
+          report_macro_error(ed, "Out of memory while storing macro", buffer, line_number);
+          status = FALSE;
+          go_on = false;
+        }
+      } else if (body[0] == '*') {
+        // A label: nothing to run.
+      } else if (body[0] == '!' && directive != FORCE) {
+        // The flow directives come with their own work.
+        report_macro_error(ed, "%%Directive not built yet", buffer, line_number);
+        status = FALSE;
+        go_on = false;
+      } else {
+        std::string command = body;
+        if (directive == FORCE) {
+          size_t word_end = body.find_first_of(" \t");
+          command = word_end == std::string::npos ? std::string() : body.substr(word_end);
+        }
+        status = run_command_line(ed, command);
+        if (directive == FORCE) status = TRUE;
+        if (status != TRUE) {
+          Line* failing = at.line() == line ? line : at.line();
+          for (Window* w = ed.first_screen->first_window; w; w = w->next) {
+            if (w->buffer != &buffer) continue;
+            w->point = {failing, 0};
+            w->flags |= WINDOW_HARD;
+          }
+          buffer.point = {failing, 0};
+          report_macro_error(ed, "%%Macro Failed", buffer, line_number);
+          go_on = false;
+        }
+      }
+    }
+    if (!go_on) break;
+    // A line the run's own commands took away leaves the run at the line after it.
+    if (at.line() == line) at.set(line->next);
+    ++line_number;
+  }
+  macro.skip_depth = 0;
   --buffer.exec_count;
+  --macro.depth;
   return status;
 }
 
 int run_file(Editor& ed, const std::string& path) {
-  std::string text;
-  if (!read_whole_file(path, text)) {
-    message_write(ed, "[Can not open %s]", path);
+  std::string name = make_buffer_name_unique(ed, buffer_name_from_file(path));
+  Buffer* buffer = find_buffer(ed, name, true, 0);
+  if (!buffer) return FALSE;
+  buffer->modes = MODE_VIEW;
+  Buffer* previous = ed.current_buffer;
+  ed.current_buffer = buffer;
+  int status = read_into_buffer(ed, path, false);
+  ed.current_buffer = previous;
+  if (status != TRUE) {
+    if (buffer->window_count == 0) delete_buffer_record(ed, *buffer);
+    return status;
+  }
+  status = run_buffer(ed, *buffer);
+  if (status != TRUE) return status;
+  if (buffer->window_count == 0 && buffer->exec_count == 0) delete_buffer_record(ed, *buffer);
+  return TRUE;
+}
+
+int execute_command_line(Editor& ed, bool, int) {
+  std::string line;
+  int status = prompt_reply(ed, ": ", line, static_cast<int>(TOKEN_LIMIT + 1));
+  if (status != TRUE) return status;
+  ed.macro.skip_depth = 0;
+  return run_command_line(ed, line);
+}
+
+int execute_named_command(Editor& ed, bool f, int n) {
+  MacroState& macro = ed.macro;
+  CommandFunction command = nullptr;
+  if (macro.executing) {
+    std::string name = next_token(macro.line, macro.cursor);
+    std::string value = evaluate_token(ed, name).value_or("");
+    if (value == "ERROR") return FALSE;
+    command = ed.command_named(value);
+  } else {
+    auto name = prompt_with_completion(ed, ": ", "", Completion::command, 128);
+    if (!name) return ABORT;  // the prompt has said so
+    command = ed.command_named(*name);
+  }
+  if (!command) {
+    message_write(ed, "[No such function]");
     return FALSE;
   }
-  size_t start = 0;
-  while (start < text.size() && !ed.exit_requested) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    int status = run_command_line(ed, text.substr(start, end - start));
-    if (status != TRUE) return status;
-    start = end + 1;
+  // The named command asks the keyboard for its replies.
+  bool saved = macro.executing;
+  macro.executing = false;
+  int status = command(ed, f, n);
+  macro.executing = saved;
+  return status;
+}
+
+int store_macro(Editor& ed, bool f, int n) {
+  if (!f) {
+    message_write(ed, "No macro specified");
+    return FALSE;
   }
-  return TRUE;
+  if (n < 1 || n > 40) {
+    message_write(ed, "Macro number out of range");
+    return FALSE;
+  }
+  return start_storing(ed, macro_buffer_name(n));
+}
+
+int store_procedure(Editor& ed, bool f, int n) {
+  if (f) return store_macro(ed, f, n);
+  std::string name;
+  int status = prompt_reply(ed, "Procedure name: ", name, 31);
+  if (status != TRUE) return status;
+  return start_storing(ed, procedure_buffer_name(name));
+}
+
+int execute_procedure(Editor& ed, bool, int n) {
+  std::string name;
+  int status = prompt_reply(ed, "Execute procedure: ", name, 33);
+  if (status != TRUE) return status;
+  Buffer* procedure = find_buffer(ed, procedure_buffer_name(name), false, 0);
+  if (!procedure) {
+    message_write(ed, "No such procedure");
+    return FALSE;
+  }
+  return run_times(ed, *procedure, n);
+}
+
+int execute_buffer(Editor& ed, bool, int n) {
+  Buffer* buffer = prompt_buffer(ed, "Execute buffer: ", ed.current_buffer->name, false);
+  if (!buffer) return ABORT;
+  return run_times(ed, *buffer, n);
+}
+
+int execute_file(Editor& ed, bool, int n) {
+  if (ed.restricted) return refuse_restricted(ed);
+  std::string name;
+  int status = prompt_reply(ed, "File to execute: ", name, static_cast<int>(TOKEN_LIMIT + 1));
+  if (status != TRUE) return status;
+  auto found = find_on_path(name, true);
+  if (!found && name.find('.') == std::string::npos) found = find_on_path(name + ".cmd", true);
+  if (!found) {
+    if (!ed.macro.executing) message_write(ed, "%%No such file as %s", name);
+    return FALSE;
+  }
+  status = TRUE;
+  for (int i = 0; i < n && status == TRUE; ++i) status = run_file(ed, *found);
+  return status;
+}
+
+int execute_numbered_macro(Editor& ed, int number, int n) {
+  Buffer* macro = find_buffer(ed, macro_buffer_name(number), false, 0);
+  if (!macro) {
+    message_write(ed, "Macro not defined");
+    return FALSE;
+  }
+  return run_times(ed, *macro, n);
 }
 
 }  // namespace bp

@@ -1,8 +1,5 @@
-// Running command lines from buffers and files.
-//
-// For now a line is an optional count followed by a command name; ";"
-// starts a comment. Arguments, procedures and directives come with the
-// macro language.
+// Running command lines: one typed or bound line, the lines of a buffer,
+// the lines of a file; storing procedures and numbered macros.
 #pragma once
 
 #include <string>
@@ -13,11 +10,33 @@ namespace bp {
 
 struct Buffer;
 
-// Runs one command line; FALSE with a message for an unknown command.
+// Runs one command line: an optional count, a command or procedure name,
+// and the tokens that answer the command's prompts.
 int run_command_line(Editor& ed, const std::string& line);
-// Runs every line of a buffer, stopping at the first status other than TRUE.
+// Runs the lines of a buffer: comments, labels, directives, stored
+// definitions; a failing line stops the run with a report naming the line.
 int run_buffer(Editor& ed, Buffer& buffer);
-// Runs every line of a file.
+// Reads a file into a buffer of its own and runs it; the buffer goes after
+// a good run unless a window shows it.
 int run_file(Editor& ed, const std::string& path);
+// "text in < buffer> at line n", forced onto the message line; the command
+// loop pauses before it draws again.
+void report_macro_error(Editor& ed, const std::string& text, const Buffer& buffer, int64_t line_number);
+
+int execute_command_line(Editor& ed, bool f, int n);
+int execute_named_command(Editor& ed, bool f, int n);
+int store_macro(Editor& ed, bool f, int n);
+int store_procedure(Editor& ed, bool f, int n);
+int execute_procedure(Editor& ed, bool f, int n);
+int execute_buffer(Editor& ed, bool f, int n);
+int execute_file(Editor& ed, bool f, int n);
+// execute-macro-1 to execute-macro-40.
+template <int Number>
+int execute_macro(Editor& ed, bool f, int n);
+int execute_numbered_macro(Editor& ed, int number, int n);
+template <int Number>
+int execute_macro(Editor& ed, bool, int n) {
+  return execute_numbered_macro(ed, Number, n);
+}
 
 }  // namespace bp

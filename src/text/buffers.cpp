@@ -106,6 +106,11 @@ int delete_buffer_record(Editor& ed, Buffer& buffer) {
   }
   int status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
+  if (ed.macro.store_target == &buffer) {
+    // Storing into a procedure that goes is storing no more.
+    ed.macro.storing = false;
+    ed.macro.store_target = nullptr;
+  }
   if (ed.buffer_list == &buffer) {
     ed.buffer_list = buffer.next;
   } else {

@@ -85,6 +85,8 @@ Line* allocate_line(Editor& ed, int size) {
 void release_line(Editor& ed, Line* line) {
   ed.column_cache.forget(line, -1);
   Line* next = line->next;
+  for (Position* held : ed.held_positions)
+    if (held->line == line) *held = {next, 0};
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = next;
     each_position(window, [&](Position& p, bool) {
@@ -260,6 +262,8 @@ int join_next_line(Editor& ed) {
     for (Position& mark : b->marks)
       if (mark.line == second) mark = {first, mark.offset + first_used};
   }
+  for (Position* held : ed.held_positions)
+    if (held->line == second) *held = {second->next, 0};
   unlink(second);
   Line::destroy(second);
   return TRUE;
