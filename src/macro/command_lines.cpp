@@ -1,6 +1,7 @@
 #include "macro/command_lines.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "commands/buffer_commands.h"
 #include "core/editor.h"
@@ -131,50 +132,217 @@ void report_macro_error(Editor& ed, const std::string& text, const Buffer& buffe
   message_force(ed, "\n%s in < %s> at line %D", format_message(text, {}), buffer.name, line_number);
 }
 
+namespace {
+
+// The text a line runs as: trailing CRs (and, on the last line, a Ctrl-Z)
+// of files from other systems dropped, leading blanks skipped.
+std::string line_body(const Buffer& buffer, const Line& line) {
+  std::string text = line.str();
+  while (!text.empty() && text.back() == '\r') text.pop_back();
+  if (line.next == buffer.header && !text.empty() && text.back() == '\x1a') text.pop_back();
+  size_t start = text.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+// A !while or !break line and the !endwhile that closes its loop.
+struct LoopRecord {
+  Line* begin = nullptr;
+  Line* end = nullptr;
+  bool is_while = false;
+};
+
+// Pairs the loops of a buffer before it runs, on its raw text: stored
+// bodies and skipped parts are scanned too. FALSE after the report.
+int prescan_loops(Editor& ed, Buffer& buffer, std::vector<LoopRecord>& finished) {
+  std::vector<LoopRecord> open;
+  Line* line = buffer.first_line();
+  for (; line != buffer.header; line = line->next) {
+    std::string body = line_body(buffer, *line);
+    if (body.size() < 2) continue;
+    const char* problem = nullptr;
+    if (body.compare(0, 3, "!wh") == 0) {
+      open.push_back({line, nullptr, true});
+    } else if (body.compare(0, 3, "!br") == 0) {
+      if (open.empty()) problem = "%%!BREAK outside of any !WHILE loop";
+      else open.push_back({line, nullptr, false});
+    } else if (body.compare(0, 5, "!endw") == 0) {
+      if (open.empty()) problem = "%%!ENDWHILE with no preceding !WHILE";
+      // The breaks inside a loop share its !endwhile.
+      while (!open.empty()) {
+        LoopRecord record = open.back();
+        open.pop_back();
+        record.end = line;
+        finished.push_back(record);
+        if (record.is_while) break;
+      }
+    }
+    if (problem) {
+      report_macro_error(ed, problem, buffer, line_number(buffer, line));
+      return FALSE;
+    }
+  }
+  if (!open.empty()) {
+    report_macro_error(ed, "%%!WHILE with no matching !ENDWHILE", buffer, line_number(buffer, buffer.header->prev));
+    return FALSE;
+  }
+  return TRUE;
+}
+
+const LoopRecord* find_record(const std::vector<LoopRecord>& records, const Line* begin, const Line* end) {
+  for (const LoopRecord& record : records)
+    if ((begin && record.begin == begin) || (end && record.end == end && record.is_while)) return &record;
+  return nullptr;
+}
+
+enum class Flow { next, jump, end_run, fail };
+
+// Carries out a flow directive. A jump leaves the next line to run in target.
+Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const std::string& body,
+                   const std::vector<LoopRecord>& loops, Line*& target) {
+  MacroState& macro = ed.macro;
+  int& skip = macro.skip_depth;
+  // The directive's argument follows its word on the line.
+  std::string saved_line = std::move(macro.line);
+  size_t saved_cursor = macro.cursor;
+  macro.line = body;
+  macro.cursor = body.find_first_of(" \t");
+  if (macro.cursor == std::string::npos) macro.cursor = body.size();
+  auto restore = [&](Flow flow) {
+    macro.line = std::move(saved_line);
+    macro.cursor = saved_cursor;
+    return flow;
+  };
+  auto condition = [&](bool& value) {
+    std::string argument;
+    if (next_argument(ed, argument) != TRUE) return false;
+    value = text_to_boolean(argument);
+    return true;
+  };
+  auto past_loop_of = [&](const LoopRecord* record) {
+    if (!record) {
+      report_macro_error(ed, "%%Internal While loop error", buffer, line_number(buffer, line));
+      return Flow::fail;
+    }
+    target = record->end->next;
+    return Flow::jump;
+  };
+  bool value = false;
+  switch (directive) {
+    case IF:
+      if (skip > 0) {
+        ++skip;
+        return restore(Flow::next);
+      }
+      if (!condition(value)) return restore(Flow::end_run);
+      if (!value) skip = 1;
+      return restore(Flow::next);
+    case ELSE:
+      if (skip == 0) skip = 1;
+      else if (skip == 1) skip = 0;
+      return restore(Flow::next);
+    case ENDIF:
+      if (skip > 0) --skip;
+      return restore(Flow::next);
+    case GOTO: {
+      if (skip > 0) return restore(Flow::next);
+      std::string label = next_token(macro.line, macro.cursor);
+      for (Line* candidate = buffer.first_line(); candidate != buffer.header; candidate = candidate->next) {
+        // A label line starts with "*" at its very start; it is compared over the label's length.
+        if (candidate->used() > 0 && candidate->at(0) == '*' &&
+            candidate->str().compare(1, label.size(), label) == 0) {
+          target = candidate->next;
+          return restore(Flow::jump);
+        }
+      }
+      report_macro_error(ed, "%%No such label", buffer, line_number(buffer, line));
+      return restore(Flow::fail);
+    }
+    case RETURN:
+      return restore(skip > 0 ? Flow::next : Flow::end_run);
+    case WHILE:
+      if (skip > 0) return restore(past_loop_of(find_record(loops, line, nullptr)));
+      if (!condition(value)) return restore(Flow::end_run);
+      if (value) return restore(Flow::next);
+      return restore(past_loop_of(find_record(loops, line, nullptr)));
+    case ENDWHILE: {
+      if (skip > 0) {
+        --skip;
+        return restore(Flow::next);
+      }
+      const LoopRecord* record = find_record(loops, nullptr, line);
+      if (!record) {
+        report_macro_error(ed, "%%Internal While loop error", buffer, line_number(buffer, line));
+        return restore(Flow::fail);
+      }
+      target = record->begin;  // the !while, whose condition is read again
+      return restore(Flow::jump);
+    }
+    case BREAK:
+      if (skip > 0) return restore(Flow::next);
+      return restore(past_loop_of(find_record(loops, line, nullptr)));
+    default:
+      return restore(Flow::next);
+  }
+}
+
+}  // namespace
+
 int run_buffer(Editor& ed, Buffer& buffer) {
   MacroState& macro = ed.macro;
   if (macro.depth >= DEPTH_LIMIT) {
     report_macro_error(ed, "%%Out of Memory during macro execution", buffer, 1);
     return FALSE;
   }
+  std::vector<LoopRecord> loops;
+  macro.skip_depth = 0;
+  if (prescan_loops(ed, buffer, loops) != TRUE) return FALSE;
   ++macro.depth;
   ++buffer.exec_count;
-  macro.skip_depth = 0;
   ed.this_command_flags = ed.last_command_flags;
   int status = TRUE;
-  int64_t line_number = 1;
   HeldPosition at(ed, buffer.first_line());
+  auto fail_at = [&](Line* line, const char* text) {
+    for (Window* w = ed.first_screen->first_window; w; w = w->next) {
+      if (w->buffer != &buffer) continue;
+      w->point = {line, 0};
+      w->flags |= WINDOW_HARD;
+    }
+    buffer.point = {line, 0};
+    report_macro_error(ed, text, buffer, line_number(buffer, line));
+  };
   while (at.line() != buffer.header && !ed.exit_requested) {
     Line* line = at.line();
-    std::string text = line->str();  // the copy runs: the line itself may change meanwhile
-    // Files from other systems: CRs at line ends, and a Ctrl-Z at the very end.
-    while (!text.empty() && text.back() == '\r') text.pop_back();
-    if (line->next == buffer.header && !text.empty() && text.back() == '\x1a') text.pop_back();
-    size_t start = text.find_first_not_of(" \t");
-    std::string body = start == std::string::npos ? std::string() : text.substr(start);
-    bool go_on = true;
+    std::string body = line_body(buffer, *line);  // a copy runs: the line itself may change meanwhile
+    Line* next = nullptr;  // where a jump goes
+    bool stop = false;
     if (!body.empty() && body[0] != ';') {
       int directive = body[0] == '!' ? directive_of(body) : NO_DIRECTIVE;
       if (body[0] == '!' && directive == NO_DIRECTIVE) {
-        report_macro_error(ed, "%%Unknown Directive", buffer, line_number);
+        report_macro_error(ed, "%%Unknown Directive", buffer, line_number(buffer, line));
         status = FALSE;
-        go_on = false;
+        stop = true;
       } else if (directive == ENDM) {
         macro.storing = false;
         macro.store_target = nullptr;
       } else if (macro.storing && macro.store_target) {
         if (append_line(ed, *macro.store_target, body) != TRUE) {
-          report_macro_error(ed, "Out of memory while storing macro", buffer, line_number);
+          report_macro_error(ed, "Out of memory while storing macro", buffer, line_number(buffer, line));
           status = FALSE;
-          go_on = false;
+          stop = true;
         }
       } else if (body[0] == '*') {
         // A label: nothing to run.
       } else if (body[0] == '!' && directive != FORCE) {
-        // The flow directives come with their own work.
-        report_macro_error(ed, "%%Directive not built yet", buffer, line_number);
-        status = FALSE;
-        go_on = false;
+        Line* target = nullptr;
+        switch (run_directive(ed, buffer, directive, line, body, loops, target)) {
+          case Flow::next: break;
+          case Flow::jump: next = target; break;
+          case Flow::end_run: stop = true; break;
+          case Flow::fail:
+            status = FALSE;
+            stop = true;
+            break;
+        }
       } else {
         std::string command = body;
         if (directive == FORCE) {
@@ -182,24 +350,17 @@ int run_buffer(Editor& ed, Buffer& buffer) {
           command = word_end == std::string::npos ? std::string() : body.substr(word_end);
         }
         status = run_command_line(ed, command);
-        if (directive == FORCE) status = TRUE;
+        if (directive == FORCE) status = TRUE;  // a forced line's failure is not the run's
         if (status != TRUE) {
-          Line* failing = at.line() == line ? line : at.line();
-          for (Window* w = ed.first_screen->first_window; w; w = w->next) {
-            if (w->buffer != &buffer) continue;
-            w->point = {failing, 0};
-            w->flags |= WINDOW_HARD;
-          }
-          buffer.point = {failing, 0};
-          report_macro_error(ed, "%%Macro Failed", buffer, line_number);
-          go_on = false;
+          fail_at(at.line(), "%%Macro Failed");
+          stop = true;
         }
       }
     }
-    if (!go_on) break;
+    if (stop) break;
+    if (next) at.set(next);
     // A line the run's own commands took away leaves the run at the line after it.
-    if (at.line() == line) at.set(line->next);
-    ++line_number;
+    else if (at.line() == line) at.set(line->next);
   }
   macro.skip_depth = 0;
   --buffer.exec_count;

@@ -1,0 +1,66 @@
+// The flow of a running buffer: conditions, loops, jumps, returns.
+#include <gtest/gtest.h>
+
+#include "macro/command_lines.h"
+#include "session.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
+
+namespace bp {
+namespace {
+
+using test::Session;
+
+struct FlowCase {
+  const char* what;
+  std::vector<std::string> lines;
+  std::string text;  // what the run typed
+  int status;
+  const char* message;  // "" when any
+};
+
+TEST(Directives, ControlTheFlowOfARun) {
+  const FlowCase cases[] = {
+      {"if false runs the else part", {"!if 0", "insert-string a", "!else", "insert-string b", "!endif"}, "b\n", TRUE, ""},
+      {"if true runs the first part", {"!if TRUE", "insert-string a", "!else", "insert-string b", "!endif"}, "a\n", TRUE, ""},
+      {"a nested if inside a skipped part",
+       {"!if 0", "!if 1", "insert-string x", "!endif", "!else", "insert-string y", "!endif"}, "y\n", TRUE, ""},
+      {"a loop counts", {"set %i 3", "!while %i", "insert-string i", "set %i 0", "!endwhile", "insert-string .",},
+       "i.\n", TRUE, ""},
+      {"a loop that never runs", {"!while 0", "insert-string never", "!endwhile", "insert-string after"}, "after\n", TRUE, ""},
+      {"break inside an if leaves the loop",
+       {"!while 1", "insert-string x", "!if 1", "!break", "!endif", "!endwhile", "insert-string done"}, "xdone\n", TRUE, ""},
+      {"break in a skipped part does nothing",
+       {"set %n 2", "!while %n", "!if 0", "!break", "!endif", "insert-string y", "set %n 0", "!endwhile"}, "y\n", TRUE, ""},
+      {"goto jumps to a label", {"!goto skip", "insert-string no", "*skipped-label", "insert-string yes"}, "yes\n", TRUE, ""},
+      {"return ends the run", {"insert-string a", "!return", "insert-string b"}, "a\n", TRUE, ""},
+      {"a missing label", {"!goto nowhere"}, "\n", FALSE, "\n%No such label in < [flow]> at line 1"},
+      {"upper-case directives are unknown", {"!IF 1"}, "\n", FALSE, "\n%Unknown Directive in < [flow]> at line 1"},
+      {"an unclosed loop runs nothing", {"insert-string a", "!while 1"}, "\n", FALSE,
+       "\n%!WHILE with no matching !ENDWHILE in < [flow]> at line 2"},
+      {"a break outside a loop", {"insert-string a", "!break"}, "\n", FALSE,
+       "\n%!BREAK outside of any !WHILE loop in < [flow]> at line 2"},
+      {"an endwhile without a while", {"!endwhile"}, "\n", FALSE, "\n%!ENDWHILE with no preceding !WHILE in < [flow]> at line 1"},
+      {"a condition that cannot be had ends the run", {"insert-string a", "!if #nosuch", "insert-string b"}, "a\n", TRUE, ""},
+  };
+  for (const FlowCase& c : cases) {
+    Session s({""}, 25, 120);
+    Buffer* flow = find_buffer(s.ed, "[flow]", true, BUFFER_INVISIBLE);
+    for (const std::string& line : c.lines) append_line(s.ed, *flow, line);
+    EXPECT_EQ(run_command_line(s.ed, "flow"), c.status) << c.what;
+    EXPECT_EQ(s.text(), c.text) << c.what;
+    if (*c.message) EXPECT_EQ(s.message(), c.message) << c.what;
+    EXPECT_EQ(s.ed.macro.skip_depth, 0) << c.what;
+  }
+}
+
+TEST(Directives, AGotoBackRepeatsUntilALineFails) {
+  Session s({"abc"});
+  Buffer* loop = find_buffer(s.ed, "[walk]", true, BUFFER_INVISIBLE);
+  for (const char* line : {"*again", "forward-character", "!goto again"}) append_line(s.ed, *loop, line);
+  EXPECT_EQ(run_command_line(s.ed, "walk"), FALSE);  // forward-character fails at the end of the buffer
+  EXPECT_EQ(s.point(), test::Pos(2, 0));
+}
+
+}  // namespace
+}  // namespace bp
