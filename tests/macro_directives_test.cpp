@@ -1,6 +1,7 @@
 // The flow of a running buffer: conditions, loops, jumps, returns.
 #include <gtest/gtest.h>
 
+#include "core/command_loop.h"
 #include "macro/command_lines.h"
 #include "session.h"
 #include "text/buffers.h"
@@ -41,7 +42,8 @@ TEST(Directives, ControlTheFlowOfARun) {
       {"a break outside a loop", {"insert-string a", "!break"}, "\n", FALSE,
        "\n%!BREAK outside of any !WHILE loop in < [flow]> at line 2"},
       {"an endwhile without a while", {"!endwhile"}, "\n", FALSE, "\n%!ENDWHILE with no preceding !WHILE in < [flow]> at line 1"},
-      {"a condition that cannot be had ends the run", {"insert-string a", "!if #nosuch", "insert-string b"}, "a\n", TRUE, ""},
+      {"a condition that cannot be had fails the run", {"insert-string a", "!if #nosuch", "insert-string b"}, "a\n",
+       FALSE, "\n%Macro Failed in < [flow]> at line 2"},
   };
   for (const FlowCase& c : cases) {
     Session s({""}, 25, 120);
@@ -60,6 +62,25 @@ TEST(Directives, AGotoBackRepeatsUntilALineFails) {
   for (const char* line : {"*again", "forward-character", "!goto again"}) append_line(s.ed, *loop, line);
   EXPECT_EQ(run_command_line(s.ed, "walk"), FALSE);  // forward-character fails at the end of the buffer
   EXPECT_EQ(s.point(), test::Pos(2, 0));
+}
+
+TEST(Directives, TheAbortKeyEndsALoopThatNeverEnds) {
+  Session s;
+  Buffer* forever = find_buffer(s.ed, "[forever]", true, BUFFER_INVISIBLE);
+  for (const char* line : {"!while TRUE", "set %spin 1", "!endwhile"}) append_line(s.ed, *forever, line);
+  s.console.input.push_back(0x07);  // ^G, typed while it runs
+  EXPECT_EQ(run_command_line(s.ed, "forever"), ABORT);
+  EXPECT_EQ(s.message(), "[Aborted]");
+  Session kept;
+  Buffer* twice = find_buffer(kept.ed, "[twice]", true, BUFFER_INVISIBLE);
+  // Long enough that the keyboard is looked at while it runs.
+  for (const char* line : {"set %i 300000", "*top", "set %i &sub %i 1", "!if %i", "!goto top", "!endif"})
+    append_line(kept.ed, *twice, line);
+  kept.console.input.push_back('q');  // another key typed meanwhile stays a key
+  EXPECT_EQ(run_command_line(kept.ed, "twice"), TRUE);
+  EXPECT_TRUE(kept.console.input.empty());  // it was read while the loop ran...
+  command_loop_step(kept.ed);                // ...and is the next key all the same
+  EXPECT_EQ(kept.text(), "q\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "macro/command_lines.h"
+#include "macro/functions.h"
 #include "macro/variables.h"
 #include "windows/windows.h"
 #include "display/message_line.h"
@@ -74,7 +75,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"delete-screen", stand_in<38>, false},
     {"delete-window", delete_window, true},
     {"describe-bindings", stand_in<40>, false},
-    {"describe-functions", stand_in<41>, false},
+    {"describe-functions", describe_functions, true},
     {"describe-key", stand_in<42>, false},
     {"describe-variables", describe_variables, true},
     {"detab-region", detab_region, true},

@@ -85,6 +85,7 @@ struct MacroState {
   bool storing = false;            // lines run are stored into store_target instead
   Buffer* store_target = nullptr;  // the procedure or numbered macro being stored
   int depth = 0;                   // buffers running one inside another
+  int32_t random_seed = 1;         // $seed: the state of &rnd's generator
 };
 
 // A user variable: a name and, once assigned, a value.

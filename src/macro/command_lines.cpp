@@ -1,5 +1,6 @@
 #include "macro/command_lines.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "display/message_line.h"
 #include "files/buffer_names.h"
 #include "files/file_commands.h"
+#include "input/key_reading.h"
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
@@ -194,7 +196,19 @@ const LoopRecord* find_record(const std::vector<LoopRecord>& records, const Line
   return nullptr;
 }
 
-enum class Flow { next, jump, end_run, fail };
+// fail: reported already; failed: the run fails at this line ("%%Macro Failed").
+enum class Flow { next, jump, end_run, fail, failed };
+
+// True when the abort key has been typed while the macro runs; any other
+// key typed meanwhile is kept for later.
+bool abort_typed(Editor& ed) {
+  if (!ed.term.key_waiting()) return false;
+  int c = read_raw_key(ed);
+  if (c == key_to_char(ed.abort_key)) return true;
+  ed.keys.has_pushed_back = true;
+  ed.keys.pushed_back = c;
+  return false;
+}
 
 // Carries out a flow directive. A jump leaves the next line to run in target.
 Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const std::string& body,
@@ -233,7 +247,9 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
         ++skip;
         return restore(Flow::next);
       }
-      if (!condition(value)) return restore(Flow::end_run);
+      // A condition that cannot be had (an aborted @ prompt, a missing
+      // #buffer) fails the run rather than ending it quietly.
+      if (!condition(value)) return restore(Flow::failed);
       if (!value) skip = 1;
       return restore(Flow::next);
     case ELSE:
@@ -261,7 +277,7 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
       return restore(skip > 0 ? Flow::next : Flow::end_run);
     case WHILE:
       if (skip > 0) return restore(past_loop_of(find_record(loops, line, nullptr)));
-      if (!condition(value)) return restore(Flow::end_run);
+      if (!condition(value)) return restore(Flow::failed);
       if (value) return restore(Flow::next);
       return restore(past_loop_of(find_record(loops, line, nullptr)));
     case ENDWHILE: {
@@ -301,6 +317,9 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   ed.this_command_flags = ed.last_command_flags;
   int status = TRUE;
   HeldPosition at(ed, buffer.first_line());
+  // Jumps back can loop for ever: the keyboard is looked at now and then,
+  // and the abort key ends the run.
+  auto last_look = std::chrono::steady_clock::now();
   auto fail_at = [&](Line* line, const char* text) {
     for (Window* w = ed.first_screen->first_window; w; w = w->next) {
       if (w->buffer != &buffer) continue;
@@ -342,6 +361,19 @@ int run_buffer(Editor& ed, Buffer& buffer) {
             status = FALSE;
             stop = true;
             break;
+          case Flow::failed:
+            fail_at(line, "%%Macro Failed");
+            status = FALSE;
+            stop = true;
+            break;
+        }
+        if (next && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(50)) {
+          last_look = std::chrono::steady_clock::now();
+          if (abort_typed(ed)) {
+            report_abort(ed);
+            status = ABORT;
+            stop = true;
+          }
         }
       } else {
         std::string command = body;

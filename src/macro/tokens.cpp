@@ -3,6 +3,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "input/prompts.h"
+#include "macro/functions.h"
 #include "macro/values.h"
 #include "macro/variables.h"
 #include "text/buffers.h"
@@ -72,7 +73,7 @@ std::optional<std::string> evaluate_token(Editor& ed, const std::string& token) 
     }
     case TokenClass::variable: return read_user_variable(ed, token.substr(1));
     case TokenClass::environment: return read_variable(ed, find_variable(ed, token));
-    case TokenClass::function: return std::string("ERROR");  // the functions come with their own work
+    case TokenClass::function: return evaluate_function(ed, token.substr(1));
     case TokenClass::directive:
     case TokenClass::label: return std::nullopt;
     case TokenClass::literal:
