@@ -51,7 +51,9 @@ TEST(Directives, ControlTheFlowOfARun) {
     for (const std::string& line : c.lines) append_line(s.ed, *flow, line);
     EXPECT_EQ(run_command_line(s.ed, "flow"), c.status) << c.what;
     EXPECT_EQ(s.text(), c.text) << c.what;
-    if (*c.message) EXPECT_EQ(s.message(), c.message) << c.what;
+    if (*c.message) {
+      EXPECT_EQ(s.message(), c.message) << c.what;
+    }
     EXPECT_EQ(s.ed.macro.skip_depth, 0) << c.what;
   }
 }
