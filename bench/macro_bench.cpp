@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+#include <cstdlib>
 
 #include "core/editor.h"
 #include "core/startup.h"
@@ -47,6 +49,30 @@ double call_procedure(int calls) {
   return seconds_of([&] { bp::run_command_line(ed, std::to_string(calls) + " step"); });
 }
 
+// A macro buffer of the given lines, run once.
+double run_lines(const std::vector<std::string>& lines) {
+  bench_support::QuietConsole console;
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  bp::Buffer* macro = bp::find_buffer(ed, "[bench]", true, bp::BUFFER_INVISIBLE);
+  for (const std::string& line : lines) bp::append_line(ed, *macro, line);
+  return seconds_of([&] { bp::run_command_line(ed, "bench"); });
+}
+
+// The same work in vim, when it is installed, to stand beside.
+double vim_seconds(const std::string& script) {
+  if (::access("/usr/bin/vim", X_OK) != 0) return -1;
+  std::string command = "/usr/bin/vim -es -u NONE -N -c '" + script + "' -c 'q!' </dev/null >/dev/null 2>&1";
+  return seconds_of([&] {
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "vim failed\n");
+  });
+}
+
+void compare(const char* what, double editor, double vim) {
+  if (vim < 0) std::printf("%s: %.3f s\n", what, editor);
+  else std::printf("%s: %.3f s; vim %.3f s; ratio %.2f\n", what, editor, vim, editor / vim);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +85,13 @@ int main(int argc, char** argv) {
     double seconds = call_procedure(calls);
     std::printf("a procedure called %d times: %.3f s, %.0f calls a second\n", calls, seconds, calls / seconds);
   }
+  compare("a loop of 1,000,000 rounds (!while, &add, set %i)",
+          run_lines({"set %i 0", "!while &les %i 1000000", "set %i &add %i 1", "!endwhile"}),
+          vim_seconds("let i = 0 | while i < 1000000 | let i += 1 | endwhile"));
+  compare("100,000 numbered lines (insert-string &cat, newline)",
+          run_lines({"set %i 0", "!while &les %i 100000", "insert-string &cat \"line \" %i", "newline",
+                     "set %i &add %i 1", "!endwhile"}),
+          vim_seconds("let i = 0 | while i < 100000 | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
   ::unlink(path.c_str());
   return 0;
 }

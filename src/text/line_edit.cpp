@@ -201,6 +201,8 @@ bool room_for_lines(Editor& ed, int64_t count) {
   // Lines are numbered with an int, and point's own line takes a number too.
   constexpr int64_t most_lines = INT_MAX - 1;
   constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 8;  // the node and its text's rounding
+  // Small counts never ask the system: a failing allocation reports them.
+  if (count <= 65536) return true;
   if (count <= most_lines && count <= available_memory() / line_cost) return true;
   notice_forced(ed, "%%Out of memory");
   return false;
