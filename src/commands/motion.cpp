@@ -165,6 +165,7 @@ bool point_in_word(Editor& ed) {
   const Position& point = ed.point();
   if (point.offset >= point.line->used()) return false;
   unsigned char c = point.line->at(point.offset);
+  if (ed.settings.custom_word_characters) return ed.settings.word_characters[c];  // $wchars
   return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 

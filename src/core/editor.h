@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,16 @@ struct Settings {
   int tpause = 100;       // fence and pop-up pauses, in units of 10 ms
   bool msflag = true;     // mouse reported
   int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
+  bool diagflag = false;  // a mouse drag may act sideways and up or down at once
+  bool flicker = true;    // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them
+  bool hscrlbar = true;
+  bool vscrlbar = true;
+  std::string palette;    // the palette text handed to the terminal
+  int desk_colour = 0;    // $deskcolor, a colour number
+  int searchpnt = 0;      // where a search leaves point on its match: 0, 1 or 2
+  // $wchars: when custom, a character is a word character exactly when its entry is set.
+  bool custom_word_characters = false;
+  std::array<bool, 256> word_characters{};
 };
 
 // The message line's state.
@@ -86,6 +97,9 @@ struct MacroState {
   Buffer* store_target = nullptr;  // the procedure or numbered macro being stored
   int depth = 0;                   // buffers running one inside another
   int32_t random_seed = 1;         // $seed: the state of &rnd's generator
+  bool debug = false;              // $debug: the debugging prompt before each line
+  bool status = true;              // $status: the last command line's result (ABORT counts as TRUE)
+  int saved_command_flags = 0;     // what reading $target kept of the command flags
 };
 
 // A user variable: a name and, once assigned, a value.
@@ -139,6 +153,9 @@ struct Editor {
 
   // The search pattern ($search), at most 127 characters.
   std::string search_pattern;
+  std::string replace_pattern;  // $replace
+  std::string match_text;       // $match: the text of the last match
+  int rval = 0;                 // $rval: the exit code of the last program run
 
   // Text, windows and screens.
   Buffer* buffer_list = nullptr;  // owned, ascending byte order of names

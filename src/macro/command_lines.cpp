@@ -117,7 +117,9 @@ int run_command_line(Editor& ed, const std::string& line) {
   }
   if (CommandFunction command = ed.command_named(word)) {
     macro.executing = true;
-    return finish(command(ed, f, n));
+    status = command(ed, f, n);
+    macro.status = status != FALSE;  // $status: an abort still counts as done
+    return finish(status);
   }
   Buffer* procedure = find_buffer(ed, procedure_buffer_name(word), false, 0);
   if (!procedure) {
@@ -125,7 +127,9 @@ int run_command_line(Editor& ed, const std::string& line) {
     return finish(FALSE);
   }
   macro.executing = true;
-  return finish(run_times(ed, *procedure, n));
+  status = run_times(ed, *procedure, n);
+  macro.status = status != FALSE;
+  return finish(status);
 }
 
 void report_macro_error(Editor& ed, const std::string& text, const Buffer& buffer, int64_t line_number) {

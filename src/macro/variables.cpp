@@ -1,5 +1,8 @@
 #include "macro/variables.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "core/editor.h"
@@ -9,6 +12,17 @@
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
+#include "commands/editing.h"
+#include "commands/modes.h"
+#include "commands/motion.h"
+#include "commands/regions.h"
+#include "display/mode_line.h"
+#include "input/key_text.h"
+#include "system/os.h"
+#include "text/characters.h"
+#include "text/refusals.h"
+#include "windows/screens.h"
+#include "windows/windows.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 
@@ -16,19 +30,39 @@ namespace bp {
 
 namespace {
 
-// The editor's variables known so far, each read and set through its state.
-enum EnvironmentVariable { ACOUNT, ASAVE, FILLCOL, GFLAGS, GMODE, HARDTAB, YANKFLAG, ENVIRONMENT_COUNT };
-const char* const environment_names[ENVIRONMENT_COUNT] = {"acount", "asave", "fillcol", "gflags",
-                                                          "gmode",  "hardtab", "yankflag"};
+// The editor's variables, in ascending order of name: the index is the variable.
+enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+const char* const environment_names[ENVIRONMENT_COUNT] = {
+    "acount", "asave", "bufhook", "cbflags", "cbufname", "cfname", "cmdhook", "cmode",
+    "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
+    "diagflag", "discmd", "disinp", "disphigh", "exbhook", "fcol", "fillcol", "flicker",
+    "fmtlead", "gflags", "gmode", "hardtab", "hilight", "hjump", "hscrlbar", "hscroll",
+    "isterm", "kill", "language", "lastkey", "lastmesg", "line", "lterm", "lwidth",
+    "match", "mmove", "modeflag", "msflag", "numwind", "orgcol", "orgrow", "os",
+    "overlap", "pagelen", "palette", "paralead", "pending", "popflag", "posflag", "progname",
+    "ram", "readhook", "region", "replace", "rval", "scrname", "search", "searchpnt",
+    "seed", "softtab", "sres", "ssave", "sscroll", "status", "sterm", "target",
+    "time", "timeflag", "tpause", "version", "vscrlbar", "wchars", "wline", "wraphook",
+    "writehook", "xpos", "yankflag", "ypos"};
 
-int* integer_variable(Editor& ed, int index) {
+std::string truth(bool value) { return value ? "TRUE" : "FALSE"; }
+std::string number(int64_t value) {
+  // Sizes and positions beyond 32 bits are clamped, never wrapped.
+  return integer_to_text(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+void redraw_all(Editor& ed) {
+  for (Window* w = ed.window_list; w; w = w->next) w->flags |= WINDOW_HARD | WINDOW_MODE;
+}
+
+HookBinding* hook_of(Editor& ed, int index) {
   switch (index) {
-    case ACOUNT: return &ed.settings.acount;
-    case ASAVE: return &ed.settings.asave;
-    case FILLCOL: return &ed.settings.fillcol;
-    case GFLAGS: return &ed.global_flags;
-    case GMODE: return &ed.global_modes;
-    case HARDTAB: return &ed.settings.hardtab;
+    case BUFHOOK: return &ed.hooks.buffer_hook;
+    case CMDHOOK: return &ed.hooks.command_hook;
+    case EXBHOOK: return &ed.hooks.exit_buffer_hook;
+    case READHOOK: return &ed.hooks.read_hook;
+    case WRAPHOOK: return &ed.hooks.wrap_hook;
+    case WRITEHOOK: return &ed.hooks.write_hook;
     default: return nullptr;
   }
 }
@@ -61,6 +95,269 @@ VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) 
   return {};
 }
 
+namespace {
+
+std::string read_environment(Editor& ed, int index) {
+  const Settings& s = ed.settings;
+  Window& window = *ed.current_window;
+  Buffer& buffer = *ed.current_buffer;
+  const Position& point = window.point;
+  switch (index) {
+    case ACOUNT: return number(s.acount);
+    case ASAVE: return number(s.asave);
+    case BUFHOOK: case CMDHOOK: case EXBHOOK: case READHOOK: case WRAPHOOK: case WRITEHOOK:
+      return binding_name(&hook_of(ed, index)->binding);
+    case CBFLAGS: return number(buffer.flags);
+    case CBUFNAME: return buffer.name;
+    case CFNAME: return buffer.file_name;
+    case CMODE: return number(buffer.modes);
+    case CURCHAR: return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset));
+    case CURCOL: return number(point_column(ed, false));
+    case CURLINE: return number(line_number(buffer, point.line));
+    case CURWIDTH: return number(ed.term.cols);
+    case CURWIND: {
+      int count = 1;
+      for (Window* w = ed.window_list; w && w != &window; w = w->next) ++count;
+      return number(count);
+    }
+    case CWLINE: {
+      int row = 1;
+      for (Line* l = window.top_line; l != point.line && l != buffer.header; l = l->next) ++row;
+      return number(row);
+    }
+    case DEBUG: return truth(ed.macro.debug);
+    case DESKCOLOR: return colour_names[s.desk_colour];
+    case DIAGFLAG: return truth(s.diagflag);
+    case DISCMD: return truth(ed.message.discmd);
+    case DISINP: return truth(ed.message.disinp);
+    case DISPHIGH: return truth(s.disphigh);
+    case FCOL: return number(window.first_column);
+    case FILLCOL: return number(s.fillcol);
+    case FLICKER: return truth(s.flicker);
+    case FMTLEAD: return s.fmtlead;
+    case GFLAGS: return number(ed.global_flags);
+    case GMODE: return number(ed.global_modes);
+    case HARDTAB: return number(s.hardtab);
+    case HILIGHT: return number(s.hilight);
+    case HJUMP: return number(s.hjump);
+    case HSCRLBAR: return truth(s.hscrlbar);
+    case HSCROLL: return truth(s.hscroll);
+    case ISTERM: return key_to_text(ed.isearch_terminator);
+    case KILL: return ed.kill_ring.current().text().substr(0, TOKEN_LIMIT);
+    case LANGUAGE: return "english";
+    case LASTKEY: return number(ed.keys.last_key);
+    case LASTMESG: return ed.message.last_message;
+    case LINE: return current_line_text(ed);
+    case LTERM: return s.lterm;
+    case LWIDTH: return number(point.line == buffer.header ? 0 : point.line->used());
+    case MATCH: return ed.match_text;
+    case MMOVE: return number(s.mmove);
+    case MODEFLAG: return truth(s.modeflag);
+    case MSFLAG: return truth(s.msflag);
+    case NUMWIND: {
+      int count = 0;
+      for (Window* w = ed.window_list; w; w = w->next) ++count;
+      return number(count);
+    }
+    case ORGCOL: return number(ed.term.col_origin);
+    case ORGROW: return number(ed.term.row_origin);
+    case OS: return os_name;
+    case OVERLAP: return number(s.overlap);
+    case PAGELEN: return number(ed.term.rows + 1);
+    case PALETTE: return s.palette;
+    case PARALEAD: return s.paralead;
+    case PENDING: return truth(ed.term.key_waiting());
+    case POPFLAG: return truth(s.popflag);
+    case POSFLAG: return truth(s.posflag);
+    case PROGNAME: return "Brindlepen";
+    case RAM: return "0";
+    case REGION: {
+      Region region;
+      if (compute_region(ed, region) != TRUE) return "ERROR";
+      return region_to_text(region).substr(0, TOKEN_LIMIT);
+    }
+    case REPLACE: return ed.replace_pattern;
+    case RVAL: return number(ed.rval);
+    case SCRNAME: return ed.first_screen ? ed.first_screen->name : std::string();
+    case SEARCH: return ed.search_pattern;
+    case SEARCHPNT: return number(s.searchpnt);
+    case SEED: return number(static_cast<int16_t>(ed.macro.random_seed & 0xFFFF));
+    case SOFTTAB: return number(s.softtab);
+    case SRES: return ed.term.screen_resolution;
+    case SSAVE: return truth(s.ssave);
+    case SSCROLL: return truth(s.sscroll);
+    case STATUS: return truth(ed.macro.status);
+    case STERM: return key_to_text(ed.search_terminator);
+    case TARGET:
+      ed.macro.saved_command_flags = ed.last_command_flags;
+      return number(ed.goal_column);
+    case TIME: return clock_text();
+    case TIMEFLAG: return truth(s.timeflag);
+    case TPAUSE: return number(s.tpause);
+    case VERSION: return "3.12";
+    case VSCRLBAR: return truth(s.vscrlbar);
+    case WCHARS: {
+      std::string list;
+      if (s.custom_word_characters)
+        for (int c = 0; c < 256; ++c)
+          if (s.word_characters[static_cast<size_t>(c)]) list += static_cast<char>(c);
+      return list;
+    }
+    case WLINE: return number(window.rows);
+    case XPOS: return number(ed.keys.x_position);
+    case YANKFLAG: return truth(s.yankflag);
+    case YPOS: return number(ed.keys.y_position);
+    default: return "ERROR";
+  }
+}
+
+int assign_environment(Editor& ed, int index, const std::string& value) {
+  Settings& s = ed.settings;
+  Window& window = *ed.current_window;
+  Buffer& buffer = *ed.current_buffer;
+  int n = text_to_integer(value);
+  bool b = text_to_boolean(value);
+  auto mode_lines = [&] { mark_mode_lines(ed); };
+  switch (index) {
+    case ACOUNT: s.acount = n; return TRUE;
+    case ASAVE: s.asave = n; return TRUE;
+    case BUFHOOK: case CMDHOOK: case EXBHOOK: case READHOOK: case WRAPHOOK: case WRITEHOOK: {
+      // A hook's name reads back as "[name]" for a procedure: assigning that
+      // text binds the same procedure again.
+      std::string name = value;
+      if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+      return resolve_binding_name(ed, name, hook_of(ed, index)->binding);
+    }
+    case CBFLAGS:
+      buffer.flags = (buffer.flags & ~(BUFFER_INVISIBLE | BUFFER_CHANGED)) | (n & (BUFFER_INVISIBLE | BUFFER_CHANGED));
+      mark_changed(ed, WINDOW_MODE);
+      return TRUE;
+    case CBUFNAME:
+      buffer.name = value.substr(0, BUFFER_NAME_LIMIT);
+      window.flags |= WINDOW_MODE;
+      return TRUE;
+    case CFNAME:
+      if (ed.restricted) return refuse_restricted(ed);
+      buffer.file_name = value;
+      window.flags |= WINDOW_MODE;
+      return TRUE;
+    case CMODE:
+      buffer.modes = n;
+      window.flags |= WINDOW_MODE;
+      return TRUE;
+    case CURCHAR: {
+      int status = delete_chars(ed, 1, false);
+      if (status != TRUE) return status;
+      status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
+      if (status != TRUE) return status;
+      backward_character(ed, false, 1);
+      return TRUE;
+    }
+    case CURCOL: return move_to_column(ed, n);
+    case CURLINE: return goto_line(ed, true, n);
+    case CURWIDTH: return change_screen_width(ed, true, n);
+    case CURWIND: next_window(ed, true, n); return TRUE;
+    case CWLINE: {
+      int row = 1;
+      for (Line* l = window.top_line; l != window.point.line && l != buffer.header; l = l->next) ++row;
+      return next_line(ed, true, n - row);
+    }
+    case DEBUG: ed.macro.debug = b; return TRUE;
+    case DESKCOLOR: {
+      std::string upper = value;
+      for (char& c : upper) c = static_cast<char>(ed.case_tables.to_upper(static_cast<unsigned char>(c)));
+      int colour = colour_index(upper);
+      if (colour >= 0) {
+        s.desk_colour = colour;
+        mark_screen_garbage(ed);
+      }
+      return TRUE;
+    }
+    case DIAGFLAG: s.diagflag = b; return TRUE;
+    case DISCMD: ed.message.discmd = b; return TRUE;
+    case DISINP: ed.message.disinp = b; return TRUE;
+    case DISPHIGH:
+      if (s.disphigh != b) redraw_all(ed);
+      s.disphigh = b;
+      return TRUE;
+    case FCOL:
+      window.first_column = std::max(n, 0);
+      window.flags |= WINDOW_HARD | WINDOW_MODE;
+      return TRUE;
+    case FILLCOL: s.fillcol = n; return TRUE;
+    case FLICKER: s.flicker = b; return TRUE;
+    case FMTLEAD: s.fmtlead = value.substr(0, 128); return TRUE;
+    case GFLAGS: ed.global_flags = n; return TRUE;
+    case GMODE: ed.global_modes = n; return TRUE;
+    case HARDTAB:
+      s.hardtab = std::max(n, 1);  // a tab is at least one column wide
+      redraw_all(ed);
+      return TRUE;
+    case HILIGHT: s.hilight = n > 16 ? 255 : n; redraw_all(ed); return TRUE;
+    case HJUMP: s.hjump = std::min(std::max(n, 1), std::max(ed.term.cols - 1, 1)); return TRUE;
+    case HSCRLBAR: s.hscrlbar = b; return TRUE;
+    case HSCROLL:
+      s.hscroll = b;
+      ed.display.line_shift = 0;
+      redraw_all(ed);
+      return TRUE;
+    case ISTERM: ed.isearch_terminator = text_to_key(value); return TRUE;
+    case LASTKEY: ed.keys.last_key = n; return TRUE;
+    case LASTMESG: ed.message.last_message = value.substr(0, LAST_MESSAGE_LIMIT); return TRUE;
+    case LINE: return replace_current_line(ed, value);
+    case LTERM: s.lterm = value.substr(0, 128); return TRUE;
+    case MMOVE: s.mmove = std::clamp(n, 0, 2); return TRUE;
+    case MODEFLAG: s.modeflag = b; redraw_all(ed); return TRUE;
+    case MSFLAG: s.msflag = b; return TRUE;
+    case ORGCOL: return change_screen_column(ed, true, n);
+    case ORGROW: return change_screen_row(ed, true, n);
+    case OVERLAP: s.overlap = n; return TRUE;
+    case PAGELEN: return change_screen_size(ed, true, n);
+    case PALETTE: s.palette = value.substr(0, 48); return TRUE;
+    case PARALEAD: s.paralead = value.substr(0, 128); return TRUE;
+    case POPFLAG: s.popflag = b; return TRUE;
+    case POSFLAG: s.posflag = b; mode_lines(); return TRUE;
+    case REPLACE: ed.replace_pattern = value.substr(0, TOKEN_LIMIT); return TRUE;
+    case SCRNAME:
+      for (Screen* screen = ed.first_screen ? ed.first_screen->next : nullptr; screen; screen = screen->next)
+        if (screen->name == value) return select_screen(ed, screen, true);
+      return TRUE;
+    case SEARCH: ed.search_pattern = value.substr(0, TOKEN_LIMIT); return TRUE;
+    case SEARCHPNT: s.searchpnt = n >= 0 && n <= 2 ? n : 0; return TRUE;
+    case SEED: {
+      int64_t seed = n < 0 ? -static_cast<int64_t>(n) : n;
+      // The generator has no cycle through 0: a seed of 0 is taken as 1.
+      ed.macro.random_seed = seed == 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(seed, 2147483646));
+      return TRUE;
+    }
+    case SOFTTAB: s.softtab = std::max(n, 0); redraw_all(ed); return TRUE;
+    case SRES: return ed.term.change_resolution(value) ? TRUE : FALSE;
+    case SSAVE: s.ssave = b; return TRUE;
+    case SSCROLL: s.sscroll = b; return TRUE;
+    case STATUS: ed.macro.status = b; return TRUE;
+    case STERM: ed.search_terminator = text_to_key(value); return TRUE;
+    case TARGET:
+      ed.goal_column = n;
+      ed.this_command_flags = ed.macro.saved_command_flags;
+      return TRUE;
+    case TIMEFLAG: s.timeflag = b; mode_lines(); return TRUE;
+    case TPAUSE: s.tpause = n; return TRUE;
+    case VSCRLBAR: s.vscrlbar = b; return TRUE;
+    case WCHARS:
+      s.word_characters.fill(false);
+      s.custom_word_characters = !value.empty();
+      for (char c : value) s.word_characters[static_cast<unsigned char>(c)] = true;
+      return TRUE;
+    case WLINE: return resize_window(ed, true, n);
+    case XPOS: ed.keys.x_position = n; return TRUE;
+    case YANKFLAG: s.yankflag = b; return TRUE;
+    case YPOS: ed.keys.y_position = n; return TRUE;
+    default: return TRUE;  // read-only: accepted, nothing changes
+  }
+}
+
+}  // namespace
+
 int assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
   switch (ref.kind) {
     case VariableKind::user: {
@@ -69,15 +366,8 @@ int assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
       slot.value = value;
       return value == "ERROR" ? FALSE : TRUE;
     }
-    case VariableKind::environment:
-      if (ref.index == YANKFLAG) {
-        ed.settings.yankflag = text_to_boolean(value);
-        return TRUE;
-      }
-      if (int* target = integer_variable(ed, ref.index)) *target = text_to_integer(value);
-      return TRUE;
-    case VariableKind::none:
-      break;
+    case VariableKind::environment: return assign_environment(ed, ref.index, value);
+    case VariableKind::none: break;
   }
   return FALSE;
 }
@@ -88,12 +378,8 @@ std::string read_variable(Editor& ed, VariableRef ref) {
       const UserVariable& slot = ed.user_variables[static_cast<size_t>(ref.index)];
       return slot.has_value ? slot.value : "ERROR";
     }
-    case VariableKind::environment:
-      if (ref.index == YANKFLAG) return ed.settings.yankflag ? "TRUE" : "FALSE";
-      if (int* target = integer_variable(ed, ref.index)) return integer_to_text(*target);
-      break;
-    case VariableKind::none:
-      break;
+    case VariableKind::environment: return read_environment(ed, ref.index);
+    case VariableKind::none: break;
   }
   return "ERROR";
 }
