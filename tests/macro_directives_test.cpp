@@ -87,3 +87,53 @@ TEST(Directives, TheAbortKeyEndsALoopThatNeverEnds) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+void keys(test::Session& s, const std::string& typed) {
+  for (char c : test::key_bytes(typed)) s.console.input.push_back(static_cast<unsigned char>(c));
+}
+
+TEST(Debugger, PromptsBeforeEachLineAndAnswersItsKeys) {
+  test::Session s({""}, 25, 120);
+  Buffer* proc = find_buffer(s.ed, "[proc]", true, BUFFER_INVISIBLE);
+  for (const char* line : {"insert-string a", "set %x 5", "insert-string b"}) append_line(s.ed, *proc, line);
+  s.ed.macro.debug = true;
+  // Space runs a line; "?" shows the help and waits; "t" tracks an
+  // expression; the abort key stops the run.
+  keys(s, "SPC ? SPC");
+  keys(s, "y");  // the trace of set waits for a key
+  keys(s, "t %x RET C-g");
+  EXPECT_EQ(run_command_line(s.ed, "proc"), FALSE);
+  EXPECT_EQ(s.text(), "a\n");
+  const std::string& out = s.console.output;
+  EXPECT_NE(out.find("<<<[proc]:insert-string a>>>"), std::string::npos);
+  EXPECT_NE(out.find("(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"), std::string::npos);
+  EXPECT_NE(out.find("(((%x <- 5)))"), std::string::npos);
+  EXPECT_NE(out.find("<<<[=5][proc]:insert-string b>>>"), std::string::npos);  // the tracked value
+  EXPECT_EQ(s.message(), "\n[Macro aborted] in < [proc]> at line 3");
+  s.ed.macro.debug = false;
+}
+
+TEST(Debugger, StepOverAndEvaluate) {
+  test::Session s({""}, 25, 120);
+  Buffer* inner = find_buffer(s.ed, "[inner]", true, BUFFER_INVISIBLE);
+  append_line(s.ed, *inner, "insert-string i");
+  Buffer* outer = find_buffer(s.ed, "[outer]", true, BUFFER_INVISIBLE);
+  for (const char* line : {"inner", "insert-string o"}) append_line(s.ed, *outer, line);
+  s.ed.macro.debug = true;
+  // "e" shows a value as it is, "%s" included; "s" runs the call without prompts inside it.
+  run_command_line(s.ed, "set %p \"100%s\"");
+  keys(s, "y");
+  keys(s, "e %p RET z s SPC");
+  EXPECT_EQ(run_command_line(s.ed, "outer"), TRUE);
+  EXPECT_EQ(s.text(), "io\n");
+  EXPECT_NE(s.console.output.find(" = [100%s]"), std::string::npos);
+  EXPECT_EQ(s.console.output.find("<<<[inner]"), std::string::npos);
+  EXPECT_TRUE(s.ed.macro.debug);  // prompting resumed after the stepped-over line
+  s.ed.macro.debug = false;
+}
+
+}  // namespace
+}  // namespace bp

@@ -86,6 +86,15 @@ TEST(EnvironmentVariables, HooksAndStatusAndWordCharacters) {
   EXPECT_EQ(s.message(), "[No such function]");
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook \"\""), TRUE);
   EXPECT_EQ(read(s, "$cmdhook"), "");
+  // A hook that fails does not stop the keys; a hook whose procedure goes is no hook.
+  Buffer* failing = find_buffer(s.ed, "[fails]", true, BUFFER_INVISIBLE);
+  append_line(s.ed, *failing, "no-such-command");
+  run_command_line(s.ed, "set $bufhook fails");
+  s.type("C-x b main RET SPC x");  // the failure report pauses for a key first
+  EXPECT_EQ(s.text(), "a\nxb\n");
+  s.ed.pending_error_pause = false;
+  EXPECT_EQ(delete_buffer_record(s.ed, *failing), TRUE);
+  EXPECT_EQ(read(s, "$bufhook"), "");
   run_command_line(s.ed, "forward-character");
   run_command_line(s.ed, "forward-character");
   EXPECT_EQ(run_command_line(s.ed, "forward-character"), FALSE);

@@ -98,6 +98,7 @@ struct MacroState {
   int depth = 0;                   // buffers running one inside another
   int32_t random_seed = 1;         // $seed: the state of &rnd's generator
   bool debug = false;              // $debug: the debugging prompt before each line
+  std::string track_command;       // "set %track EXPRESSION", run before each debugging prompt
   bool status = true;              // $status: the last command line's result (ABORT counts as TRUE)
   int saved_command_flags = 0;     // what reading $target kept of the command flags
 };

@@ -14,6 +14,8 @@
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
+#include "macro/variables.h"
+#include "display/display.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
@@ -305,6 +307,103 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
   }
 }
 
+enum class DebugAnswer { go_on, abort };
+
+// Runs a line of the debugger's own (a tracked expression) without
+// disturbing $status.
+void run_quietly(Editor& ed, const std::string& line) {
+  bool status = ed.macro.status;
+  run_command_line(ed, line);
+  ed.macro.status = status;
+}
+
+// The keyboard answers, even inside a procedure called from a command line,
+// with messages and echo on.
+int ask_keyboard(Editor& ed, int (*command)(Editor&, bool, int)) {
+  MacroState saved = ed.macro;
+  bool discmd = ed.message.discmd;
+  bool disinp = ed.message.disinp;
+  ed.message.discmd = ed.message.disinp = true;
+  ed.macro.executing = false;
+  ed.macro.line.clear();
+  ed.macro.cursor = 0;
+  int status = command(ed, false, 1);
+  ed.message.discmd = discmd;
+  ed.message.disinp = disinp;
+  ed.macro.executing = saved.executing;
+  ed.macro.line = saved.line;
+  ed.macro.cursor = saved.cursor;
+  return status;
+}
+
+std::string read_expression(Editor& ed, const char* prompt) {
+  bool disinp = ed.message.disinp;
+  ed.message.disinp = true;
+  message_write(ed, "%s", prompt);
+  std::string expression;
+  read_reply(ed, expression, static_cast<int>(TOKEN_LIMIT + 1), ctrl_key('M'));
+  ed.message.disinp = disinp;
+  return expression;
+}
+
+// The prompt shown before each line while $debug is TRUE.
+DebugAnswer debug_prompt(Editor& ed, const Buffer& buffer, const std::string& body, bool& step_over) {
+  MacroState& macro = ed.macro;
+  while (true) {
+    std::string text = "<<<";
+    if (!macro.track_command.empty()) {
+      run_quietly(ed, macro.track_command);
+      text += "[=" + read_user_variable(ed, "track") + "]";
+    }
+    text += buffer.name + ":" + body + ">>>";
+    bool ask_again = false;
+    while (!ask_again) {
+      std::string shown = text.substr(0, static_cast<size_t>(std::max(ed.term.cols - 1, 1)));
+      message_force(ed, "%s", shown);
+      update_display(ed, true);
+      KeyCode key = read_key(ed);
+      while (key & KEY_MOUSE) key = read_key(ed);
+      const KeyBinding* binding = ed.bindings.find(key);
+      if (binding && binding->kind == BindingKind::command && binding->command == ed.keys.meta_prefix) {
+        macro.debug = false;
+        return DebugAnswer::go_on;
+      }
+      if (key == ed.abort_key) return DebugAnswer::abort;
+      switch (key) {
+        case ' ': return DebugAnswer::go_on;
+        case '?': text = "(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"; break;
+        case 'c': ask_keyboard(ed, execute_command_line); ask_again = true; break;
+        case 'x': {
+          bool status = macro.status;
+          ask_keyboard(ed, execute_named_command);
+          macro.status = status;
+          ask_again = true;
+          break;
+        }
+        case 'e': {
+          run_quietly(ed, "set %track " + read_expression(ed, "Exp:"));
+          // The value is an argument, never a format: a "%s" in it shows as it is.
+          message_force(ed, " = [%s]", read_user_variable(ed, "track"));
+          read_key(ed);
+          break;
+        }
+        case 't':
+          macro.track_command = "set %track " + read_expression(ed, "Exp: ");
+          ask_again = true;
+          break;
+        case 's':
+          macro.debug = false;
+          step_over = true;
+          return DebugAnswer::go_on;
+        default:
+          ed.term.beep();
+          ask_again = true;
+          break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int run_buffer(Editor& ed, Buffer& buffer) {
@@ -321,6 +420,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   ed.this_command_flags = ed.last_command_flags;
   int status = TRUE;
   HeldPosition at(ed, buffer.first_line());
+  bool step_over = false;  // 's' at the debugging prompt: no prompts inside this line's calls
   // Jumps back can loop for ever: the keyboard is looked at now and then,
   // and the abort key ends the run.
   auto last_look = std::chrono::steady_clock::now();
@@ -340,7 +440,12 @@ int run_buffer(Editor& ed, Buffer& buffer) {
     bool stop = false;
     if (!body.empty() && body[0] != ';') {
       int directive = body[0] == '!' ? directive_of(body) : NO_DIRECTIVE;
-      if (body[0] == '!' && directive == NO_DIRECTIVE) {
+      if (macro.debug && !macro.storing && macro.skip_depth == 0 &&
+          debug_prompt(ed, buffer, body, step_over) == DebugAnswer::abort) {
+        report_macro_error(ed, "[Macro aborted]", buffer, line_number(buffer, line));
+        status = FALSE;
+        stop = true;
+      } else if (body[0] == '!' && directive == NO_DIRECTIVE) {
         report_macro_error(ed, "%%Unknown Directive", buffer, line_number(buffer, line));
         status = FALSE;
         stop = true;
@@ -393,6 +498,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
         }
       }
     }
+    if (step_over) macro.debug = true;
     if (stop) break;
     if (next) at.set(next);
     // A line the run's own commands took away leaves the run at the line after it.

@@ -17,6 +17,7 @@
 #include "commands/motion.h"
 #include "commands/regions.h"
 #include "display/mode_line.h"
+#include "input/key_reading.h"
 #include "input/key_text.h"
 #include "system/os.h"
 #include "text/characters.h"
@@ -423,7 +424,17 @@ int set(Editor& ed, bool f, int n) {
     status = prompt_reply(ed, "Value: ", value, static_cast<int>(TOKEN_LIMIT + 1));
     if (status == ABORT) return ABORT;
   }
-  return assign_variable(ed, ref, value);
+  status = assign_variable(ed, ref, value);
+  if (ed.macro.debug && name != "%track") {
+    // Tracing: every assignment shows and waits for a key.
+    message_force(ed, "(((%s <- %s)))", name, value);
+    update_display(ed, true);
+    if (read_key(ed) == ed.abort_key) {
+      message_force(ed, "[Macro aborted]");
+      return FALSE;
+    }
+  }
+  return status;
 }
 
 int display(Editor& ed, bool, int) {
