@@ -6,6 +6,8 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "text/buffers.h"
+#include "text/line_edit.h"
 #include "windows/windows.h"
 
 namespace bp {
@@ -95,6 +97,21 @@ int pop_up_buffer(Editor& ed, Buffer& buffer) {
   buffer.modes |= MODE_VIEW;
   mark_mode_lines(ed);
   return TRUE;
+}
+
+int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
+                 const std::function<std::vector<std::string>()>& make) {
+  Buffer* list = find_buffer(ed, name, true, BUFFER_INVISIBLE);
+  if (!list || clear_buffer(ed, *list) != TRUE) {
+    message_write(ed, "%s", failure);
+    return FALSE;
+  }
+  message_write(ed, "%s", building);
+  for (const std::string& line : make())
+    if (append_line(ed, *list, line) != TRUE) return FALSE;
+  int status = pop_up_buffer(ed, *list);
+  message_erase(ed);
+  return status;
 }
 
 }  // namespace bp

@@ -1,6 +1,10 @@
 // Showing a listing over the screen, a page at a time.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/status.h"
 
 namespace bp {
@@ -15,5 +19,10 @@ int pop_up_listing(Editor& ed, Buffer& buffer);
 // else in another window (split off when there is only one). The buffer
 // is put in VIEW mode.
 int pop_up_buffer(Editor& ed, Buffer& buffer);
+// A listing command's work: empties the invisible buffer of that name
+// (saying failure when it cannot), says building, fills it with the lines
+// make gives and pops it up.
+int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
+                 const std::function<std::vector<std::string>()>& make);
 
 }  // namespace bp

@@ -30,9 +30,7 @@ int store_procedure(Editor& ed, bool f, int n);
 int execute_procedure(Editor& ed, bool f, int n);
 int execute_buffer(Editor& ed, bool f, int n);
 int execute_file(Editor& ed, bool f, int n);
-// execute-macro-1 to execute-macro-40.
-template <int Number>
-int execute_macro(Editor& ed, bool f, int n);
+// execute-macro-1 to execute-macro-40: each is a function of its own.
 int execute_numbered_macro(Editor& ed, int number, int n);
 template <int Number>
 int execute_macro(Editor& ed, bool, int n) {

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "core/editor.h"
 #include "display/message_line.h"
-#include "files/file_io.h"
 #include "files/file_search.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
@@ -15,8 +15,6 @@
 #include "macro/tokens.h"
 #include "macro/values.h"
 #include "system/os.h"
-#include "text/buffers.h"
-#include "text/line_edit.h"
 
 namespace bp {
 
@@ -199,18 +197,12 @@ std::string evaluate_function(Editor& ed, const std::string& name) {
 }
 
 int describe_functions(Editor& ed, bool, int) {
-  Buffer* list = find_buffer(ed, "Function list", true, BUFFER_INVISIBLE);
-  if (!list || clear_buffer(ed, *list) != TRUE) {
-    message_write(ed, "Can not display function list");
-    return FALSE;
-  }
-  message_write(ed, "[Building function list]");
-  for (const Function& function : functions)
-    if (append_line(ed, *list, std::string("&") + function.name) != TRUE) return FALSE;
-  if (append_line(ed, *list, "") != TRUE) return FALSE;
-  int status = pop_up_buffer(ed, *list);
-  message_erase(ed);
-  return status;
+  return show_listing(ed, "Function list", "Can not display function list", "[Building function list]", [] {
+    std::vector<std::string> lines;
+    for (const Function& function : functions) lines.push_back(std::string("&") + function.name);
+    lines.emplace_back();
+    return lines;
+  });
 }
 
 }  // namespace bp

@@ -452,27 +452,21 @@ int display(Editor& ed, bool, int) {
 }
 
 int describe_variables(Editor& ed, bool, int) {
-  Buffer* list = find_buffer(ed, "Variable list", true, BUFFER_INVISIBLE);
-  if (!list || clear_buffer(ed, *list) != TRUE) {
-    message_write(ed, "Can not display variable list");
-    return FALSE;
-  }
-  message_write(ed, "[Building variable list]");
-  auto line = [](char sign, const std::string& name, const std::string& value) {
-    std::string text(1, sign);
-    text += name;
-    if (text.size() < 14) text.resize(14, ' ');
-    return text + value;
-  };
-  for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
-    if (append_line(ed, *list, line('$', environment_names[i], read_variable(ed, {VariableKind::environment, i}))) != TRUE)
-      return FALSE;
-  if (append_line(ed, *list, "") != TRUE) return FALSE;
-  for (const UserVariable& slot : ed.user_variables)
-    if (append_line(ed, *list, line('%', slot.name, slot.has_value ? slot.value : "ERROR")) != TRUE) return FALSE;
-  int status = pop_up_buffer(ed, *list);
-  message_erase(ed);
-  return status;
+  return show_listing(ed, "Variable list", "Can not display variable list", "[Building variable list]", [&ed] {
+    auto line = [](char sign, const std::string& name, const std::string& value) {
+      std::string text(1, sign);
+      text += name;
+      if (text.size() < 14) text.resize(14, ' ');
+      return text + value;
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
+      lines.push_back(line('$', environment_names[i], read_variable(ed, {VariableKind::environment, i})));
+    lines.emplace_back();
+    for (const UserVariable& slot : ed.user_variables)
+      lines.push_back(line('%', slot.name, slot.has_value ? slot.value : "ERROR"));
+    return lines;
+  });
 }
 
 }  // namespace bp
