@@ -58,11 +58,9 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
       "apropos", "begin-macro", "bind-to-key", "cycle-screens", "delete-screen", "describe-bindings",
       "describe-key", "end-macro", "execute-macro", "execute-program", "filter-buffer", "find-screen", "help",
-      "hunt-backward", "hunt-forward", "i-shell", "incremental-search", "list-screens", "macro-to-key",
-      "mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down", "mouse-region-up",
-      "mouse-resize-screen", "pipe-command", "query-replace-string", "rename-screen", "replace-string",
-      "reverse-incremental-search", "search-forward", "search-reverse", "set-encryption-key", "shell-command",
-      "unbind-key"};
+      "i-shell", "incremental-search", "list-screens", "macro-to-key", "mouse-move", "mouse-move-down",
+      "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
+      "rename-screen", "reverse-incremental-search", "set-encryption-key", "shell-command", "unbind-key"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

@@ -142,7 +142,8 @@ TEST(CommandLine, GotoAndSearchOptions) {
       {{"-g0"}, {1, 0}, "[Bogus goto argument]"},
       {{"-g3", "-p99"}, {6, 0}, "[Bogus goto argument]"},  // stopped at the end
       {{"-sfoo", "-g3"}, {1, 0}, "[Can not search and goto at the same time!]"},
-      {{"-sfoo"}, {1, 0}, "[hunt-forward is not built yet]"},
+      {{"-sfoo"}, {1, 0}, "Not found "},
+      {{"-sTHREE"}, {3, 10}, ""},  // case does not count outside EXACT mode
   };
   for (const GotoCase& c : cases) {
     ScratchHome home;
@@ -154,7 +155,7 @@ TEST(CommandLine, GotoAndSearchOptions) {
   ScratchHome home;
   Session s;
   s.start({"-sneedle"});
-  EXPECT_EQ(s.ed.search_pattern, "needle");
+  EXPECT_EQ(s.ed.search.pattern, "needle");
 }
 
 TEST(CommandLine, VariablesAndRestriction) {

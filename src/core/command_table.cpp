@@ -15,6 +15,8 @@
 #include "macro/command_lines.h"
 #include "macro/functions.h"
 #include "macro/variables.h"
+#include "search/replace.h"
+#include "search/search.h"
 #include "windows/windows.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
@@ -145,8 +147,8 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"grow-window", grow_window, true},
     {"handle-tab", handle_tab, true},
     {"help", stand_in<110>, false},
-    {"hunt-backward", stand_in<111>, false},
-    {"hunt-forward", stand_in<112>, false},
+    {"hunt-backward", hunt_backward, true},
+    {"hunt-forward", hunt_forward, true},
     {"i-shell", stand_in<113>, false},
     {"incremental-search", stand_in<114>, false},
     {"indent-region", indent_region, true},
@@ -189,14 +191,14 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"previous-window", previous_window, true},
     {"previous-word", previous_word, true},
     {"print", write_message, true},
-    {"query-replace-string", stand_in<155>, false},
+    {"query-replace-string", query_replace_string, true},
     {"quick-exit", quick_exit, true},
     {"quote-character", quote_character, true},
     {"read-file", read_file, true},
     {"redraw-display", redraw_display, true},
     {"remove-mark", remove_mark, true},
     {"rename-screen", stand_in<161>, false},
-    {"replace-string", stand_in<162>, false},
+    {"replace-string", replace_string, true},
     {"resize-window", resize_window, true},
     {"restore-window", restore_window, true},
     {"reverse-incremental-search", stand_in<165>, false},
@@ -205,8 +207,8 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"save-window", save_window, true},
     {"scroll-next-down", scroll_next_down, true},
     {"scroll-next-up", scroll_next_up, true},
-    {"search-forward", stand_in<171>, false},
-    {"search-reverse", stand_in<172>, false},
+    {"search-forward", search_forward, true},
+    {"search-reverse", search_reverse, true},
     {"select-buffer", select_buffer, true},
     {"set", set, true},
     {"set-encryption-key", stand_in<175>, false},

@@ -16,6 +16,7 @@
 #include "display/terminal_driver.h"
 #include "display/video.h"
 #include "files/file_io.h"
+#include "search/search_state.h"
 #include "text/case_tables.h"
 #include "text/columns.h"
 #include "text/kill_ring.h"
@@ -134,6 +135,8 @@ struct Editor {
   // Positions held outside the windows (where a running macro stands); the
   // line primitives move them off lines they take away.
   std::vector<Position*> held_positions;
+  // Positions a command holds while it works, which edits move as they move marks.
+  std::vector<Position*> tracked_positions;
 
   // The command loop.
   bool exit_requested = false;
@@ -152,10 +155,7 @@ struct Editor {
   bool mouse_moves_enabled = true;
   Window* saved_window = nullptr;  // save-window's window, forgotten when it goes
 
-  // The search pattern ($search), at most 127 characters.
-  std::string search_pattern;
-  std::string replace_pattern;  // $replace
-  std::string match_text;       // $match: the text of the last match
+  SearchState search;
   int rval = 0;                 // $rval: the exit code of the last program run
 
   // Text, windows and screens.

@@ -13,6 +13,7 @@
 #include "files/hangup_save.h"
 #include "macro/values.h"
 #include "macro/variables.h"
+#include "search/matching.h"
 #include "text/buffers.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
@@ -95,7 +96,7 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     case 'r': ed.restricted = true; break;
     case 's':
       state.search = true;
-      ed.search_pattern = value.substr(0, TEXT_OPTION_LIMIT);
+      set_search_pattern(ed, value.substr(0, TEXT_OPTION_LIMIT));
       break;
     case 'v': state.view = true; break;
     default: break;

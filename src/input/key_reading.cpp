@@ -79,4 +79,14 @@ void pause_for_key(Editor& ed) {
 // they exist nothing replays.
 bool keyboard_macro_playing(Editor& ed) { return ed.keys.playing_macro; }
 
+bool abort_key_typed(Editor& ed) {
+  // Only one key can be kept back: with one kept already, the check waits.
+  if (ed.keys.has_pushed_back || !ed.term.key_waiting()) return false;
+  int c = read_raw_key(ed);
+  if (c == key_to_char(ed.abort_key)) return true;
+  ed.keys.has_pushed_back = true;
+  ed.keys.pushed_back = c;
+  return false;
+}
+
 }  // namespace bp

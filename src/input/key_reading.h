@@ -17,5 +17,8 @@ void pause_for_key(Editor& ed);
 // True while a keyboard macro replays keys.
 bool keyboard_macro_playing(Editor& ed);
 KeyCode char_to_key(int c);
+// True, after reading it, when the abort key has been typed while a long
+// run works; any other key typed meanwhile is kept for later.
+bool abort_key_typed(Editor& ed);
 
 }  // namespace bp

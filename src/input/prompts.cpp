@@ -37,12 +37,15 @@ class ReplyOnMessageLine {
 };
 constexpr int BUFFER_NAME_REPLY_SIZE = 32;
 
-// The columns a reply character takes when echoed.
+}  // namespace
+
 std::string echo_form(unsigned char c) {
   if (c == '\r') return "<NL>";
   if (c < 0x20 || c == 0x7F) return std::string{'^', static_cast<char>(c ^ 0x40)};
   return std::string(1, static_cast<char>(c));
 }
+
+namespace {
 
 // Shows or, with $disinp off, only counts the columns of an echo.
 void echo_counted(Editor& ed, const std::string& text) {

@@ -38,6 +38,9 @@ std::optional<std::string> prompt_file_name(Editor& ed, const std::string& promp
 std::vector<std::string> file_names_for(const std::string& prefix);
 void echo_input(Editor& ed, const std::string& text);
 void echo_command(Editor& ed, const std::string& text);
+// How a reply character shows: a line end as "<NL>", a control character
+// as a caret and a letter.
+std::string echo_form(unsigned char c);
 // The prompt of the search commands; returns the column after it.
 int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator);
 

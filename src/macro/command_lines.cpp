@@ -205,17 +205,6 @@ const LoopRecord* find_record(const std::vector<LoopRecord>& records, const Line
 // fail: reported already; failed: the run fails at this line ("%%Macro Failed").
 enum class Flow { next, jump, end_run, fail, failed };
 
-// True when the abort key has been typed while the macro runs; any other
-// key typed meanwhile is kept for later.
-bool abort_typed(Editor& ed) {
-  if (!ed.term.key_waiting()) return false;
-  int c = read_raw_key(ed);
-  if (c == key_to_char(ed.abort_key)) return true;
-  ed.keys.has_pushed_back = true;
-  ed.keys.pushed_back = c;
-  return false;
-}
-
 // Carries out a flow directive. A jump leaves the next line to run in target.
 Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const std::string& body,
                    const std::vector<LoopRecord>& loops, Line*& target) {
@@ -478,7 +467,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
         }
         if (next && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(50)) {
           last_look = std::chrono::steady_clock::now();
-          if (abort_typed(ed)) {
+          if (abort_key_typed(ed)) {
             report_abort(ed);
             status = ABORT;
             stop = true;

@@ -14,6 +14,7 @@
 #include "input/pop_up.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
+#include "search/matching.h"
 #include "system/os.h"
 
 namespace bp {
@@ -60,12 +61,7 @@ bool reads_as_number(std::string_view text) {
 
 // Letter case counts only in EXACT mode, as in searches.
 size_t find_text(Editor& ed, std::string_view text, std::string_view part) {
-  bool exact = (ed.current_buffer->modes & MODE_EXACT) != 0;
-  auto same = [&](char a, char b) {
-    unsigned char x = static_cast<unsigned char>(a);
-    unsigned char y = static_cast<unsigned char>(b);
-    return exact ? x == y : ed.case_tables.to_upper(x) == ed.case_tables.to_upper(y);
-  };
+  auto same = [&](char a, char b) { return same_char(ed, static_cast<unsigned char>(a), static_cast<unsigned char>(b)); };
   auto found = std::search(text.begin(), text.end(), part.begin(), part.end(), same);
   return found == text.end() ? 0 : static_cast<size_t>(found - text.begin()) + 1;
 }
@@ -130,8 +126,9 @@ std::string evaluate_function(Editor& ed, const std::string& name) {
   if (f == "gre") return truth(i(a[0]) > i(a[1]));
   if (f == "gro") {
     int64_t group = i(a[0]);
-    if (group < 0 || group > 9) return "ERROR";
-    return "";  // no match has been made yet: every group is empty
+    if (group < 0 || group > GROUP_LIMIT) return "ERROR";
+    const BufferText& text = group == 0 ? ed.search.match : ed.search.groups[static_cast<size_t>(group)];
+    return text.as_value().substr(0, 256);
   }
   if (f == "gtc") return key_to_text(read_command_key(ed));
   if (f == "gtk") return std::string(1, static_cast<char>(read_raw_key(ed)));

@@ -12,6 +12,8 @@
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
+#include "search/matching.h"
+#include "search/replace.h"
 #include "commands/editing.h"
 #include "commands/modes.h"
 #include "commands/motion.h"
@@ -151,7 +153,7 @@ std::string read_environment(Editor& ed, int index) {
     case LINE: return current_line_text(ed);
     case LTERM: return s.lterm;
     case LWIDTH: return number(point.line == buffer.header ? 0 : point.line->used());
-    case MATCH: return ed.match_text;
+    case MATCH: return ed.search.match.as_value();
     case MMOVE: return number(s.mmove);
     case MODEFLAG: return truth(s.modeflag);
     case MSFLAG: return truth(s.msflag);
@@ -177,10 +179,10 @@ std::string read_environment(Editor& ed, int index) {
       if (compute_region(ed, region) != TRUE) return "ERROR";
       return region_to_text(region).substr(0, TOKEN_LIMIT);
     }
-    case REPLACE: return ed.replace_pattern;
+    case REPLACE: return ed.search.replacement;
     case RVAL: return number(ed.rval);
     case SCRNAME: return ed.first_screen ? ed.first_screen->name : std::string();
-    case SEARCH: return ed.search_pattern;
+    case SEARCH: return ed.search.pattern;
     case SEARCHPNT: return number(s.searchpnt);
     case SEED: return number(static_cast<int16_t>(ed.macro.random_seed & 0xFFFF));
     case SOFTTAB: return number(s.softtab);
@@ -318,12 +320,15 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case PARALEAD: s.paralead = value.substr(0, 128); return TRUE;
     case POPFLAG: s.popflag = b; return TRUE;
     case POSFLAG: s.posflag = b; mode_lines(); return TRUE;
-    case REPLACE: ed.replace_pattern = value.substr(0, TOKEN_LIMIT); return TRUE;
+    case REPLACE:
+      ed.search.replacement = value.substr(0, TOKEN_LIMIT);
+      clear_replacement(ed);
+      return TRUE;
     case SCRNAME:
       for (Screen* screen = ed.first_screen ? ed.first_screen->next : nullptr; screen; screen = screen->next)
         if (screen->name == value) return select_screen(ed, screen, true);
       return TRUE;
-    case SEARCH: ed.search_pattern = value.substr(0, TOKEN_LIMIT); return TRUE;
+    case SEARCH: set_search_pattern(ed, value.substr(0, TOKEN_LIMIT)); return TRUE;
     case SEARCHPNT: s.searchpnt = n >= 0 && n <= 2 ? n : 0; return TRUE;
     case SEED: {
       int64_t seed = n < 0 ? -static_cast<int64_t>(n) : n;

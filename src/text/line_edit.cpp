@@ -26,6 +26,17 @@ void each_position(Window& window, F f) {
   for (Position& mark : window.marks) f(mark, false);
 }
 
+// Every position an edit moves: the windows' points and marks, and the
+// positions commands hold like marks while they work. The flag is true for
+// the current window's point.
+template <typename F>
+void each_kept_position(Editor& ed, F f) {
+  Window* current = ed.current_window;
+  each_window(ed, [&](Window& window) {
+    each_position(window, [&](Position& p, bool is_point) { f(p, is_point && &window == current); });
+  });
+  for (Position* tracked : ed.tracked_positions) f(*tracked, false);
+}
 
 // Grows a line's storage in place; false (after the message) on exhaustion.
 bool grow_line(Editor& ed, Line& line, int64_t size) {
@@ -47,12 +58,10 @@ void unlink(Line* line) {
 
 // Positions after a deletion of count bytes at offset start of line.
 void fix_deletion(Editor& ed, Line* line, int start, int count) {
-  each_window(ed, [&](Window& window) {
-    each_position(window, [&](Position& p, bool) {
-      if (p.line != line) return;
-      if (p.offset >= start + count) p.offset -= count;
-      else if (p.offset > start) p.offset = start;
-    });
+  each_kept_position(ed, [&](Position& p, bool) {
+    if (p.line != line) return;
+    if (p.offset >= start + count) p.offset -= count;
+    else if (p.offset > start) p.offset = start;
   });
 }
 
@@ -89,9 +98,9 @@ void release_line(Editor& ed, Line* line) {
     if (held->line == line) *held = {next, 0};
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = next;
-    each_position(window, [&](Position& p, bool) {
-      if (p.line == line) p = {next, 0};
-    });
+  });
+  each_kept_position(ed, [&](Position& p, bool) {
+    if (p.line == line) p = {next, 0};
   });
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next) {
     if (buffer->window_count != 0) continue;
@@ -150,12 +159,9 @@ unsigned char* open_gap(Editor& ed, int n) {
   unsigned char* text = line->text();
   std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used() - offset));
   line->set_used(static_cast<int>(new_used));
-  Window* current = ed.current_window;
-  each_window(ed, [&](Window& window) {
-    each_position(window, [&](Position& p, bool is_point) {
-      if (p.line != line) return;
-      if ((is_point && &window == current) || p.offset > offset) p.offset += n;
-    });
+  each_kept_position(ed, [&](Position& p, bool is_current_point) {
+    if (p.line != line) return;
+    if (is_current_point || p.offset > offset) p.offset += n;
   });
   return text + offset;
 }
@@ -224,11 +230,11 @@ int insert_newline(Editor& ed) {
   link_line_before(before, line);
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = before;
-    each_position(window, [&](Position& p, bool) {
-      if (p.line != line) return;
-      if (p.offset < offset) p.line = before;
-      else p.offset -= offset;
-    });
+  });
+  each_kept_position(ed, [&](Position& p, bool) {
+    if (p.line != line) return;
+    if (p.offset < offset) p.line = before;
+    else p.offset -= offset;
   });
   return TRUE;
 }
@@ -254,9 +260,9 @@ int join_next_line(Editor& ed) {
   first->set_used(static_cast<int>(joined));
   each_window(ed, [&](Window& window) {
     if (window.top_line == second) window.top_line = first;
-    each_position(window, [&](Position& p, bool) {
-      if (p.line == second) p = {first, p.offset + first_used};
-    });
+  });
+  each_kept_position(ed, [&](Position& p, bool) {
+    if (p.line == second) p = {first, p.offset + first_used};
   });
   for (Buffer* b = ed.buffer_list; b; b = b->next) {
     if (b->window_count != 0) continue;
@@ -376,5 +382,11 @@ int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   if (buffer.point.line == buffer.header) buffer.point.line = line;
   return TRUE;
 }
+
+TrackedPosition::TrackedPosition(Editor& ed, Position position) : ed_(ed), position_(position) {
+  ed_.tracked_positions.push_back(&position_);
+}
+
+TrackedPosition::~TrackedPosition() { std::erase(ed_.tracked_positions, &position_); }
 
 }  // namespace bp

@@ -46,6 +46,21 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
 int overwrite_text(Editor& ed, std::string_view text);
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
 
+// A position a command holds while it edits: the primitives move it as
+// they move a mark, so it always stands on live text.
+class TrackedPosition {
+ public:
+  TrackedPosition(Editor& ed, Position position);
+  ~TrackedPosition();
+  TrackedPosition(const TrackedPosition&) = delete;
+  TrackedPosition& operator=(const TrackedPosition&) = delete;
+  Position& get() { return position_; }
+
+ private:
+  Editor& ed_;
+  Position position_;
+};
+
 // The most bytes a line can hold.
 constexpr int64_t LINE_SIZE_LIMIT = 2147483647;
 // The size a line gets for n bytes of typed text: n raised to a multiple of

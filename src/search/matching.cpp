@@ -1,0 +1,258 @@
+#include "search/matching.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "input/key_reading.h"
+#include "search/magic.h"
+
+namespace bp {
+
+int64_t BufferText::length() const {
+  int64_t total = static_cast<int64_t>(lines.size()) - 1;
+  for (const std::string& line : lines) total += static_cast<int64_t>(line.size());
+  return total;
+}
+
+std::string BufferText::as_value() const {
+  std::string value = lines.front();
+  for (size_t i = 1; i < lines.size(); ++i) {
+    value += '\r';
+    value += lines[i];
+  }
+  return value;
+}
+
+FoldTable fold_table(const Editor& ed) {
+  FoldTable fold{};
+  bool exact = (ed.current_buffer->modes & MODE_EXACT) != 0;
+  for (int c = 0; c < 256; ++c) {
+    auto u = static_cast<unsigned char>(c);
+    fold[u] = exact ? u : ed.case_tables.to_upper(u);
+  }
+  return fold;
+}
+
+bool same_char(const Editor& ed, int a, int b) {
+  auto x = static_cast<unsigned char>(a);
+  auto y = static_cast<unsigned char>(b);
+  if (!(ed.current_buffer->modes & MODE_EXACT)) {
+    x = ed.case_tables.to_upper(x);
+    y = ed.case_tables.to_upper(y);
+  }
+  return x == y;
+}
+
+bool at_buffer_edge(const Buffer& buffer, const Position& position, Direction direction) {
+  const Line* line = position.line;
+  if (direction == Direction::forward)
+    return line == buffer.header || (position.offset >= line->used() && line->next == buffer.header);
+  return position.offset == 0 && line->prev == buffer.header;
+}
+
+std::optional<int> step_char(const Buffer& buffer, Position& position, Direction direction) {
+  if (at_buffer_edge(buffer, position, direction)) return std::nullopt;
+  Line* line = position.line;
+  if (direction == Direction::forward) {
+    if (position.offset < line->used()) return line->at(position.offset++);
+    position = {line->next, 0};
+    return '\r';
+  }
+  if (position.offset > 0) return line->at(--position.offset);
+  position = {line->prev, line->prev->used()};
+  return '\r';
+}
+
+int64_t distance_between(Position start, const Position& end) {
+  int64_t count = 0;
+  while (start.line != end.line) {
+    count += start.line->used() - start.offset + 1;
+    start = {start.line->next, 0};
+  }
+  return count + end.offset - start.offset;
+}
+
+BufferText text_at(const Buffer& buffer, Position start, int64_t length) {
+  BufferText text;
+  while (length > 0 && start.line != buffer.header) {
+    const Line* line = start.line;
+    int64_t part = std::min<int64_t>(length, line->used() - start.offset);
+    text.lines.back().append(reinterpret_cast<const char*>(line->text()) + start.offset, static_cast<size_t>(part));
+    length -= part;
+    if (length == 0) break;
+    text.lines.emplace_back();  // the line end
+    --length;
+    start = {line->next, 0};
+  }
+  return text;
+}
+
+namespace {
+
+bool holds_line_end(const FoldTable& fold, std::string_view folded) {
+  return folded.find(static_cast<char>(fold['\r'])) != std::string_view::npos;
+}
+
+bool same_run(const FoldTable& fold, const unsigned char* text, std::string_view folded, size_t count) {
+  for (size_t i = 0; i < count; ++i)
+    if (fold[text[i]] != static_cast<unsigned char>(folded[i])) return false;
+  return true;
+}
+
+// Where the folded text starts within text[0, length), searched from the left.
+std::optional<size_t> first_in(const FoldTable& fold, const std::array<size_t, 256>& skip, const unsigned char* text,
+                               size_t length, std::string_view folded) {
+  size_t m = folded.size();
+  if (length < m) return std::nullopt;
+  auto last = static_cast<unsigned char>(folded[m - 1]);
+  for (size_t i = 0; i + m <= length;) {
+    unsigned char c = fold[text[i + m - 1]];
+    if (c == last && same_run(fold, text + i, folded, m - 1)) return i;
+    i += skip[c];
+  }
+  return std::nullopt;
+}
+
+// Where the last folded text within text[0, length) starts, searched from the right.
+std::optional<size_t> last_in(const FoldTable& fold, const std::array<size_t, 256>& skip, const unsigned char* text,
+                              size_t length, std::string_view folded) {
+  size_t m = folded.size();
+  if (length < m) return std::nullopt;
+  auto first = static_cast<unsigned char>(folded[0]);
+  for (size_t i = length - m;;) {
+    unsigned char c = fold[text[i]];
+    if (c == first && same_run(fold, text + i + 1, folded.substr(1), m - 1)) return i;
+    if (i < skip[c]) return std::nullopt;
+    i -= skip[c];
+  }
+}
+
+// Whether the folded text reads from position in the direction (backward,
+// it is read last character first); position ends past it.
+bool reads_at(const Buffer& buffer, const FoldTable& fold, std::string_view folded, Position& position,
+              Direction direction) {
+  size_t m = folded.size();
+  for (size_t i = 0; i < m; ++i) {
+    std::optional<int> c = step_char(buffer, position, direction);
+    size_t index = direction == Direction::forward ? i : m - 1 - i;
+    if (!c || fold[static_cast<unsigned char>(*c)] != static_cast<unsigned char>(folded[index])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Position> find_literal_forward(const Buffer& buffer, const FoldTable& fold, std::string_view folded,
+                                             Position from) {
+  if (folded.empty()) return std::nullopt;
+  if (holds_line_end(fold, folded)) {
+    // A pattern that spans lines is tried at each place in turn.
+    for (Position at = from; !at_buffer_edge(buffer, at, Direction::forward);) {
+      Position probe = at;
+      if (reads_at(buffer, fold, folded, probe, Direction::forward)) return at;
+      step_char(buffer, at, Direction::forward);
+    }
+    return std::nullopt;
+  }
+  std::array<size_t, 256> skip;
+  size_t m = folded.size();
+  skip.fill(m);
+  for (size_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(folded[i])] = m - 1 - i;
+  for (Position at = from; at.line != buffer.header; at = {at.line->next, 0}) {
+    const Line* line = at.line;
+    if (line->used() - at.offset < static_cast<int>(m)) continue;
+    auto found = first_in(fold, skip, line->text() + at.offset, static_cast<size_t>(line->used() - at.offset), folded);
+    if (found) return Position{at.line, at.offset + static_cast<int>(*found)};
+  }
+  return std::nullopt;
+}
+
+std::optional<Position> find_literal_backward(const Buffer& buffer, const FoldTable& fold, std::string_view folded,
+                                              Position from) {
+  if (folded.empty()) return std::nullopt;
+  if (holds_line_end(fold, folded)) {
+    for (Position at = from; !at_buffer_edge(buffer, at, Direction::backward);) {
+      Position probe = at;
+      if (reads_at(buffer, fold, folded, probe, Direction::backward)) return probe;
+      step_char(buffer, at, Direction::backward);
+    }
+    return std::nullopt;
+  }
+  std::array<size_t, 256> skip;
+  size_t m = folded.size();
+  skip.fill(m);
+  for (size_t i = m - 1; i >= 1; --i) skip[static_cast<unsigned char>(folded[i])] = i;
+  Position at = from;
+  if (at.line == buffer.header) at = {at.line->prev, at.line->prev->used()};
+  for (; at.line != buffer.header; at = {at.line->prev, at.line->prev->used()}) {
+    if (at.offset < static_cast<int>(m)) continue;
+    auto found = last_in(fold, skip, at.line->text(), static_cast<size_t>(at.offset), folded);
+    if (found) return Position{at.line, static_cast<int>(*found)};
+  }
+  return std::nullopt;
+}
+
+void build_skip_tables(Editor& ed) {
+  SearchState& search = ed.search;
+  search.reversed.assign(search.pattern.rbegin(), search.pattern.rend());
+  search.pattern_length = static_cast<int64_t>(search.pattern.size());
+  search.match_length = search.pattern_length;
+}
+
+void set_search_pattern(Editor& ed, std::string_view text) {
+  ed.search.pattern.assign(text.substr(0, PATTERN_LIMIT));
+  build_skip_tables(ed);
+  clear_magic(ed);
+}
+
+int record_match(Editor& ed, int group_count) {
+  SearchState& search = ed.search;
+  const Buffer& buffer = *ed.current_buffer;
+  search.match = text_at(buffer, search.match_start, search.match_length);
+  for (int group = 1; group <= GROUP_LIMIT; ++group) {
+    BufferText& text = search.groups[static_cast<size_t>(group)];
+    if (group > group_count) {
+      text.clear();
+      continue;
+    }
+    const Position& start = search.group_bounds[static_cast<size_t>(2 * group)];
+    const Position& end = search.group_bounds[static_cast<size_t>(2 * group + 1)];
+    text = start.line ? text_at(buffer, start, distance_between(start, end)) : BufferText{};
+  }
+  return TRUE;
+}
+
+int accept_match(Editor& ed, const Position& start, const Position& end, bool point_at_end, int group_count) {
+  SearchState& search = ed.search;
+  search.match_start = start;
+  search.match_length = distance_between(start, end);
+  ed.point() = point_at_end ? end : start;
+  ed.current_window->flags |= WINDOW_MOVE;
+  return record_match(ed, group_count);
+}
+
+int plain_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
+  const Buffer& buffer = *ed.current_buffer;
+  SearchState& search = ed.search;
+  if (search.pattern.empty()) return FALSE;
+  FoldTable fold = fold_table(ed);
+  std::string folded = search.pattern;
+  for (char& c : folded) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+  Position start;
+  Position end;
+  Position from = ed.point();
+  for (int found = 0; found < std::max(count, 1); ++found) {
+    std::optional<Position> at = direction == Direction::forward ? find_literal_forward(buffer, fold, folded, from)
+                                                                  : find_literal_backward(buffer, fold, folded, from);
+    if (!at) return FALSE;
+    start = end = *at;
+    for (size_t i = 0; i < folded.size(); ++i) step_char(buffer, end, Direction::forward);
+    // The next occurrence may begin where this one ends.
+    from = direction == Direction::forward ? end : start;
+  }
+  return accept_match(ed, start, end, point_at_end, 0);
+}
+
+}  // namespace bp

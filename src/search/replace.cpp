@@ -1,0 +1,285 @@
+#include "search/replace.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "commands/motion.h"
+#include "core/editor.h"
+#include "display/display.h"
+#include "display/message_line.h"
+#include "input/key_reading.h"
+#include "input/prompts.h"
+#include "search/magic.h"
+#include "search/matching.h"
+#include "search/search.h"
+#include "text/line_edit.h"
+#include "text/refusals.h"
+
+namespace bp {
+
+namespace {
+
+bool in_magic_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_MAGIC) != 0; }
+
+// Typed text: a carriage return breaks the line.
+int insert_typed(Editor& ed, const std::string& text) {
+  int status = insert_text(ed, text);
+  if (status == TRUE) ed.search.inserted_length += static_cast<int64_t>(text.size());
+  return status;
+}
+
+// Text taken from the buffer goes back byte for byte.
+int insert_taken(Editor& ed, const BufferText& text) {
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    if (i > 0 && insert_newline(ed) != TRUE) return FALSE;
+    if (insert_bytes(ed, text.lines[i]) != TRUE) return FALSE;
+  }
+  ed.search.inserted_length += text.length();
+  return TRUE;
+}
+
+int replace_by(Editor& ed, int64_t length, const BufferText& text) {
+  ed.search.inserted_length = 0;
+  int status = delete_chars(ed, length, false);
+  if (status != TRUE) {
+    message_write(ed, "%%ERROR while deleting");
+    return status;
+  }
+  return insert_taken(ed, text);
+}
+
+// How a text shows in the question, cut with "$" where it would pass limit columns.
+void append_shown(std::string& out, const BufferText& text, size_t limit) {
+  for (size_t i = 0; i < text.lines.size(); ++i) {
+    std::string forms = i > 0 ? "<NL>" : "";
+    for (char c : text.lines[i]) forms += c == '\r' ? std::string("^M") : echo_form(static_cast<unsigned char>(c));
+    for (size_t at = 0; at < forms.size(); ++at) {
+      if (out.size() >= limit) {
+        out += '$';
+        return;
+      }
+      out += forms[at];
+    }
+  }
+}
+
+BufferText typed_text(const std::string& text) {
+  BufferText taken;
+  for (char c : text) {
+    if (c == '\r') taken.lines.emplace_back();
+    else taken.lines.back() += c;
+  }
+  return taken;
+}
+
+std::string question(const Editor& ed) {
+  const SearchState& search = ed.search;
+  std::string text = "Replace '";
+  append_shown(text, search.match, 64);
+  text += "' with '";
+  if (search.replacement_is_magic && in_magic_mode(ed)) {
+    for (const ReplacementElement& element : search.compiled_replacement) {
+      if (element.kind == REPLACE_TEXT) append_shown(text, typed_text(element.text), 120);
+      else if (element.kind == REPLACE_MATCH) append_shown(text, search.match, 120);
+      else append_shown(text, search.groups[static_cast<size_t>(element.group)], 120);
+    }
+  } else {
+    append_shown(text, typed_text(search.replacement), 120);
+  }
+  return text + "'? ";
+}
+
+enum class Answer { replace, skip, replace_rest, undo, back_to_start, abort };
+
+Answer ask(Editor& ed) {
+  message_write(ed, "%s", question(ed));
+  constexpr const char* help = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
+  while (true) {
+    if (ed.settings.posflag) mark_mode_lines(ed);
+    update_display(ed, true);
+    KeyCode key = read_key(ed);
+    message_erase(ed);
+    if (key == ed.abort_key) return Answer::abort;
+    // Function keys, mouse events and prefixed keys are never answers.
+    bool plain = !(key & (KEY_FN | KEY_MOUSE | KEY_META | KEY_CTLX | KEY_ALT | KEY_CTRL));
+    int c = plain ? key : -1;
+    switch (c) {
+      case 'y': case 'Y': case ' ': return Answer::replace;
+      case 'n': case 'N': return Answer::skip;
+      case '!': return Answer::replace_rest;
+      case 'u': case 'U': return Answer::undo;
+      case '.': return Answer::back_to_start;
+      case '?': break;
+      default: ed.term.beep(); break;
+    }
+    message_write(ed, "%s", help);
+  }
+}
+
+// Mouse moves are not reported while the command asks its questions.
+class MouseMovesOff {
+ public:
+  explicit MouseMovesOff(Editor& ed) : ed_(ed) { ed_.mouse_moves_enabled = false; }
+  ~MouseMovesOff() { ed_.mouse_moves_enabled = true; }
+  MouseMovesOff(const MouseMovesOff&) = delete;
+  MouseMovesOff& operator=(const MouseMovesOff&) = delete;
+
+ private:
+  Editor& ed_;
+};
+
+int find_next(Editor& ed) {
+  if (ed.search.has_magic && in_magic_mode(ed)) return magic_scan(ed, Direction::forward, false, 1);
+  return plain_scan(ed, Direction::forward, false, 1);
+}
+
+int replace_strings(Editor& ed, bool f, int n, bool query) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (f && n < 0) return FALSE;
+  int status = ask_for_pattern(ed, query ? "Query replace " : "Replace ", true);
+  if (status != TRUE) return status;
+  if (ask_for_pattern(ed, "with ", false) == ABORT) return ABORT;
+
+  SearchState& search = ed.search;
+  bool ends_with_line_end = search.pattern.back() == '\r';
+  TrackedPosition start(ed, ed.point());
+  TrackedPosition after_last(ed, Position{});
+  int64_t undo_match_length = 0;
+  bool can_undo = false;
+  int found = 0;
+  int substitutions = 0;
+  bool found_on_last_line = false;
+  MouseMovesOff mouse_moves_off(ed);
+
+  while ((!f || found < n) && !(ends_with_line_end && found_on_last_line)) {
+    status = find_next(ed);
+    if (status == ABORT) return ABORT;
+    if (status != TRUE) break;
+    ++found;
+    found_on_last_line = ed.point().line->next == ed.current_buffer->header;
+
+    if (query) {
+      Answer answer = ask(ed);
+      if (answer == Answer::abort || answer == Answer::back_to_start) {
+        if (answer == Answer::back_to_start) {
+          ed.point() = start.get();
+          ed.current_window->flags |= WINDOW_MOVE;
+        }
+        message_write(ed, "Aborted!");
+        return FALSE;
+      }
+      if (answer == Answer::skip) {
+        forward_character(ed, false, 1);
+        continue;
+      }
+      if (answer == Answer::undo) {
+        if (!can_undo) {
+          ed.term.beep();
+          --found;
+          continue;
+        }
+        can_undo = false;
+        ed.point() = after_last.get();
+        int64_t inserted = search.inserted_length;
+        backward_character(ed, false, static_cast<int>(std::min<int64_t>(inserted, INT_MAX)));
+        status = replace_by(ed, inserted, search.undo_text);
+        if (status != TRUE) return status;
+        --substitutions;
+        backward_character(ed, false, static_cast<int>(std::min<int64_t>(undo_match_length, INT_MAX)));
+        search.match_start = ed.point();
+        search.match_length = undo_match_length;
+        ed.current_window->flags |= WINDOW_MOVE;
+        --found;
+        continue;
+      }
+      if (answer == Answer::replace_rest) query = false;
+    }
+
+    if (ed.point().line == start.get().line) start.get().offset = 0;
+    BufferText replaced = search.match;
+    int64_t replaced_length = search.match_length;
+    status = delete_and_insert(ed, replaced_length, true);
+    if (status != TRUE) return status;
+    ++substitutions;
+    if (query) {
+      after_last.get() = ed.point();
+      undo_match_length = replaced_length;
+      search.undo_text = std::move(replaced);
+      can_undo = true;
+    } else if (replaced_length == 0) {
+      message_write(ed, "Empty string replaced, stopping.");
+      return FALSE;
+    }
+  }
+  message_write(ed, "%d substitutions", substitutions);
+  return TRUE;
+}
+
+}  // namespace
+
+void clear_replacement(Editor& ed) {
+  ed.search.compiled_replacement.clear();
+  ed.search.replacement_is_magic = false;
+}
+
+int compile_replacement(Editor& ed) {
+  clear_replacement(ed);
+  SearchState& search = ed.search;
+  const std::string& typed = search.replacement;
+  std::vector<ReplacementElement> elements;
+  std::string run;
+  bool magic = false;
+  auto end_run = [&] {
+    if (!run.empty()) elements.push_back({REPLACE_TEXT, std::move(run), 0});
+    run.clear();
+  };
+  for (size_t i = 0; i < typed.size(); ++i) {
+    char c = typed[i];
+    if (c == '&') {
+      magic = true;
+      end_run();
+      elements.push_back({REPLACE_MATCH, {}, 0});
+    } else if (c == '\\') {
+      magic = true;
+      if (i + 1 < typed.size() && typed[i + 1] >= '1' && typed[i + 1] <= '9') {
+        end_run();
+        elements.push_back({REPLACE_GROUP, {}, typed[++i] - '0'});
+      } else {
+        run += i + 1 < typed.size() ? typed[++i] : '\\';
+        end_run();
+      }
+    } else {
+      run += c;
+    }
+  }
+  if (magic) {
+    end_run();
+    search.compiled_replacement = std::move(elements);
+  }
+  search.replacement_is_magic = magic;
+  return TRUE;
+}
+
+int delete_and_insert(Editor& ed, int64_t length, bool use_compiled) {
+  SearchState& search = ed.search;
+  search.inserted_length = 0;
+  int status = delete_chars(ed, length, false);
+  if (status != TRUE) {
+    message_write(ed, "%%ERROR while deleting");
+    return status;
+  }
+  if (!(use_compiled && search.replacement_is_magic && in_magic_mode(ed))) return insert_typed(ed, search.replacement);
+  for (const ReplacementElement& element : search.compiled_replacement) {
+    if (element.kind == REPLACE_TEXT) status = insert_typed(ed, element.text);
+    else if (element.kind == REPLACE_MATCH) status = insert_taken(ed, search.match);
+    else status = insert_taken(ed, search.groups[static_cast<size_t>(element.group)]);
+    if (status != TRUE) return status;
+  }
+  return TRUE;
+}
+
+int replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, false); }
+
+int query_replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, true); }
+
+}  // namespace bp

@@ -1,0 +1,19 @@
+// The search commands and the reading of patterns.
+#pragma once
+
+#include <string>
+
+#include "core/status.h"
+
+namespace bp {
+
+// Reads a new search pattern (is_search) or replacement after prompt;
+// an empty reply keeps the one there is. TRUE, FALSE or ABORT.
+int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search);
+
+int search_forward(Editor& ed, bool f, int n);
+int search_reverse(Editor& ed, bool f, int n);
+int hunt_forward(Editor& ed, bool f, int n);
+int hunt_backward(Editor& ed, bool f, int n);
+
+}  // namespace bp
