@@ -1,0 +1,97 @@
+// Searching and replacing in a 100 MB file of 1,000,000 lines, next to the
+// tools users would reach for: a string that occurs once near the end,
+// found with a plain and with a MAGIC pattern (next to grep -c), and a
+// replace-all of a word that occurs 100,000 times, with the read and the
+// save around it (next to sed and to vim -es).
+//
+//   search_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "core/editor.h"
+#include "core/startup.h"
+#include "files/file_commands.h"
+#include "macro/command_lines.h"
+#include "quiet_console.h"
+
+namespace {
+
+double seconds_of(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds a shell command takes, or -1 when it fails.
+double command_seconds(const std::string& command) {
+  int status = 0;
+  double seconds = seconds_of([&] { status = std::system(command.c_str()); });
+  return status == 0 ? seconds : -1;
+}
+
+constexpr int LINES = 1000000;
+
+void write_file(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::string line;
+  for (int i = 0; i < LINES; ++i) {
+    line = "line " + std::to_string(i) + (i % 10 == 3 ? " the frobnicate word " : " some ordinary text ");
+    if (i == LINES - 1000) line += "zebra_quagga_unique ";
+    while (line.size() < 99) line += static_cast<char>('a' + line.size() % 26);
+    out << line << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string directory = argc > 1 ? argv[1] : "/tmp";
+  std::string path = directory + "/brindlepen-search-bench.txt";
+  std::string copy = directory + "/brindlepen-search-bench-copy.txt";
+  write_file(path);
+
+  bench_support::QuietConsole console;
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  double read = seconds_of([&] { bp::read_into_buffer(ed, path, false); });
+  std::printf("1,000,000 lines, 100 MB: read into the buffer in %.3f s\n\n", read);
+
+  double plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
+  bool plain_found = ed.search.match.as_value() == "zebra_quagga_unique";
+  run_command_line(ed, "beginning-of-file");
+  run_command_line(ed, "add-mode MAGIC");
+  double magic = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue"); });
+  bool magic_found = ed.search.match.as_value() == "zebra_quagga_unique";
+  double grep = command_seconds("grep -c zebra_quagga_unique " + path + " > /dev/null");
+  std::printf("a string near the end, from the top\n");
+  std::printf("  plain search         %8.3f s%s\n", plain, plain_found ? "" : " (NOT FOUND)");
+  std::printf("  MAGIC search         %8.3f s%s\n", magic, magic_found ? "" : " (NOT FOUND)");
+  std::printf("  grep -c              %8.3f s\n\n", grep);
+
+  run_command_line(ed, "delete-mode MAGIC");
+  run_command_line(ed, "beginning-of-file");
+  ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+  double read_again = seconds_of([&] { bp::read_into_buffer(ed, path, false); });
+  double replace = seconds_of([&] { bp::run_command_line(ed, "replace-string frobnicate other"); });
+  std::string said = ed.message.last_message;
+  ed.current_buffer->file_name = copy;
+  double save = seconds_of([&] { bp::run_command_line(ed, "save-file"); });
+  double sed = command_seconds("sed 's/frobnicate/other/g' " + path + " > " + copy);
+  double vim = command_seconds("cp " + path + " " + copy + " && vim -es -u NONE -c '%s/frobnicate/other/g' -c 'wq' " +
+                               copy + " < /dev/null");
+  std::printf("replace-all of a word that occurs 100,000 times (%s)\n", said.c_str());
+  std::printf("  replace-string       %8.3f s (with the read and the save: %.3f s)\n", replace,
+              read_again + replace + save);
+  std::printf("  sed                  %8.3f s\n", sed);
+  std::printf("  vim -es              %8.3f s%s\n", vim, vim < 0 ? " (not available)" : "");
+
+  ::unlink(path.c_str());
+  ::unlink(copy.c_str());
+  return 0;
+}
