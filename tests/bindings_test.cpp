@@ -56,8 +56,8 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
-      "apropos", "begin-macro", "bind-to-key", "cycle-screens", "delete-screen", "describe-bindings",
-      "describe-key", "end-macro", "execute-macro", "execute-program", "filter-buffer", "find-screen", "help",
+      "apropos", "bind-to-key", "cycle-screens", "delete-screen", "describe-bindings",
+      "describe-key", "execute-program", "filter-buffer", "find-screen", "help",
       "i-shell", "incremental-search", "list-screens", "macro-to-key", "mouse-move", "mouse-move-down",
       "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
       "rename-screen", "reverse-incremental-search", "set-encryption-key", "shell-command", "unbind-key"};

@@ -68,7 +68,9 @@ void Session::type(const std::string& keys) { type_text(key_bytes(keys)); }
 
 void Session::type_text(const std::string& text) {
   for (char c : text) console.input.push_back(static_cast<unsigned char>(c));
-  while (!console.input.empty() && !ed.exit_requested) command_loop_step(ed);
+  // A keyboard macro's playback goes on after the typed keys are used up.
+  while ((!console.input.empty() || ed.keys.macro_mode == KeyboardMacroMode::play) && !ed.exit_requested)
+    command_loop_step(ed);
 }
 
 std::pair<int, int> Session::position(const Position& p) {

@@ -175,7 +175,10 @@ void command_loop_step(Editor& ed) {
   }
   meta_argument(ed, key, f, n);
   universal_argument_keys(ed, key, f, n);
-  execute_key(ed, key, f, n);
+  // A command that fails ends a keyboard macro's playback: a macro repeated
+  // many times stops where its work runs out.
+  if (execute_key(ed, key, f, n) != TRUE && ed.keys.macro_mode == KeyboardMacroMode::play)
+    ed.keys.macro_mode = KeyboardMacroMode::stop;
 }
 
 int command_loop(Editor& ed) {

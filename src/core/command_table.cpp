@@ -11,6 +11,7 @@
 #include "commands/motion.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/keyboard_macros.h"
 #include "display/display.h"
 #include "macro/command_lines.h"
 #include "macro/functions.h"
@@ -42,7 +43,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"append-file", append_file, true},
     {"apropos", stand_in<4>, false},
     {"backward-character", backward_character, true},
-    {"begin-macro", stand_in<6>, false},
+    {"begin-macro", begin_macro, true},
     {"beginning-of-file", beginning_of_file, true},
     {"beginning-of-line", beginning_of_line, true},
     {"bind-to-key", stand_in<9>, false},
@@ -82,7 +83,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"describe-variables", describe_variables, true},
     {"detab-region", detab_region, true},
     {"display", display, true},
-    {"end-macro", stand_in<46>, false},
+    {"end-macro", end_macro, true},
     {"end-of-file", end_of_file, true},
     {"end-of-line", end_of_line, true},
     {"end-of-word", end_of_word, true},
@@ -91,7 +92,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"execute-buffer", execute_buffer, true},
     {"execute-command-line", execute_command_line, true},
     {"execute-file", execute_file, true},
-    {"execute-macro", stand_in<55>, false},
+    {"execute-macro", execute_macro, true},
     {"execute-macro-1", execute_macro<1>, true},
     {"execute-macro-10", execute_macro<10>, true},
     {"execute-macro-11", execute_macro<11>, true},

@@ -75,11 +75,21 @@ struct MessageState {
   bool disinp = true;        // FALSE keeps typed replies from being echoed
 };
 
+enum class KeyboardMacroMode { stop, play, record };
+// A recording holds at most this many raw input values.
+constexpr size_t KEYBOARD_MACRO_LIMIT = 1024;
+
 // Key reading state.
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;
-  bool playing_macro = false;    // a keyboard macro replays keys
+  // The keyboard macro: raw input values, recorded and played back.
+  KeyboardMacroMode macro_mode = KeyboardMacroMode::stop;
+  std::vector<int> macro_keys;   // the recording
+  size_t macro_position = 0;     // the next value to record or to play
+  size_t macro_group_end = 0;    // where the last whole key group recorded ends
+  bool reading_group = false;    // a key's byte group is being read
+  int macro_repeat = 0;          // playbacks still to start, the current one included
   // The prefix commands, which reading a command key applies itself.
   CommandFunction meta_prefix = nullptr;
   CommandFunction ctlx_prefix = nullptr;

@@ -478,7 +478,7 @@ int update_display(Editor& ed, bool force) {
   if (!ed.display_open || !ed.current_window) return TRUE;
   ed.term.apply_pending_resize();
   if (!force && key_waiting(ed)) return TRUE;
-  if (!force && ed.keys.playing_macro) return TRUE;
+  if (!force && ed.keys.macro_mode == KeyboardMacroMode::play) return TRUE;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
     frame_window(ed, *window);

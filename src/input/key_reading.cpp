@@ -1,16 +1,55 @@
 #include "input/key_reading.h"
 
+#include <optional>
+
 #include "core/editor.h"
+#include "display/display.h"
 
 namespace bp {
 
+namespace {
+
+// The next value of a playing keyboard macro; none once the last playback ends.
+std::optional<int> played_value(Editor& ed) {
+  KeyState& keys = ed.keys;
+  if (keys.macro_position < keys.macro_keys.size()) return keys.macro_keys[keys.macro_position++];
+  if (--keys.macro_repeat >= 1 && !keys.macro_keys.empty()) {
+    keys.macro_position = 1;
+    return keys.macro_keys[0];
+  }
+  keys.macro_mode = KeyboardMacroMode::stop;
+  update_display(ed, false);
+  return std::nullopt;
+}
+
+void record_value(Editor& ed, int value) {
+  KeyState& keys = ed.keys;
+  keys.macro_keys.push_back(value);
+  keys.macro_position = keys.macro_keys.size();
+  // A 0 starts a group of bytes; read_key notes where the group ends.
+  if (!keys.reading_group && value != 0) keys.macro_group_end = keys.macro_position;
+  if (keys.macro_position >= KEYBOARD_MACRO_LIMIT) {
+    // A full recording keeps whole keys only, so a playback never takes the
+    // user's next keys for the rest of a group.
+    keys.macro_keys.resize(keys.macro_group_end);
+    keys.macro_position = keys.macro_group_end;
+    keys.macro_mode = KeyboardMacroMode::stop;
+    ed.term.beep();
+  }
+}
+
+}  // namespace
+
 int read_raw_key(Editor& ed) {
-  // A key the pop-up listing gave back comes first, and only once.
+  // A key the pop-up listing gave back comes first, and only once; it was
+  // recorded when it was first read.
   if (ed.keys.has_pushed_back) {
     ed.keys.has_pushed_back = false;
     ed.keys.last_key = ed.keys.pushed_back;
     return ed.keys.pushed_back;
   }
+  if (ed.keys.macro_mode == KeyboardMacroMode::play)
+    if (std::optional<int> value = played_value(ed)) return *value;
   // Mouse reports are asked of the terminal only as far as they are wanted.
   int mouse = 0;
   if (ed.settings.msflag)
@@ -18,6 +57,7 @@ int read_raw_key(Editor& ed) {
   ed.term.set_mouse_reporting(mouse);
   int byte = ed.term.get_char() & 0xFF;
   ed.keys.last_key = byte;
+  if (ed.keys.macro_mode == KeyboardMacroMode::record) record_value(ed, byte);
   return byte;
 }
 
@@ -25,12 +65,15 @@ KeyCode read_key(Editor& ed) {
   int byte = read_raw_key(ed);
   KeyCode code = byte;
   if (byte == 0) {
+    ed.keys.reading_group = true;
     int flags = read_raw_key(ed);
     if (flags & 0x10) {
       ed.keys.x_position = read_raw_key(ed);
       ed.keys.y_position = read_raw_key(ed);
     }
     int c = read_raw_key(ed);
+    ed.keys.reading_group = false;
+    if (ed.keys.macro_mode == KeyboardMacroMode::record) ed.keys.macro_group_end = ed.keys.macro_keys.size();
     code = flags * 256 + c;
     // Ctrl-Space arrives as the group 0, 0, 0 and is the key "^@".
     if (code == 0) return KEY_CTRL | ' ';
@@ -77,7 +120,7 @@ void pause_for_key(Editor& ed) {
 
 // Keyboard macros are recorded and replayed with the macro commands; until
 // they exist nothing replays.
-bool keyboard_macro_playing(Editor& ed) { return ed.keys.playing_macro; }
+bool keyboard_macro_playing(Editor& ed) { return ed.keys.macro_mode == KeyboardMacroMode::play; }
 
 bool abort_key_typed(Editor& ed) {
   // Only one key can be kept back: with one kept already, the check waits.

@@ -20,6 +20,7 @@ int refuse_restricted(Editor& ed) {
 }
 
 int report_abort(Editor& ed) {
+  ed.keys.macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
   ed.term.beep();
   notice(ed, "[Aborted]");
   return ABORT;

@@ -1,0 +1,13 @@
+// Keyboard macros: what the user types, recorded and played back as if
+// typed again (the recording and playback happen in the raw key read).
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+int begin_macro(Editor& ed, bool f, int n);
+int end_macro(Editor& ed, bool f, int n);
+int execute_macro(Editor& ed, bool f, int n);
+
+}  // namespace bp
