@@ -56,11 +56,11 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
-      "apropos", "bind-to-key", "cycle-screens", "delete-screen", "describe-bindings",
-      "describe-key", "execute-program", "filter-buffer", "find-screen", "help",
-      "i-shell", "incremental-search", "list-screens", "macro-to-key", "mouse-move", "mouse-move-down",
+      "cycle-screens", "delete-screen",
+      "execute-program", "filter-buffer", "find-screen",
+      "i-shell", "incremental-search", "list-screens", "mouse-move", "mouse-move-down",
       "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
-      "rename-screen", "reverse-incremental-search", "set-encryption-key", "shell-command", "unbind-key"};
+      "rename-screen", "reverse-incremental-search", "set-encryption-key", "shell-command"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

@@ -227,10 +227,42 @@ TEST(StartupFiles, DefaultFileRunsUnlessAnAtFileRanWell) {
     EXPECT_EQ(s.text(), "");
   }
   {
-    home.write("error.cmd", "1 insert-space\n");
+    home.write("home/error.cmd", "1 insert-space\n");
     Session s;
     s.start({"-e"});
     EXPECT_EQ(s.text(), " \n");
+  }
+  {
+    fs::create_directory(home.dir / "dir.d");
+    home.write("dir.d/setup.cmd", "4 insert-space\n");
+    Session s;
+    s.start({"@dir.d/setup"});  // ".cmd" goes on when the last component has no "."
+    EXPECT_EQ(s.text(), "    \n");
+  }
+}
+
+TEST(StartupFiles, TheDefaultFileComesOnlyFromTrustedPlaces) {
+  ScratchHome home;
+  home.write("brind.rc", "5 insert-space\n");  // in the current directory: never run by itself
+  {
+    Session s;
+    s.start({});
+    EXPECT_EQ(s.text(), "");
+  }
+  home.write("home/brind.rc", "3 insert-space\n");
+  fs::permissions(home.dir / "home/brind.rc", fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+  {
+    Session s;
+    s.start({});
+    EXPECT_EQ(s.text(), "");
+    std::string expected = "[Skipped " + (home.dir / "home/brind.rc").string() + ": others may write it]";
+    EXPECT_EQ(s.message(), expected);
+  }
+  fs::remove(home.dir / "home/brind.rc");
+  {
+    Session s;
+    s.start({"@brind.rc"});  // named by the user: the current directory is searched
+    EXPECT_EQ(s.text(), "     \n");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "commands/motion.h"
 #include "core/commands.h"
 #include "core/editor.h"
+#include "core/binding_commands.h"
 #include "core/keyboard_macros.h"
 #include "display/display.h"
 #include "macro/command_lines.h"
@@ -41,12 +42,12 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"add-global-mode", add_global_mode, true},
     {"add-mode", add_mode, true},
     {"append-file", append_file, true},
-    {"apropos", stand_in<4>, false},
+    {"apropos", apropos, true},
     {"backward-character", backward_character, true},
     {"begin-macro", begin_macro, true},
     {"beginning-of-file", beginning_of_file, true},
     {"beginning-of-line", beginning_of_line, true},
-    {"bind-to-key", stand_in<9>, false},
+    {"bind-to-key", bind_to_key, true},
     {"buffer-position", buffer_position, true},
     {"case-region-lower", case_region_lower, true},
     {"case-region-upper", case_region_upper, true},
@@ -77,9 +78,9 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"delete-previous-word", delete_previous_word, true},
     {"delete-screen", stand_in<38>, false},
     {"delete-window", delete_window, true},
-    {"describe-bindings", stand_in<40>, false},
+    {"describe-bindings", describe_bindings, true},
     {"describe-functions", describe_functions, true},
-    {"describe-key", stand_in<42>, false},
+    {"describe-key", describe_key, true},
     {"describe-variables", describe_variables, true},
     {"detab-region", detab_region, true},
     {"display", display, true},
@@ -147,7 +148,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"goto-matching-fence", goto_matching_fence, true},
     {"grow-window", grow_window, true},
     {"handle-tab", handle_tab, true},
-    {"help", stand_in<110>, false},
+    {"help", help, true},
     {"hunt-backward", hunt_backward, true},
     {"hunt-forward", hunt_forward, true},
     {"i-shell", stand_in<113>, false},
@@ -161,7 +162,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"kill-to-end-of-line", kill_to_end_of_line, true},
     {"list-buffers", list_buffers, true},
     {"list-screens", stand_in<123>, false},
-    {"macro-to-key", stand_in<124>, false},
+    {"macro-to-key", macro_to_key, true},
     {"meta-prefix", meta_prefix, true},
     {"mouse-move", stand_in<126>, false},
     {"mouse-move-down", stand_in<127>, false},
@@ -224,7 +225,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"store-procedure", store_procedure, true},
     {"transpose-characters", transpose_characters, true},
     {"trim-region", trim_region, true},
-    {"unbind-key", stand_in<187>, false},
+    {"unbind-key", unbind_key, true},
     {"undent-region", undent_region, true},
     {"universal-argument", universal_argument, true},
     {"unmark-buffer", unmark_buffer, true},

@@ -149,8 +149,8 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
     }
   }
 
-  if (state.error_file && run_startup_file(ed, "error.cmd") == TRUE) state.startup_ran = true;
-  if (!state.startup_ran) run_startup_file(ed, "");
+  if (state.error_file && run_default_file(ed, "error.cmd") == TRUE) state.startup_ran = true;
+  if (!state.startup_ran) run_default_file(ed, default_startup_file);
   Buffer* main = find_buffer(ed, "main", false, 0);
   if (state.first_file && (ed.global_flags & GLOBAL_SHOW_FIRST_FILE)) {
     switch_to_buffer(ed, *state.first_file);

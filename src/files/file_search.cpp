@@ -1,13 +1,21 @@
 #include "files/file_search.h"
 
+#include <algorithm>
+
 #include "system/os.h"
 
 namespace bp {
 
 namespace {
 
-// Where a site keeps the editor's start-up and help files.
-const char* const shared_directories[] = {"/usr/local/share/brindlepen/", "/usr/share/brindlepen/"};
+#ifndef BRINDLEPEN_DATA_DIR
+#define BRINDLEPEN_DATA_DIR "/usr/local/share/brindlepen/"
+#endif
+
+// Where the editor's start-up and help files are installed, then where a
+// site keeps them.
+const char* const shared_directories[] = {BRINDLEPEN_DATA_DIR, "/usr/local/share/brindlepen/",
+                                          "/usr/share/brindlepen/"};
 
 std::string in_directory(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -43,6 +51,29 @@ std::optional<std::string> find_on_path(const std::string& name, bool use_home) 
     if (file_readable(candidate)) return candidate;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> default_file_places(const std::string& name) {
+  std::vector<std::string> places;
+  if (auto home = environment("HOME"); home && !home->empty()) places.push_back(in_directory(*home, name));
+  for (const char* directory : shared_directories) {
+    std::string candidate = in_directory(directory, name);
+    if (std::find(places.begin(), places.end(), candidate) == places.end()) places.push_back(candidate);
+  }
+  return places;
+}
+
+std::optional<std::string> find_default_file(const std::string& name) {
+  for (const std::string& candidate : default_file_places(name))
+    if (file_readable(candidate)) return candidate;
+  return std::nullopt;
+}
+
+std::string with_command_suffix(const std::string& name) {
+  size_t slash = name.rfind('/');
+  size_t component = slash == std::string::npos ? 0 : slash + 1;
+  if (name.find('.', component) != std::string::npos) return name;
+  return name + ".cmd";
 }
 
 }  // namespace bp

@@ -595,7 +595,7 @@ int execute_file(Editor& ed, bool, int n) {
   int status = prompt_reply(ed, "File to execute: ", name, static_cast<int>(TOKEN_LIMIT + 1));
   if (status != TRUE) return status;
   auto found = find_on_path(name, true);
-  if (!found && name.find('.') == std::string::npos) found = find_on_path(name + ".cmd", true);
+  if (!found && with_command_suffix(name) != name) found = find_on_path(with_command_suffix(name), true);
   if (!found) {
     if (!ed.macro.executing) message_write(ed, "%%No such file as %s", name);
     return FALSE;

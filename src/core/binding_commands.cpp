@@ -1,0 +1,177 @@
+#include "core/binding_commands.h"
+
+#include "commands/buffer_commands.h"
+#include "commands/editing.h"
+#include "core/command_table.h"
+#include "core/commands.h"
+#include "core/editor.h"
+#include "core/startup_files.h"
+#include "display/message_line.h"
+#include "display/display.h"
+#include "files/file_commands.h"
+#include "files/file_search.h"
+#include "input/key_reading.h"
+#include "input/key_text.h"
+#include "input/pop_up.h"
+#include "input/prompts.h"
+#include "macro/tokens.h"
+#include "text/buffers.h"
+#include "windows/windows.h"
+
+namespace bp {
+
+namespace {
+
+constexpr size_t NAME_COLUMNS = 25;
+
+// The listing lines of one name and its keys.
+void add_entry(std::vector<std::string>& lines, const std::string& name, const std::vector<std::string>& keys) {
+  std::string line = name;
+  for (const std::string& key : keys) {
+    if (line.size() < NAME_COLUMNS) line.resize(NAME_COLUMNS, ' ');
+    lines.push_back(line + key);
+    line.assign(NAME_COLUMNS, ' ');
+  }
+  if (keys.empty()) lines.push_back(line);
+}
+
+int show_bindings(Editor& ed, const std::string* part) {
+  return show_listing(ed, "Binding list", "Can not display binding list", "[Building binding list]",
+                      [&] { return binding_list(ed, part); });
+}
+
+// Every key now bound to the command is unbound.
+void unbind_command(Editor& ed, CommandFunction command) {
+  std::vector<KeyCode> keys;
+  for (const KeyBinding& binding : ed.bindings.entries())
+    if (binding.kind == BindingKind::command && binding.command == command) keys.push_back(binding.code);
+  for (KeyCode key : keys) ed.bindings.unbind(key);
+}
+
+}  // namespace
+
+KeyCode read_key_for_binding(Editor& ed, bool single) {
+  if (ed.macro.executing) {
+    std::string text;
+    next_argument(ed, text);
+    return text_to_key(text);
+  }
+  return single ? read_key(ed) : read_command_key(ed);
+}
+
+std::vector<std::string> binding_list(Editor& ed, const std::string* part) {
+  std::vector<std::string> lines;
+  for (const CommandEntry& entry : command_table()) {
+    std::string name = entry.name;
+    if (part && name.find(*part) == std::string::npos) continue;
+    std::vector<std::string> keys;
+    for (const KeyBinding& binding : ed.bindings.entries())
+      if (binding.kind == BindingKind::command && binding.command == entry.function)
+        keys.push_back(key_to_text(binding.code));
+    add_entry(lines, name, keys);
+  }
+  lines.emplace_back();
+  for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next) {
+    if (buffer->name.empty() || buffer->name[0] != '[') continue;
+    if (part && buffer->name.find(*part) == std::string::npos) continue;
+    std::vector<std::string> keys;
+    for (const KeyBinding& binding : ed.bindings.entries())
+      if (binding.kind == BindingKind::procedure && binding.procedure == buffer) keys.push_back(key_to_text(binding.code));
+    add_entry(lines, buffer->name, keys);
+  }
+  return lines;
+}
+
+int describe_key(Editor& ed, bool, int) {
+  message_write(ed, ": describe-key ");
+  KeyCode key = read_key_for_binding(ed, false);
+  std::string name = binding_name(ed.bindings.find(key));
+  echo_command(ed, key_to_text(key) + " " + (name.empty() ? std::string("Not Bound") : name));
+  return TRUE;
+}
+
+int bind_to_key(Editor& ed, bool, int) {
+  CommandFunction command = prompt_command_name(ed, ": bind-to-key ");
+  if (!command) {
+    message_write(ed, "[No such function]");
+    return FALSE;
+  }
+  if (!ed.macro.executing) {
+    echo_command(ed, " ");
+    ed.term.flush();
+  }
+  bool single = command == meta_prefix || command == ctlx_prefix || command == universal_argument ||
+                command == abort_command;
+  KeyCode key = read_key_for_binding(ed, single);
+  if (!ed.macro.executing) echo_command(ed, key_to_text(key));
+  // These commands keep a single key, which the key reading knows.
+  if (command == universal_argument || command == abort_command || command == quote_character) {
+    unbind_command(ed, command);
+    KeyCode& special = command == universal_argument ? ed.universal_argument_key
+                       : command == abort_command    ? ed.abort_key
+                                                     : ed.quote_key;
+    special = key;
+  }
+  if (ed.bindings.bind(ed, key, BindingKind::command, command, nullptr) != TRUE) return FALSE;
+  if (command == meta_prefix) ed.search_terminator = ed.isearch_terminator = key;
+  return TRUE;
+}
+
+int unbind_key(Editor& ed, bool, int) {
+  message_write(ed, ": unbind-key ");
+  KeyCode key = read_key_for_binding(ed, false);
+  echo_command(ed, key_to_text(key));
+  if (ed.bindings.unbind(key) != TRUE) {
+    message_write(ed, "[Key not bound]");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int macro_to_key(Editor& ed, bool, int) {
+  std::string name;
+  int status = prompt_reply(ed, ": macro-to-key ", name, 30);
+  if (status != TRUE) return status;
+  std::string buffer_name = "[";
+  buffer_name.append(name).append("]");
+  Buffer* procedure = find_buffer(ed, buffer_name, false, 0);
+  if (!procedure) {
+    message_write(ed, "Macro not defined");
+    return FALSE;
+  }
+  message_write(ed, ": macro-to-key %s ", name);
+  KeyCode key = read_key_for_binding(ed, false);
+  echo_command(ed, key_to_text(key));
+  return ed.bindings.bind(ed, key, BindingKind::procedure, nullptr, procedure);
+}
+
+int describe_bindings(Editor& ed, bool, int) { return show_bindings(ed, nullptr); }
+
+int apropos(Editor& ed, bool, int) {
+  std::string part;
+  int status = prompt_reply(ed, "Apropos string: ", part, 128);
+  if (status != TRUE) return status;
+  return show_bindings(ed, &part);
+}
+
+int help(Editor& ed, bool, int) {
+  Buffer* existing = find_buffer(ed, help_file, false, 0);
+  std::optional<std::string> file;
+  if (!existing) {
+    file = find_default_file(help_file);
+    if (!file) {
+      message_write(ed, "[Help file is not online]");
+      return FALSE;
+    }
+  }
+  if (split_current_window(ed, false, 1) != TRUE) return FALSE;
+  if (existing) return switch_to_buffer(ed, *existing);
+  if (find_file_buffer(ed, *file, false) != TRUE) return FALSE;
+  // Only the buffer help read itself is made read-only and kept out of the lists.
+  ed.current_buffer->modes |= MODE_VIEW;
+  ed.current_buffer->flags |= BUFFER_INVISIBLE;
+  mark_mode_lines(ed);
+  return TRUE;
+}
+
+}  // namespace bp

@@ -1,0 +1,26 @@
+// The commands that change and show the binding table, and help.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+
+namespace bp {
+
+// The key a binding command works on: from the command line while one
+// runs, else typed (with single, one key without prefix handling).
+KeyCode read_key_for_binding(Editor& ed, bool single);
+// The lines of the binding listing: every command with its keys, then the
+// procedures with theirs; only names holding part, when given.
+std::vector<std::string> binding_list(Editor& ed, const std::string* part);
+
+int describe_key(Editor& ed, bool f, int n);
+int bind_to_key(Editor& ed, bool f, int n);
+int unbind_key(Editor& ed, bool f, int n);
+int macro_to_key(Editor& ed, bool f, int n);
+int describe_bindings(Editor& ed, bool f, int n);
+int apropos(Editor& ed, bool f, int n);
+int help(Editor& ed, bool f, int n);
+
+}  // namespace bp
