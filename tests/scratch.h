@@ -1,6 +1,8 @@
 // A temporary directory for a test, removed with everything in it afterwards.
 #pragma once
 
+#include <cstdlib>
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -42,6 +44,32 @@ struct ScratchDir {
   }
 
   std::filesystem::path dir;
+};
+
+// A scratch directory that is the current directory and HOME while it lives.
+struct ScratchHome {
+  ScratchHome() : dir(scratch.dir) {
+    old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    const char* home = std::getenv("HOME");
+    old_home = home ? home : "";
+    ::setenv("HOME", (dir / "home").c_str(), 1);
+    std::filesystem::create_directory(dir / "home");
+    const char* path = std::getenv("PATH");
+    old_path = path ? path : "";
+    ::setenv("PATH", "/nonexistent", 1);
+  }
+  ~ScratchHome() {
+    std::filesystem::current_path(old_cwd);
+    ::setenv("HOME", old_home.c_str(), 1);
+    ::setenv("PATH", old_path.c_str(), 1);
+  }
+  void write(const std::filesystem::path& name, const std::string& text) { scratch.write(name.string(), text); }
+  ScratchDir scratch;
+  std::filesystem::path dir;
+  std::filesystem::path old_cwd;
+  std::string old_home;
+  std::string old_path;
 };
 
 }  // namespace bp::test

@@ -28,31 +28,7 @@ std::vector<std::string> buffer_names(Editor& ed) {
   return names;
 }
 
-// A scratch directory that is the current directory and HOME while it lives.
-struct ScratchHome {
-  ScratchHome() : dir(scratch.dir) {
-    old_cwd = fs::current_path();
-    fs::current_path(dir);
-    const char* home = std::getenv("HOME");
-    old_home = home ? home : "";
-    ::setenv("HOME", (dir / "home").c_str(), 1);
-    fs::create_directory(dir / "home");
-    const char* path = std::getenv("PATH");
-    old_path = path ? path : "";
-    ::setenv("PATH", "/nonexistent", 1);
-  }
-  ~ScratchHome() {
-    fs::current_path(old_cwd);
-    ::setenv("HOME", old_home.c_str(), 1);
-    ::setenv("PATH", old_path.c_str(), 1);
-  }
-  void write(const fs::path& name, const std::string& text) { scratch.write(name.string(), text); }
-  test::ScratchDir scratch;
-  fs::path dir;
-  fs::path old_cwd;
-  std::string old_home;
-  std::string old_path;
-};
+using test::ScratchHome;
 
 TEST(StartUp, BuildsTheFirstBuffersAndScreen) {
   Session s;
