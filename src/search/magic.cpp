@@ -248,8 +248,8 @@ struct WayList {
 
 class Runner {
  public:
-  Runner(Editor& ed, const Program& program, Direction direction)
-      : ed_(ed), buffer_(*ed.current_buffer), program_(program), direction_(direction),
+  Runner(Editor& ed, const Program& program, Direction direction, const FoldTable& fold)
+      : ed_(ed), buffer_(*ed.current_buffer), program_(program), direction_(direction), fold_(fold),
         seen_(program.code.size(), 0), working_(static_cast<size_t>(program.slots)) {}
 
   // Finds the first match from position; its two ends and the group bounds
@@ -351,9 +351,8 @@ class Runner {
   bool skip_to_candidate(Position& position) {
     bool forward = direction_ == Direction::forward;
     if (!program_.prefix.empty()) {
-      FoldTable fold = fold_table(ed_);
-      std::optional<Position> at = forward ? find_literal_forward(buffer_, fold, program_.prefix, position)
-                                           : find_literal_backward(buffer_, fold, program_.prefix, position);
+      std::optional<Position> at = forward ? find_literal_forward(buffer_, fold_, program_.prefix, position)
+                                           : find_literal_backward(buffer_, fold_, program_.prefix, position);
       if (!at) return false;
       position = *at;
       if (!forward) position.offset += static_cast<int>(program_.prefix.size());
@@ -407,6 +406,7 @@ class Runner {
   const Buffer& buffer_;
   const Program& program_;
   Direction direction_;
+  const FoldTable& fold_;
   std::vector<uint64_t> seen_;
   uint64_t generation_ = 0;
   std::vector<Position> working_;
@@ -414,6 +414,13 @@ class Runner {
 };
 
 }  // namespace
+
+bool in_magic_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_MAGIC) != 0; }
+
+int scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count) {
+  if (ed.search.has_magic && in_magic_mode(ed)) return magic_scan(ed, direction, point_at_end, count);
+  return plain_scan(ed, direction, point_at_end, count);
+}
 
 bool element_accepts(const Editor& ed, const PatternElement& element, int c) {
   bool exact = (ed.current_buffer->modes & MODE_EXACT) != 0;
@@ -459,8 +466,9 @@ int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   SearchState& search = ed.search;
   const Buffer& buffer = *ed.current_buffer;
   const std::vector<PatternElement>& elements = direction == Direction::forward ? search.compiled : search.reversed_compiled;
-  Program program = make_program(ed, elements, direction, fold_table(ed));
-  Runner runner(ed, program, direction);
+  FoldTable fold = fold_table(ed);
+  Program program = make_program(ed, elements, direction, fold);
+  Runner runner(ed, program, direction, fold);
   Position from = ed.point();
   Position start;
   Position end;

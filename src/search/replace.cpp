@@ -19,8 +19,6 @@ namespace bp {
 
 namespace {
 
-bool in_magic_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_MAGIC) != 0; }
-
 // Typed text: a carriage return breaks the line.
 int insert_typed(Editor& ed, const std::string& text) {
   int status = insert_text(ed, text);
@@ -128,11 +126,6 @@ class MouseMovesOff {
   Editor& ed_;
 };
 
-int find_next(Editor& ed) {
-  if (ed.search.has_magic && in_magic_mode(ed)) return magic_scan(ed, Direction::forward, false, 1);
-  return plain_scan(ed, Direction::forward, false, 1);
-}
-
 int replace_strings(Editor& ed, bool f, int n, bool query) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (f && n < 0) return FALSE;
@@ -152,7 +145,7 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
   MouseMovesOff mouse_moves_off(ed);
 
   while ((!f || found < n) && !(ends_with_line_end && found_on_last_line)) {
-    status = find_next(ed);
+    status = scan_pattern(ed, Direction::forward, false, 1);
     if (status == ABORT) return ABORT;
     if (status != TRUE) break;
     ++found;

@@ -13,13 +13,6 @@ namespace bp {
 
 namespace {
 
-bool in_magic_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_MAGIC) != 0; }
-
-int scan(Editor& ed, Direction direction, bool point_at_end, int count) {
-  if (ed.search.has_magic && in_magic_mode(ed)) return magic_scan(ed, direction, point_at_end, count);
-  return plain_scan(ed, direction, point_at_end, count);
-}
-
 // Where point lands, and the count adjusted so that a repeated search steps
 // over the occurrence point stands on.
 int hunt(Editor& ed, Direction direction, int n) {
@@ -36,7 +29,7 @@ int hunt(Editor& ed, Direction direction, int n) {
     point_at_end = !point_at_end;
     if (ed.last_command_flags & CMD_SEARCH) n = n <= 2 ? 2 : n < INT_MAX ? n + 1 : n;
   }
-  int status = scan(ed, direction, point_at_end, n == 0 ? 1 : n);
+  int status = scan_pattern(ed, direction, point_at_end, n == 0 ? 1 : n);
   if (status == FALSE) message_write(ed, "Not found ");
   if (status == TRUE) ed.this_command_flags |= CMD_SEARCH;
   return status;
