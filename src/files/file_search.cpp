@@ -12,14 +12,27 @@ namespace {
 #define BRINDLEPEN_DATA_DIR "/usr/local/share/brindlepen/"
 #endif
 
-// Where the editor's start-up and help files are installed, then where a
-// site keeps them.
-const char* const shared_directories[] = {BRINDLEPEN_DATA_DIR, "/usr/local/share/brindlepen/",
-                                          "/usr/share/brindlepen/"};
-
 std::string in_directory(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
   return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// Where the editor's start-up and help files are installed, then where a
+// site keeps them. A program in PREFIX/bin also looks in
+// PREFIX/share/brindlepen, so an installation moved or made with another
+// prefix than the build was configured with still finds its files.
+std::vector<std::string> shared_directories() {
+  std::vector<std::string> directories;
+  if (auto program = running_program_path()) {
+    size_t slash = program->rfind('/');
+    size_t parent = slash == std::string::npos || slash == 0 ? std::string::npos : program->rfind('/', slash - 1);
+    if (parent != std::string::npos && program->compare(parent, slash - parent, "/bin") == 0)
+      directories.push_back(program->substr(0, parent) + "/share/brindlepen/");
+  }
+  for (const char* directory : {BRINDLEPEN_DATA_DIR, "/usr/local/share/brindlepen/", "/usr/share/brindlepen/"})
+    if (std::find(directories.begin(), directories.end(), directory) == directories.end())
+      directories.emplace_back(directory);
+  return directories;
 }
 
 }  // namespace
@@ -46,7 +59,7 @@ std::optional<std::string> find_on_path(const std::string& name, bool use_home) 
       start = end + 1;
     }
   }
-  for (const char* directory : shared_directories) {
+  for (const std::string& directory : shared_directories()) {
     std::string candidate = in_directory(directory, name);
     if (file_readable(candidate)) return candidate;
   }
@@ -56,7 +69,7 @@ std::optional<std::string> find_on_path(const std::string& name, bool use_home) 
 std::vector<std::string> default_file_places(const std::string& name) {
   std::vector<std::string> places;
   if (auto home = environment("HOME"); home && !home->empty()) places.push_back(in_directory(*home, name));
-  for (const char* directory : shared_directories) {
+  for (const std::string& directory : shared_directories()) {
     std::string candidate = in_directory(directory, name);
     if (std::find(places.begin(), places.end(), candidate) == places.end()) places.push_back(candidate);
   }

@@ -42,6 +42,14 @@ bool file_readable(const std::string& path) {
   return ::access(path.c_str(), R_OK) == 0;
 }
 
+std::optional<std::string> running_program_path() {
+  std::string path(4096, '\0');
+  ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<size_t>(length) >= path.size()) return std::nullopt;
+  path.resize(static_cast<size_t>(length));
+  return path;
+}
+
 bool read_whole_file(const std::string& path, std::string& text) {
   // Without waiting, and regular files only: a FIFO or a device named as a
   // command file must not hang the editor or fill its memory.

@@ -17,6 +17,8 @@ std::optional<std::string> home_directory_of(const std::string& user);
 bool file_readable(const std::string& path);
 // Reads a regular file whole; false for anything else (FIFOs and devices included).
 bool read_whole_file(const std::string& path, std::string& text);
+// The file the running program was started from, links resolved.
+std::optional<std::string> running_program_path();
 // The local date and time as "Wed Jun  5 09:04:03 1991", in English whatever the locale.
 std::string local_clock_text();
 
