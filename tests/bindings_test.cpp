@@ -60,7 +60,7 @@ TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
       "execute-program", "filter-buffer", "find-screen",
       "i-shell", "incremental-search", "list-screens", "mouse-move", "mouse-move-down",
       "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
-      "rename-screen", "reverse-incremental-search", "set-encryption-key", "shell-command"};
+      "rename-screen", "reverse-incremental-search", "shell-command"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

@@ -21,6 +21,7 @@
 #include "search/search.h"
 #include "windows/windows.h"
 #include "display/message_line.h"
+#include "files/encryption.h"
 #include "files/file_commands.h"
 #include "commands/buffer_commands.h"
 #include "commands/kill_ring_commands.h"
@@ -213,7 +214,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"search-reverse", search_reverse, true},
     {"select-buffer", select_buffer, true},
     {"set", set, true},
-    {"set-encryption-key", stand_in<175>, false},
+    {"set-encryption-key", set_encryption_key, true},
     {"set-fill-column", set_fill_column, true},
     {"set-mark", set_mark, true},
     {"shell-command", stand_in<178>, false},

@@ -10,10 +10,12 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"
+#include "files/encryption.h"
 #include "files/hangup_save.h"
 #include "macro/values.h"
 #include "macro/variables.h"
 #include "search/matching.h"
+#include "system/os.h"
 #include "text/buffers.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
@@ -37,6 +39,8 @@ struct CommandLineState {
   // Said about the command line; shown again after the first file's
   // report, which would otherwise hide it.
   std::string notice;
+
+  ~CommandLineState() { wipe(key); }
 };
 
 template <typename... Args>
@@ -87,7 +91,9 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     }
     case 'k':
       state.encrypt = true;
-      state.key = value.substr(0, TEXT_OPTION_LIMIT);
+      wipe(state.key);
+      state.key = stored_key_form(value.substr(0, CRYPT_KEY_LIMIT));
+      wipe(value);
       break;
     case 'p':
       state.go_to = true;

@@ -99,27 +99,30 @@ bool FileIO::fill() {
 FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
   if (at_eof_) return FileResult::end;
   gathered_used_ = 0;
-  auto finish = [&](std::string_view text, bool ended) {
+  // The line lies in storage of our own, so the cipher runs over it in place;
+  // a CR before the LF is not a printable byte and passes it unchanged.
+  auto finish = [&](unsigned char* bytes, size_t length, bool ended) {
     if (ended) {
-      if (!text.empty() && text.back() == '\r') ++crlf_lines;
+      if (length > 0 && bytes[length - 1] == '\r') ++crlf_lines;
       else ++lf_lines;
     }
+    if (crypt_active) cipher.apply(bytes, length);
     last_line_unterminated = !ended;
-    line = text;
+    line = std::string_view(reinterpret_cast<const char*>(bytes), length);
   };
   while (true) {
-    const unsigned char* start = input_.data() + input_start_;
+    unsigned char* start = input_.data() + input_start_;
     size_t available = input_end_ - input_start_;
     const void* found = available ? std::memchr(start, '\n', available) : nullptr;
     if (found) {
       size_t length = static_cast<size_t>(static_cast<const unsigned char*>(found) - start);
       input_start_ += length + 1;
       if (gathered_used_ == 0) {
-        finish(std::string_view(reinterpret_cast<const char*>(start), length), true);
+        finish(start, length, true);
         return FileResult::ok;
       }
       if (!gather(start, length)) return FileResult::no_memory;
-      finish(std::string_view(reinterpret_cast<const char*>(gathered_), gathered_used_), true);
+      finish(gathered_, gathered_used_, true);
       return FileResult::ok;
     }
     // No line end in what is buffered: keep it and read more.
@@ -132,7 +135,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
       }
       if (gathered_used_ == 0) return FileResult::end;
       at_eof_ = true;
-      finish(std::string_view(reinterpret_cast<const char*>(gathered_), gathered_used_), false);
+      finish(gathered_, gathered_used_, false);
       return FileResult::ok;
     }
   }
@@ -163,7 +166,18 @@ FileResult FileIO::flush() {
 
 FileResult FileIO::write_line(const unsigned char* bytes, size_t count, std::string_view line_end) {
   try {
-    if (count >= TRANSFER_SIZE) {
+    if (crypt_active) {
+      // Enciphered a piece at a time in the output buffer: the line itself
+      // is the buffer's and stays as it is.
+      for (size_t done = 0; done < count;) {
+        size_t piece = std::min(count - done, TRANSFER_SIZE);
+        size_t at = output_.size();
+        output_.append(reinterpret_cast<const char*>(bytes + done), piece);
+        cipher.apply(reinterpret_cast<unsigned char*>(output_.data() + at), piece);
+        done += piece;
+        if (output_.size() >= TRANSFER_SIZE && flush() != FileResult::ok) return FileResult::error;
+      }
+    } else if (count >= TRANSFER_SIZE) {
       // A long line goes out from where it lies, without a copy.
       if (flush() != FileResult::ok) return FileResult::error;
       if (!write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) return FileResult::error;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/encryption.h"
 #include "system/disk_files.h"
 
 namespace bp {
@@ -56,7 +57,10 @@ class FileIO {
   FileFacts facts;
   // The last line read had no LF after it.
   bool last_line_unterminated = false;
+  // While set, line bytes read and written go through the cipher (line
+  // ends never do).
   bool crypt_active = false;
+  Cipher cipher;
   // The system's error number of the last failure.
   int error_number = 0;
 

@@ -17,6 +17,8 @@ std::optional<std::string> home_directory_of(const std::string& user);
 bool file_readable(const std::string& path);
 // Reads a regular file whole; false for anything else (FIFOs and devices included).
 bool read_whole_file(const std::string& path, std::string& text);
+// Overwrites a text that held a secret (a key) and empties it.
+void wipe(std::string& secret);
 // The file the running program was started from, links resolved.
 std::optional<std::string> running_program_path();
 // The local date and time as "Wed Jun  5 09:04:03 1991", in English whatever the locale.

@@ -191,6 +191,7 @@ void Buffer::drop_hidden_lines() {
 }
 
 Buffer::~Buffer() {
+  wipe(crypt_key);
   drop_hidden_lines();
   Line* line = header->next;
   while (line != header) {
