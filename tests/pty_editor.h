@@ -146,6 +146,7 @@ class PtyEditor {
     master_ = -1;
   }
   const std::string& home() const { return home_; }
+  pid_t pid() const { return editor_pid_; }
   std::string read_file(const std::string& name) {
     std::ifstream in(home_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

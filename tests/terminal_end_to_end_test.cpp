@@ -250,5 +250,17 @@ TEST(Terminal, WithoutATerminalSaysSoAndExitsWithOne) {
   EXPECT_EQ(message, "brindlepen: standard input and output must be a terminal\n");
 }
 
+TEST(Terminal, AKeyOnTheCommandLineIsNotShownToOthers) {
+  PtyEditor e(25, 80, {"-kopen sesame", "notes"});
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).find("(CRYPT)") != std::string::npos; })) << e.model.row(23);
+  std::ifstream in("/proc/" + std::to_string(e.pid()) + "/cmdline", std::ios::binary);
+  std::string arguments(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(arguments.find("notes"), std::string::npos);
+  EXPECT_EQ(arguments.find("sesame"), std::string::npos);
+  e.send("word\x18\x13");  // typed, then saved with the key from the command line
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(24).find("[Wrote 1 line]") != std::string::npos; }));
+  EXPECT_EQ(e.read_file("notes"), " P'_\n");  // "word" under the key "open sesame"
+}
+
 }  // namespace
 }  // namespace bp

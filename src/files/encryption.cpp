@@ -41,15 +41,11 @@ void store_key(Editor& ed, const std::string& typed) {
   buffer.crypt_key = stored_key_form(typed);
 }
 
-int set_up_key(Editor& ed) {
+bool start_cipher(Editor& ed, const Buffer& buffer) {
   FileIO& io = ed.file_io;
   io.crypt_active = false;
-  Buffer& buffer = *ed.current_buffer;
-  if (!(buffer.modes & MODE_CRYPT)) return TRUE;
-  if (buffer.crypt_key.empty()) {
-    int status = set_encryption_key(ed, false, 0);
-    if (status != TRUE) return status;
-  }
+  if (!(buffer.modes & MODE_CRYPT)) return true;
+  if (buffer.crypt_key.empty()) return false;
   io.crypt_active = true;
   // Deciphering the stored form walks the cipher through the same states
   // as enciphering the typed key did: it ends where every file of this
@@ -58,6 +54,16 @@ int set_up_key(Editor& ed) {
   io.cipher.reset(CRYPT_START);
   io.cipher.apply(key);
   wipe(key);
+  return true;
+}
+
+int set_up_key(Editor& ed) {
+  Buffer& buffer = *ed.current_buffer;
+  if (!start_cipher(ed, buffer)) {
+    int status = set_encryption_key(ed, false, 0);
+    if (status != TRUE) return status;
+    start_cipher(ed, buffer);
+  }
   return TRUE;
 }
 

@@ -38,6 +38,10 @@ struct Cipher {
 std::string stored_key_form(const std::string& typed);
 // Gives the current buffer a key, kept in its stored form.
 void store_key(Editor& ed, const std::string& typed);
+// Sets the cipher up for a transfer of the buffer's text: on, from its
+// key's starting state, for a CRYPT buffer; off for any other. False, with
+// the cipher off, for a CRYPT buffer that has no key.
+bool start_cipher(Editor& ed, const Buffer& buffer);
 // Prepares the cipher for the next file transfer of the current buffer:
 // asks for a key when a CRYPT buffer has none.
 int set_up_key(Editor& ed);

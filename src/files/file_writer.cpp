@@ -1,5 +1,6 @@
 #include "files/file_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -79,6 +80,24 @@ int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_
 
 // Appending: the room is reserved first; a failure cuts the file back to
 // the length it had.
+// Runs the cipher over the first size bytes of the file, so that what is
+// appended continues its stream: read back whole with the key, the file
+// gives the appended text as it was. The system's error number, or 0.
+int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
+  int fd = open_for_reading(target);
+  if (fd < 0) return -fd;
+  UniqueFd in(fd);
+  std::string chunk(1 << 18, '\0');
+  while (size > 0) {
+    ssize_t got = read_some(in.get(), chunk.data(), static_cast<size_t>(std::min<int64_t>(size, chunk.size())));
+    if (got < 0) return static_cast<int>(-got);
+    if (got == 0) break;  // shorter than it was a moment ago: what is there is the stream
+    ed.file_io.cipher.apply(reinterpret_cast<unsigned char*>(chunk.data()), static_cast<size_t>(got));
+    size -= got;
+  }
+  return 0;
+}
+
 int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
   int fd = open_existing_for_writing(target, false);
@@ -88,6 +107,12 @@ int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_nam
   }
   UniqueFd out(fd);
   int64_t old_size = file_facts(fd).size;
+  if (ed.file_io.crypt_active) {
+    if (int error = continue_cipher(ed, target, old_size)) {
+      message_write(ed, "Cannot append to an encrypted file that cannot be read: %s: %s", file_name, reason(error));
+      return FALSE;
+    }
+  }
   int error = reserve_space(fd, old_size + file_size_of(ed, buffer));
   if (!error) error = seek_to(fd, old_size);
   if (!error) error = send_lines(ed, buffer, fd, lines);

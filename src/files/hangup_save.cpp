@@ -1,6 +1,7 @@
 #include "files/hangup_save.h"
 
 #include "core/editor.h"
+#include "files/encryption.h"
 #include "files/file_writer.h"
 #include "system/disk_files.h"
 #include "system/os.h"
@@ -46,7 +47,12 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
     places.push_back("");
     if (auto home = environment("HOME"); home && !home->empty()) places.push_back(*home);
     places.push_back("/tmp");
-    SavedText entry{buffer->name, {}};
+    SavedText entry{buffer->name, {}, {}};
+    if (!start_cipher(ed, *buffer)) {
+      entry.why = "it is encrypted and has no key";
+      saved.push_back(entry);
+      continue;
+    }
     for (const std::string& place : places) {
       std::string path;
       int fd = create_save_file(place, base, path);
@@ -54,9 +60,13 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
       TemporaryFile made;
       made.adopt(UniqueFd(fd), path);
       int64_t lines = 0;
+      FileIO& io = ed.file_io;
+      Cipher start = io.cipher;  // each try starts the stream afresh
       if (write_buffer_lines(ed, *buffer, fd, lines) != FileResult::ok || sync_file(fd) != 0 ||
-          made.descriptor().close() != 0)
+          made.descriptor().close() != 0) {
+        io.cipher = start;
         continue;
+      }
       made.keep();
       entry.path = path;
       break;
@@ -68,8 +78,10 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
 
 void report_saved_texts(const std::vector<SavedText>& saved) {
   for (const SavedText& entry : saved) {
-    std::string line = "brindlepen: buffer " + entry.buffer_name +
-                       (entry.path.empty() ? " could not be saved\n" : " saved in " + entry.path + "\n");
+    std::string line = "brindlepen: buffer " + entry.buffer_name;
+    if (!entry.path.empty()) line += " saved in " + entry.path + "\n";
+    else if (!entry.why.empty()) line += " could not be saved: " + entry.why + "\n";
+    else line += " could not be saved\n";
     write_error_output(line);
   }
 }
