@@ -11,6 +11,7 @@
 
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "files/locking.h"
 #include "scratch.h"
 #include "session.h"
 #include "commands/buffer_commands.h"
@@ -66,7 +67,8 @@ TEST(Files, ReadThenSaveKeepsTheBytes) {
     s.buffer().flags |= BUFFER_CHANGED;
     EXPECT_EQ(save_file(s.ed, false, 1), TRUE) << c.name;
     EXPECT_EQ(d.read("f.txt"), c.written) << c.name;
-    EXPECT_EQ(d.entries(), std::vector<std::string>{"f.txt"}) << c.name;  // no temporary left behind
+    EXPECT_EQ(release_all_locks(s.ed), TRUE);
+    EXPECT_EQ(d.entries(), std::vector<std::string>{"f.txt"}) << c.name;  // no temporary or lock left behind
   }
 }
 
@@ -246,6 +248,7 @@ TEST(SafeSave, KeepsModeAndSymbolicLinks) {
   struct stat info {};
   ::stat(file.c_str(), &info);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(release_all_locks(s.ed), TRUE);
   EXPECT_EQ(d.entries(), (std::vector<std::string>{"link.txt", "real.txt"}));
 }
 
@@ -288,7 +291,7 @@ TEST(SafeSave, DiskFullLeavesTheOriginalIntact) {
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     Session s;
-    if (find_file_buffer(s.ed, file, true) != TRUE) ::_exit(10);
+    if (find_file_buffer(s.ed, file, false) != TRUE) ::_exit(10);
     for (int i = 0; i < 100; ++i) s.type_text(std::string(100, 'x') + "\r");
     int status = save_file(s.ed, false, 1);
     bool still_changed = s.buffer().flags & BUFFER_CHANGED;

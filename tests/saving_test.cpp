@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "files/file_commands.h"
+#include "files/locking.h"
 #include "files/hangup_save.h"
 #include "text/buffers.h"
 #include "scratch.h"
@@ -56,7 +57,7 @@ int in_child(const std::function<bool()>& body, bool ordinary_user, rlim_t size_
 // its directory are exactly as they were.
 bool save_fails_and_says_why(const std::string& file) {
   Session s;
-  if (find_file_buffer(s.ed, file, true) != TRUE) return false;
+  if (find_file_buffer(s.ed, file, false) != TRUE) return false;  // no lock: the directory must stay as it was
   s.type("extra RET");
   int status = save_file(s.ed, false, 1);
   if (std::getenv("SAVING_DEBUG")) std::fprintf(stderr, "%d [%s]\n", status, s.message().c_str());
@@ -129,6 +130,7 @@ TEST(Saving, ALongNameStillGetsASafeSave) {
   s.type("new C-x C-s");
   EXPECT_EQ(s.message(), "[Wrote 1 line]");
   EXPECT_EQ(d.read(name), "newold\n");
+  EXPECT_EQ(release_all_locks(s.ed), TRUE);
   EXPECT_EQ(d.entries(), std::vector<std::string>{name});
 }
 
@@ -243,7 +245,7 @@ TEST(Saving, AFileChangedOnDiskIsOverwrittenOnlyOnYes) {
 
   // Two editors' buffers on one file: the second save asks.
   Session other;
-  ASSERT_EQ(find_file_buffer(other.ed, file, true), TRUE);
+  ASSERT_EQ(find_file_buffer(other.ed, file, false), TRUE);  // not locked: s holds the lock
   s.type("A C-x C-s");
   other.type("B C-x C-s n");
   EXPECT_EQ(d.read("f.txt"), "minemoreAfirst\n");

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -154,7 +155,7 @@ TEST(Terminal, SaveFilesGoElsewhereWhenTheFilesDirectoryIsGone) {
   ASSERT_NE(::mkdtemp(gone.data()), nullptr);
   PtyEditor e(25, 80, {gone + "/notes.txt"});
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(24) == "[New file]"; }));
-  ::rmdir(gone.c_str());
+  std::filesystem::remove_all(gone);  // with the lock in it
   e.send("kept");
   ASSERT_TRUE(e.row_is(0, "kept"));
   e.kill_with(SIGTERM);
@@ -260,6 +261,54 @@ TEST(Terminal, AKeyOnTheCommandLineIsNotShownToOthers) {
   e.send("word\x18\x13");  // typed, then saved with the key from the command line
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(24).find("[Wrote 1 line]") != std::string::npos; }));
   EXPECT_EQ(e.read_file("notes"), " P'_\n");  // "word" under the key "open sesame"
+}
+
+// Two editors in two terminals on one file.
+TEST(Terminal, ASecondEditorAsksAboutTheLockAndTheFirstGivesItBack) {
+  std::string dir = "/tmp/brindlepen-locks-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  std::string file = dir + "/shared.txt";
+  std::ofstream(file) << "shared text\n";
+  {
+    PtyEditor first(25, 80, {file});
+    ASSERT_TRUE(first.row_is(0, "shared text"));
+    ASSERT_TRUE(std::filesystem::exists(dir + "/_xlk/shared.txt"));
+
+    PtyEditor second(25, 80, {file});
+    ASSERT_TRUE(second.wait_for([&] { return second.model.row(24).rfind("File in use by ", 0) == 0; }))
+        << second.model.row(24);
+    EXPECT_NE(second.model.row(24).find(", overide [y/n]?"), std::string::npos);
+    second.send("n");  // not read; a save would ask first
+    ASSERT_TRUE(second.wait_for([&] { return second.model.row(23).rfind("#=== Brindlepen", 0) == 0; }))
+        << second.model.row(23);
+    EXPECT_EQ(second.model.row(0), "");
+    second.send("\x18\x12" + file + "\r");  // read-file asks again, and this time yes
+    ASSERT_TRUE(second.wait_for([&] { return second.model.row(24).rfind("File in use by ", 0) == 0; }));
+    second.send("y");
+    ASSERT_TRUE(second.row_is(0, "shared text"));
+    second.send("\x18\x03");
+    EXPECT_EQ(second.wait_exit(), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/_xlk/shared.txt"));  // still the first editor's
+
+    first.send("\x18\x03");
+    EXPECT_EQ(first.wait_exit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/_xlk"));
+  }
+  // Ended from outside, the editor gives its locks back too.
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    PtyEditor e(25, 80, {file});
+    ASSERT_TRUE(e.row_is(0, "shared text"));
+    ASSERT_TRUE(std::filesystem::exists(dir + "/_xlk/shared.txt"));
+    if (signal_number == SIGHUP) {
+      e.hang_up();
+      EXPECT_EQ(e.wait_exit(), 1);
+    } else {
+      e.kill_with(signal_number);
+      EXPECT_EQ(e.wait_signal(), signal_number);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/_xlk")) << signal_number;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

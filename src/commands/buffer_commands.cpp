@@ -34,7 +34,10 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
   run_hook(ed, ed.hooks.exit_buffer_hook, false, 1);
   attach_buffer(ed, buffer);
   if (!buffer.active) {
-    read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW));
+    // Refused because another editor holds the file, the buffer stays empty
+    // but tied to it: a save must ask before writing over the file.
+    if (read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW)) == ABORT)
+      buffer.flags |= BUFFER_TRUNCATED;
     buffer.point = {buffer.first_line(), 0};
     buffer.active = true;
   }

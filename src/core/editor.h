@@ -16,6 +16,7 @@
 #include "display/terminal_driver.h"
 #include "display/video.h"
 #include "files/file_io.h"
+#include "files/locking.h"
 #include "search/search_state.h"
 #include "text/case_tables.h"
 #include "text/columns.h"
@@ -138,6 +139,7 @@ struct Editor {
   ColumnCache column_cache;  // checkpoints on the long line last worked on
   LinePool line_pool;        // the blocks every buffer's lines are made in
   FileIO file_io;
+  LockTable locks;  // the files this editor has locked
   BindingTable bindings;
   Hooks hooks;
   std::vector<UserVariable> user_variables;

@@ -12,6 +12,7 @@
 #include "files/buffer_names.h"
 #include "files/encryption.h"
 #include "files/hangup_save.h"
+#include "files/locking.h"
 #include "macro/values.h"
 #include "macro/variables.h"
 #include "search/matching.h"
@@ -115,7 +116,10 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
 int create_editor_state(Editor& ed) {
   ed.exit_requested = false;
   if (display_open(ed) != TRUE) return FALSE;
-  ed.term.set_ending_handler([&ed] { report_saved_texts(save_changed_buffers(ed)); });
+  ed.term.set_ending_handler([&ed] {
+    report_saved_texts(save_changed_buffers(ed));
+    remove_held_locks(ed.locks);
+  });
   ed.term.set_resize_handler([&ed](int rows, int cols) { follow_terminal_resize(ed, rows, cols); });
   Buffer* main = find_buffer(ed, "main", true, 0);
   Buffer* buffers = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);

@@ -132,6 +132,8 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
     message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
   }
   ed.term.keyboard_open();
+  // Edited without a lock: the user should know, more than the line count.
+  if (lock && !ed.locks.warning.empty()) message_write(ed, "[Not locked: %s]", ed.locks.warning);
   buffer.point = {buffer.first_line(), 0};
   show_buffer_from_top(ed, buffer);
   return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;

@@ -260,4 +260,69 @@ std::string last_component(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+int real_directory_of(const std::string& path, std::string& directory) {
+  std::string resolved = resolve_links(path);
+  std::string part = directory_part(resolved);
+  char* real = ::realpath(part.empty() ? "." : part.c_str(), nullptr);
+  if (!real) return errno;
+  directory = real;
+  std::free(real);
+  return 0;
+}
+
+int ensure_real_directory(const std::string& path, unsigned mode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return errno;
+    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return errno;
+    if (::lstat(path.c_str(), &info) != 0) return errno;
+  }
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+int create_exclusive_file(const std::string& path, const std::string& bytes, unsigned mode, uint64_t& device,
+                          uint64_t& inode) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return errno;
+  UniqueFd out(fd);
+  struct stat info {};
+  int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+  if (!error) error = write_fully(fd, bytes.data(), bytes.size());
+  if (!error) error = out.close();
+  if (error) {
+    ::unlink(path.c_str());
+    return error;
+  }
+  device = info.st_dev;
+  inode = info.st_ino;
+  return 0;
+}
+
+int read_small_file(const std::string& path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  UniqueFd in(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  bytes.resize(limit);
+  size_t have = 0;
+  while (have < limit) {
+    ssize_t got = read_some(fd, bytes.data() + have, limit - have);
+    if (got < 0) return static_cast<int>(-got);
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  bytes.resize(have);
+  return 0;
+}
+
+int remove_same_file(const std::string& path, uint64_t device, uint64_t inode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+  if (info.st_dev != device || info.st_ino != inode) return 0;  // no longer ours
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 }  // namespace bp

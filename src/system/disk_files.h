@@ -135,5 +135,25 @@ std::string last_component(const std::string& path);
 // The file a path finally names, following symbolic links; the path itself
 // when it is not a link or the link is broken.
 std::string resolve_links(const std::string& path);
+// The directory a file is in, every link resolved (the file itself need
+// not exist); the system's error number, or 0.
+int real_directory_of(const std::string& path, std::string& directory);
+
+// Makes sure path is a real directory (not a link to one), creating it with
+// the mode when it is missing; the system's error number, or 0 (ENOTDIR
+// when something else is there).
+int ensure_real_directory(const std::string& path, unsigned mode);
+// Creates a file that must not exist yet, and must not be reached through a
+// link, holding the bytes; its identity in device and inode. The system's
+// error number (EEXIST when something is there), or 0. Nothing is left
+// behind when the write fails.
+int create_exclusive_file(const std::string& path, const std::string& bytes, unsigned mode, uint64_t& device,
+                          uint64_t& inode);
+// Reads at most limit bytes of a regular file, without following a link or
+// waiting; the system's error number, or 0.
+int read_small_file(const std::string& path, size_t limit, std::string& bytes);
+// Removes the file only when it is still the one with this identity; the
+// system's error number, or 0 (also when it is already gone).
+int remove_same_file(const std::string& path, uint64_t device, uint64_t inode);
 
 }  // namespace bp

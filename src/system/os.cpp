@@ -43,6 +43,26 @@ bool file_readable(const std::string& path) {
   return ::access(path.c_str(), R_OK) == 0;
 }
 
+std::string user_name() {
+  if (auto user = environment("USER"); user && !user->empty()) return *user;
+  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) return entry->pw_name;
+  return "<unknown>";
+}
+
+std::string host_name() {
+  if (auto host = environment("HOST"); host && !host->empty()) return *host;
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) == 0 && name[0]) return name;
+  return "<unknown>";
+}
+
+long process_id() { return static_cast<long>(::getpid()); }
+
+bool process_exists(long pid) {
+  if (pid <= 0 || pid > INT_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 void wipe(std::string& secret) {
   ::explicit_bzero(secret.data(), secret.size());
   secret.clear();

@@ -17,6 +17,13 @@ std::optional<std::string> home_directory_of(const std::string& user);
 bool file_readable(const std::string& path);
 // Reads a regular file whole; false for anything else (FIFOs and devices included).
 bool read_whole_file(const std::string& path, std::string& text);
+// Who and where the editor runs, for lock files: $USER, else the password
+// database; $HOST, else the system's host name.
+std::string user_name();
+std::string host_name();
+long process_id();
+// True when a process with this id runs on this machine.
+bool process_exists(long pid);
 // Overwrites a text that held a secret (a key) and empties it.
 void wipe(std::string& secret);
 // The file the running program was started from, links resolved.
