@@ -56,11 +56,9 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
-      "cycle-screens", "delete-screen",
-      "execute-program", "filter-buffer", "find-screen",
-      "i-shell", "incremental-search", "list-screens", "mouse-move", "mouse-move-down",
+      "execute-program", "filter-buffer", "i-shell", "incremental-search", "mouse-move", "mouse-move-down",
       "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
-      "rename-screen", "reverse-incremental-search", "shell-command"};
+      "reverse-incremental-search", "shell-command"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

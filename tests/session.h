@@ -38,6 +38,15 @@ class ScriptedConsole : public Console {
     terminal_cols = cols;
     resized = true;
   }
+  void hand_over() override {
+    ++handed_over;
+    output += "<handed over>";
+  }
+  void take_back(bool wait_for_key) override {
+    if (wait_for_key) read_byte();
+    output += "<taken back>";
+    resized = true;
+  }
 
   std::deque<unsigned char> input;
   std::string output;
@@ -47,6 +56,7 @@ class ScriptedConsole : public Console {
   int terminal_rows = 25;
   int terminal_cols = 80;
   bool resized = false;
+  int handed_over = 0;
   // False: the scripted keys count as typed only when read, after what
   // came before them was drawn.
   bool typed_ahead = true;

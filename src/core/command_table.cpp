@@ -7,6 +7,7 @@
 #include "commands/editing.h"
 #include "commands/modes.h"
 #include "commands/regions.h"
+#include "commands/screen_commands.h"
 #include "commands/words.h"
 #include "commands/motion.h"
 #include "core/commands.h"
@@ -66,7 +67,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"count-words", count_words, true},
     {"ctlx-prefix", ctlx_prefix, true},
     {"cycle-ring", cycle_ring, true},
-    {"cycle-screens", stand_in<27>, false},
+    {"cycle-screens", cycle_screens, true},
     {"delete-blank-lines", delete_blank_lines, true},
     {"delete-buffer", delete_buffer, true},
     {"delete-global-mode", delete_global_mode, true},
@@ -77,7 +78,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"delete-other-windows", delete_other_windows, true},
     {"delete-previous-character", delete_previous_character, true},
     {"delete-previous-word", delete_previous_word, true},
-    {"delete-screen", stand_in<38>, false},
+    {"delete-screen", delete_screen, true},
     {"delete-window", delete_window, true},
     {"describe-bindings", describe_bindings, true},
     {"describe-functions", describe_functions, true},
@@ -142,7 +143,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"fill-paragraph", fill_paragraph, true},
     {"filter-buffer", stand_in<101>, false},
     {"find-file", find_file, true},
-    {"find-screen", stand_in<103>, false},
+    {"find-screen", find_screen, true},
     {"forward-character", forward_character, true},
     {"goto-line", goto_line, true},
     {"goto-mark", goto_mark, true},
@@ -162,7 +163,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"kill-region", kill_region, true},
     {"kill-to-end-of-line", kill_to_end_of_line, true},
     {"list-buffers", list_buffers, true},
-    {"list-screens", stand_in<123>, false},
+    {"list-screens", list_screens, true},
     {"macro-to-key", macro_to_key, true},
     {"meta-prefix", meta_prefix, true},
     {"mouse-move", stand_in<126>, false},
@@ -200,7 +201,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"read-file", read_file, true},
     {"redraw-display", redraw_display, true},
     {"remove-mark", remove_mark, true},
-    {"rename-screen", stand_in<161>, false},
+    {"rename-screen", rename_screen, true},
     {"replace-string", replace_string, true},
     {"resize-window", resize_window, true},
     {"restore-window", restore_window, true},

@@ -66,6 +66,22 @@ class TerminalDriver {
   void set_ending_handler(std::function<void()> handler) { console_.set_ending_handler(std::move(handler)); }
   bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
+  // Lends the terminal to another program and takes it back (see Console);
+  // afterwards nothing is assumed about the terminal's colours.
+  void hand_over() {
+    flush();
+    console_.hand_over();
+  }
+  // Written while the terminal is lent: plain text on the program's screen.
+  void write_lent(const std::string& text) {
+    flush();
+    console_.write(text.data(), text.size());
+  }
+  void take_back(bool wait_for_key) {
+    console_.take_back(wait_for_key);
+    current_foreground_ = current_background_ = -1;
+    reverse_state_ = 0;
+  }
   // Shows what is buffered, then waits up to timeout_ms or until a key arrives.
   bool wait_for_key(int timeout_ms) {
     flush();

@@ -102,15 +102,17 @@ int pop_up_buffer(Editor& ed, Buffer& buffer) {
 int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
                  const std::function<std::vector<std::string>()>& make) {
   Buffer* list = find_buffer(ed, name, true, BUFFER_INVISIBLE);
+  if (list) list->flags &= ~BUFFER_CHANGED;
   if (!list || clear_buffer(ed, *list) != TRUE) {
-    message_write(ed, "%s", failure);
+    if (failure) message_write(ed, "%s", failure);
     return FALSE;
   }
-  message_write(ed, "%s", building);
+  list->file_name.clear();
+  if (building) message_write(ed, "%s", building);
   for (const std::string& line : make())
     if (append_line(ed, *list, line) != TRUE) return FALSE;
   int status = pop_up_buffer(ed, *list);
-  message_erase(ed);
+  if (building) message_erase(ed);
   return status;
 }
 

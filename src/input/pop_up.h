@@ -21,7 +21,7 @@ int pop_up_listing(Editor& ed, Buffer& buffer);
 int pop_up_buffer(Editor& ed, Buffer& buffer);
 // A listing command's work: empties the invisible buffer of that name
 // (saying failure when it cannot), says building, fills it with the lines
-// make gives and pops it up.
+// make gives and pops it up. Either text may be null: nothing is said.
 int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
                  const std::function<std::vector<std::string>()>& make);
 

@@ -44,6 +44,14 @@ class Console {
   }
   // Mouse reporting wanted: 0 off, 1 presses and releases, 2 all moves too.
   virtual void set_mouse_reporting(int mode) { (void)mode; }
+  // Lends the terminal to another program: as it was found (its own
+  // mode, the main screen, no mouse reporting), with the editor's ending
+  // signals still watched.
+  virtual void hand_over() {}
+  // Takes it back after the program: the editor's mode and screen again,
+  // the size read anew and everything to be drawn. With wait_for_key, one
+  // key is read (and dropped) first, while the program's output still shows.
+  virtual void take_back(bool wait_for_key) { (void)wait_for_key; }
   // The terminal's size, when known.
   virtual bool size(int& rows, int& cols) {
     (void)rows;

@@ -116,6 +116,13 @@ int TemporaryFile::create(const std::string& directory, const std::string& prefi
   return EEXIST;
 }
 
+int TemporaryFile::create_temporary(const std::string& prefix) {
+  int error = ENOENT;
+  if (auto directory = environment("TMPDIR"); directory && !directory->empty()) error = create(*directory, prefix);
+  if (error) error = create("/tmp", prefix);
+  return error;
+}
+
 void TemporaryFile::discard() {
   fd_.reset();
   if (!name_.empty()) ::unlink(name_.c_str());

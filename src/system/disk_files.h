@@ -74,6 +74,8 @@ class TemporaryFile {
   // Makes the file in directory ("" is the current directory); the
   // system's error number, or 0.
   int create(const std::string& directory, const std::string& prefix = ".brind-");
+  // Makes the file in $TMPDIR, else /tmp; the system's error number, or 0.
+  int create_temporary(const std::string& prefix);
   // Takes charge of a file made elsewhere, to be removed unless kept.
   void adopt(UniqueFd fd, const std::string& name) {
     discard();

@@ -252,34 +252,57 @@ std::vector<DirectoryEntry> list_directory(const std::string& directory, const s
   return entries;
 }
 
-int run_program(const std::string& program, const std::vector<std::string>& arguments) {
+int run_program(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams) {
   std::vector<char*> argv;
   std::string name = program;
   argv.push_back(name.data());
   std::vector<std::string> copies = arguments;
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  // The editor ignores SIGPIPE and SIGXFSZ; a program it runs starts with
-  // the usual actions.
+  // The program starts with every signal's usual action (the editor ignores
+  // SIGPIPE and SIGXFSZ, and SIGINT and SIGQUIT while it waits) and none
+  // blocked.
   posix_spawnattr_t attributes;
   ::posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
+  for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
+    sigaddset(&defaults, s);
+  sigset_t none;
+  sigemptyset(&none);
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (streams.input >= 0) ::posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
+  if (streams.output >= 0) ::posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction old_interrupt {}, old_quit {};
+  ::sigaction(SIGINT, &ignore, &old_interrupt);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = 0;
-  int error = ::posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  int error = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
-  if (error != 0) return -error;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -errno;
+  int result = -1;
+  if (error != 0) {
+    result = -error;
+  } else {
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited < 0) result = -errno;
+    else if (WIFEXITED(status)) result = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  ::sigaction(SIGINT, &old_interrupt, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  return result;
 }
 
 }  // namespace bp

@@ -91,9 +91,17 @@ std::vector<DirectoryEntry> list_directory(const std::string& directory, const s
 // The interpreter that runs command lines, and the switch before a command.
 constexpr const char* interpreter = "/bin/sh";
 constexpr const char* interpreter_switch = "-";
-// Runs a program with its arguments and the editor's environment and waits
-// for it: its exit status, 128 + the signal that ended it, or -errno when
-// it could not be started.
-int run_program(const std::string& program, const std::vector<std::string>& arguments);
+// Where a program's standard input and output come from: a descriptor, or
+// -1 for the terminal.
+struct ProgramStreams {
+  int input = -1;
+  int output = -1;
+};
+// Runs a program (a name without "/" is looked for along $PATH) with its
+// arguments and the editor's environment and waits for it: its exit
+// status, 128 + the signal that ended it, or -errno when it could not be
+// started. Meanwhile the editor ignores SIGINT and SIGQUIT; the program gets
+// them, and every signal's usual action.
+int run_program(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams = {});
 
 }  // namespace bp

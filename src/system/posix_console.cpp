@@ -270,6 +270,29 @@ void PosixConsole::close() {
   raw_ = false;
 }
 
+void PosixConsole::hand_over() {
+  if (!raw_) return;
+  give_terminal_back();
+}
+
+void PosixConsole::take_back(bool wait_for_key) {
+  if (!raw_ || signals.armed) return;
+  if (wait_for_key) {
+    ::tcsetattr(in_, TCSADRAIN, &signals.raw);
+    // A key and whatever came with it (the rest of an escape sequence).
+    pollfd poller{in_, POLLIN, 0};
+    while (::poll(&poller, 1, -1) < 0 && errno == EINTR) {
+      if (signals.ending_signal) break;
+    }
+    unsigned char dropped[64];
+    if (::read(in_, dropped, sizeof dropped) < 0) {
+      // Nothing to drop: the terminal went away, which the next read finds out.
+    }
+  }
+  take_terminal_again();
+  check_signals();
+}
+
 void PosixConsole::write(const char* data, size_t count) { write_all(out_, data, count); }
 
 void PosixConsole::set_mouse_reporting(int mode) {

@@ -27,6 +27,8 @@ class PosixConsole : public Console {
   bool take_resize(int& rows, int& cols) override;
   void set_mouse_reporting(int mode) override;
   bool wait_for_input(int timeout_ms) override;
+  void hand_over() override;
+  void take_back(bool wait_for_key) override;
 
  private:
   // Reads what the terminal has sent, waiting up to timeout_ms; false when nothing came.

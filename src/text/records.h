@@ -201,6 +201,10 @@ struct Screen {
   int col_origin = 0;
   int rows = 0;
   int cols = 0;
+  // It was as tall or as wide as the terminal when it was last left: it is
+  // again when it comes back, whatever the terminal's size is then.
+  bool full_height = true;
+  bool full_width = true;
 
   Screen() = default;
   ~Screen();

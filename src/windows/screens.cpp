@@ -1,6 +1,7 @@
 #include "windows/screens.h"
 
 #include <new>
+#include <vector>
 
 #include "core/editor.h"
 #include "display/display.h"
@@ -24,9 +25,13 @@ void sync_terminal_to_screen(Editor& ed) {
   term.rows = screen->rows;
   term.set_columns(screen->cols);
   ed.display.screen_garbage = true;
-  // A screen made on a larger terminal takes the size the terminal has now.
-  if (term.rows > term.max_rows) change_screen_size(ed, true, term.max_rows + 1);
-  if (term.cols > term.max_cols) change_screen_width(ed, true, term.max_cols);
+  // A screen made on a larger terminal takes the size the terminal has now;
+  // one that filled the terminal's height or width when it was left fills
+  // it again after a resize.
+  if (term.rows > term.max_rows || (screen->full_height && term.rows != term.max_rows))
+    change_screen_size(ed, true, term.max_rows + 1);
+  if (term.cols > term.max_cols || (screen->full_width && term.cols != term.max_cols))
+    change_screen_width(ed, true, term.max_cols);
 }
 
 }  // namespace
@@ -72,6 +77,8 @@ int select_screen(Editor& ed, Screen* screen, bool announce) {
   outgoing->col_origin = ed.term.col_origin;
   outgoing->rows = ed.term.rows;
   outgoing->cols = ed.term.cols;
+  outgoing->full_height = ed.term.rows == ed.term.max_rows && ed.term.row_origin == 0;
+  outgoing->full_width = ed.term.cols == ed.term.max_cols && ed.term.col_origin == 0;
   Screen** link = &ed.first_screen;
   while (*link != screen) link = &(*link)->next;
   *link = screen->next;
@@ -84,6 +91,39 @@ int select_screen(Editor& ed, Screen* screen, bool announce) {
   mark_all_windows(ed);
   if (announce) message_write(ed, "[Switched to screen %s]", screen->name);
   return TRUE;
+}
+
+Screen* screen_by_name(Editor& ed, const std::string& name) {
+  for (Screen* screen = ed.first_screen; screen; screen = screen->next)
+    if (screen->name == name) return screen;
+  return nullptr;
+}
+
+void free_screen(Editor& ed, Screen* screen) {
+  if (!screen || screen == ed.first_screen) return;
+  Screen** link = &ed.first_screen;
+  while (*link && *link != screen) link = &(*link)->next;
+  if (*link) *link = screen->next;
+  for (Window* window = screen->first_window; window; window = window->next) {
+    release_window_buffer(ed, *window);
+    if (ed.saved_window == window) ed.saved_window = nullptr;
+  }
+  delete screen;
+}
+
+void redraw_screens(Editor& ed) {
+  if (ed.global_flags & GLOBAL_NO_FULL_REDRAW) return;
+  std::vector<Screen*> screens;
+  for (Screen* screen = ed.first_screen; screen; screen = screen->next) screens.push_back(screen);
+  move_cursor(ed, 0, 0);
+  ed.term.clear_desktop(ed.global_foreground, ed.global_background);
+  // From the last to the first: each selection moves its screen to the
+  // front, so the list ends as it was, the same screen current.
+  for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen) {
+    select_screen(ed, *screen, false);
+    mark_screen_garbage(ed);
+    update_display(ed, true);
+  }
 }
 
 }  // namespace bp
