@@ -56,9 +56,8 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
   const std::set<std::string> expected = {
-      "execute-program", "filter-buffer", "i-shell", "incremental-search", "mouse-move", "mouse-move-down",
-      "mouse-move-up", "mouse-region-down", "mouse-region-up", "mouse-resize-screen", "pipe-command",
-      "reverse-incremental-search", "shell-command"};
+      "incremental-search", "mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down",
+      "mouse-region-up", "mouse-resize-screen", "reverse-incremental-search"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

@@ -35,6 +35,7 @@ int colour_index(const VTermColor& colour, bool foreground) {
 ScreenModel::ScreenModel(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);  // as xterm: the editor has a screen of its own
   vterm_screen_reset(screen_, 1);
 }
 

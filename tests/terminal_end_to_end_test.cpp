@@ -311,5 +311,80 @@ TEST(Terminal, ASecondEditorAsksAboutTheLockAndTheFirstGivesItBack) {
   std::filesystem::remove_all(dir);
 }
 
+// Other programs get the terminal as it was before the editor, and the
+// editor gets it back as it had it.
+TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
+  std::string temporaries = "/tmp/brindlepen-tmpdir-XXXXXX";
+  ASSERT_NE(::mkdtemp(temporaries.data()), nullptr);
+  const char* old_tmpdir = std::getenv("TMPDIR");
+  std::string saved_tmpdir = old_tmpdir ? old_tmpdir : "";
+  ::setenv("TMPDIR", temporaries.c_str(), 1);
+  {
+    PtyEditor e(25, 80);
+    if (old_tmpdir) ::setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1006h") != std::string::npos; }));
+    termios editing = e.settings();
+    auto rval_is = [&](const std::string& value) {
+      e.send("\x1b\x18write-message $rval\r");
+      return e.row_is(24, value);
+    };
+
+    // Output ending without a line end: the question starts a line of its own.
+    e.send("\x18!stty -a > during; printf partial\r");
+    ASSERT_TRUE(e.wait_for([&] { return e.output.find("--- Press any key to Continue ---") != std::string::npos; }));
+    size_t lent = e.output.rfind("\x1b[?1049l");
+    ASSERT_NE(lent, std::string::npos);
+    EXPECT_NE(e.output.find("\x1b[?1000l", e.output.rfind("\x1b[?1049h", lent)), std::string::npos);  // no mouse reports
+    EXPECT_NE(e.output.find("partial\r\n--- Press any key to Continue ---", lent), std::string::npos);
+    std::string during = e.read_file("during");
+    EXPECT_NE(during.find(" icanon"), std::string::npos) << during;  // the terminal's own mode
+    EXPECT_EQ(during.find("-echo "), std::string::npos) << during;
+    e.send("x");
+    ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen", 0) == 0; }));
+    EXPECT_TRUE(same_settings(e.settings(), editing));
+    EXPECT_EQ(e.model.row(0), "");  // the key ended the wait and typed nothing
+
+    // ^C reaches the program, not the editor.
+    size_t before = e.output.size();
+    e.send("\x18!echo $$ > sleeper; exec sleep 5\r");
+    // Sent once the program runs, with its own signal actions.
+    ASSERT_TRUE(e.wait_for([&] {
+      std::string pid = e.read_file("sleeper");
+      if (pid.empty()) return false;
+      std::ifstream comm("/proc/" + pid.substr(0, pid.find('\n')) + "/comm");
+      std::string name;
+      return std::getline(comm, name) && name == "sleep";
+    }));
+    e.send("\x03");
+    ASSERT_TRUE(e.wait_for([&] { return e.output.find("Continue", before) != std::string::npos; }));
+    e.send("x");
+    EXPECT_TRUE(rval_is("130")) << e.model.row(24);
+    EXPECT_TRUE(same_settings(e.settings(), editing));
+
+    // A filter that works, and one that fails and leaves the text alone.
+    e.send("pear\rapple\x1b<\x18#sort\r");
+    ASSERT_TRUE(e.row_is(0, "apple"));
+    EXPECT_TRUE(e.row_is(1, "pear"));
+    e.send("\x18#exit 3\r");
+    EXPECT_TRUE(e.row_is(24, "[Execution failed]"));
+    EXPECT_TRUE(e.row_is(0, "apple"));
+    EXPECT_TRUE(rval_is("3"));
+
+    // Output in the "command" buffer.
+    e.send("\x18@echo piped\r");
+    EXPECT_TRUE(e.wait_for([&] {
+      for (int row = 0; row < 23; ++row)
+        if (e.model.row(row) == "piped") return true;
+      return false;
+    }));
+    EXPECT_TRUE(same_settings(e.settings(), editing));
+    e.send("\x18\x03y");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(temporaries));  // no pipe or filter file left behind
+  std::filesystem::remove_all(temporaries);
+}
+
 }  // namespace
 }  // namespace bp

@@ -6,6 +6,7 @@
 #include "commands/cmode.h"
 #include "commands/editing.h"
 #include "commands/modes.h"
+#include "commands/programs.h"
 #include "commands/regions.h"
 #include "commands/screen_commands.h"
 #include "commands/words.h"
@@ -138,10 +139,10 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"execute-macro-9", execute_macro<9>, true},
     {"execute-named-command", execute_named_command, true},
     {"execute-procedure", execute_procedure, true},
-    {"execute-program", stand_in<98>, false},
+    {"execute-program", execute_program, true},
     {"exit-brind", exit_brind, true},
     {"fill-paragraph", fill_paragraph, true},
-    {"filter-buffer", stand_in<101>, false},
+    {"filter-buffer", filter_buffer, true},
     {"find-file", find_file, true},
     {"find-screen", find_screen, true},
     {"forward-character", forward_character, true},
@@ -153,7 +154,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"help", help, true},
     {"hunt-backward", hunt_backward, true},
     {"hunt-forward", hunt_forward, true},
-    {"i-shell", stand_in<113>, false},
+    {"i-shell", i_shell, true},
     {"incremental-search", stand_in<114>, false},
     {"indent-region", indent_region, true},
     {"insert-file", insert_file, true},
@@ -187,7 +188,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"nop", nop, true},
     {"open-line", open_line, true},
     {"overwrite-string", overwrite_string, true},
-    {"pipe-command", stand_in<147>, false},
+    {"pipe-command", pipe_command, true},
     {"pop-buffer", pop_buffer, true},
     {"previous-line", previous_line, true},
     {"previous-page", previous_page, true},
@@ -218,7 +219,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"set-encryption-key", set_encryption_key, true},
     {"set-fill-column", set_fill_column, true},
     {"set-mark", set_mark, true},
-    {"shell-command", stand_in<178>, false},
+    {"shell-command", shell_command, true},
     {"show-files", show_files, true},
     {"shrink-window", shrink_window, true},
     {"source", execute_file, true},

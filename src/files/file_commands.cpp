@@ -139,6 +139,54 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;
 }
 
+int replace_text_from_file(Editor& ed, const std::string& file_name) {
+  Buffer& buffer = *ed.current_buffer;
+  FileIO& io = ed.file_io;
+  io.crypt_active = false;
+  if (io.open_read(ed, file_name) != FileResult::ok) return FALSE;
+  std::vector<std::string> lines;
+  FileResult result;
+  std::string_view text;
+  try {
+    while ((result = io.read_line(ed, text)) == FileResult::ok) lines.emplace_back(text);
+  } catch (const std::bad_alloc&) {
+    result = FileResult::no_memory;
+  }
+  bool crlf = io.crlf_lines > 0 && io.lf_lines == 0;
+  bool unterminated = io.last_line_unterminated;
+  io.close();
+  if (result != FileResult::end) return FALSE;
+  // A CR LF buffer gave its lines with CR LF and takes them back without.
+  if (buffer.crlf && crlf)
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (i + 1 < lines.size() || !unterminated) lines[i].pop_back();
+  // The new lines go in after the old ones, which go only once every new
+  // one is there; what is out of view in a narrowed buffer stays as it is.
+  Line* last_old = buffer.header->prev;
+  for (const std::string& line : lines) {
+    if (!link_new_line(ed, line, buffer.header)) {
+      while (buffer.header->prev != last_old) release_line(ed, buffer.header->prev);
+      message_write(ed, "%%Out of memory");
+      return FALSE;
+    }
+  }
+  if (last_old != buffer.header) {
+    Line* line = buffer.header->next;
+    while (true) {
+      Line* next = line->next;
+      bool was_last = line == last_old;
+      release_line(ed, line);
+      if (was_last) break;
+      line = next;
+    }
+  }
+  ed.column_cache.clear();
+  buffer.flags |= BUFFER_CHANGED;
+  show_buffer_from_top(ed, buffer);
+  mark_mode_lines(ed);
+  return TRUE;
+}
+
 int insert_file_lines(Editor& ed, const std::string& file_name) {
   Buffer& buffer = *ed.current_buffer;
   Window& window = *ed.current_window;

@@ -278,12 +278,6 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   if (streams.input >= 0) ::posix_spawn_file_actions_adddup2(&actions, streams.input, 0);
   if (streams.output >= 0) ::posix_spawn_file_actions_adddup2(&actions, streams.output, 1);
 
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  struct sigaction old_interrupt {}, old_quit {};
-  ::sigaction(SIGINT, &ignore, &old_interrupt);
-  ::sigaction(SIGQUIT, &ignore, &old_quit);
   pid_t pid = 0;
   int error = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   ::posix_spawn_file_actions_destroy(&actions);
@@ -300,9 +294,20 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
     else if (WIFEXITED(status)) result = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
   }
-  ::sigaction(SIGINT, &old_interrupt, nullptr);
-  ::sigaction(SIGQUIT, &old_quit, nullptr);
   return result;
+}
+
+InterruptsIgnored::InterruptsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGINT, &ignore, &old_interrupt_);
+  ::sigaction(SIGQUIT, &ignore, &old_quit_);
+}
+
+InterruptsIgnored::~InterruptsIgnored() {
+  ::sigaction(SIGINT, &old_interrupt_, nullptr);
+  ::sigaction(SIGQUIT, &old_quit_, nullptr);
 }
 
 }  // namespace bp

@@ -1,6 +1,8 @@
 // Operating-system services: the environment and files.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -100,8 +102,20 @@ struct ProgramStreams {
 // Runs a program (a name without "/" is looked for along $PATH) with its
 // arguments and the editor's environment and waits for it: its exit
 // status, 128 + the signal that ended it, or -errno when it could not be
-// started. Meanwhile the editor ignores SIGINT and SIGQUIT; the program gets
-// them, and every signal's usual action.
+// started. The program starts with every signal's usual action.
 int run_program(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams = {});
+// While it lives the editor ignores SIGINT and SIGQUIT, which the terminal
+// sends a program the editor runs.
+class InterruptsIgnored {
+ public:
+  InterruptsIgnored();
+  ~InterruptsIgnored();
+  InterruptsIgnored(const InterruptsIgnored&) = delete;
+  InterruptsIgnored& operator=(const InterruptsIgnored&) = delete;
+
+ private:
+  struct sigaction old_interrupt_ {};
+  struct sigaction old_quit_ {};
+};
 
 }  // namespace bp

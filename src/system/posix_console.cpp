@@ -279,15 +279,15 @@ void PosixConsole::take_back(bool wait_for_key) {
   if (!raw_ || signals.armed) return;
   if (wait_for_key) {
     ::tcsetattr(in_, TCSADRAIN, &signals.raw);
-    // A key and whatever came with it (the rest of an escape sequence).
-    pollfd poller{in_, POLLIN, 0};
-    while (::poll(&poller, 1, -1) < 0 && errno == EINTR) {
-      if (signals.ending_signal) break;
+    // One key is dropped, whole (an escape sequence or a mouse report is one
+    // key); keys typed after it stay for the editor.
+    while (pending_.empty()) {
+      check_signals();
+      fill(50);  // a real wait, so a lone ESC counts as a key
     }
-    unsigned char dropped[64];
-    if (::read(in_, dropped, sizeof dropped) < 0) {
-      // Nothing to drop: the terminal went away, which the next read finds out.
-    }
+    size_t length = 1;
+    if (pending_.front() == 0 && pending_.size() >= 2) length = (pending_[1] & 0x10) ? 5 : 3;
+    for (size_t i = 0; i < length && !pending_.empty(); ++i) pending_.pop_front();
   }
   take_terminal_again();
   check_signals();

@@ -1,0 +1,140 @@
+// Running other programs from the editor: exit statuses in $rval, the
+// terminal lent and taken back, pipe and filter files that never stay.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "files/encryption.h"
+#include "macro/command_lines.h"
+#include "scratch.h"
+#include "session.h"
+#include "text/buffers.h"
+
+namespace bp {
+namespace {
+
+using test::Session;
+using Scratch = test::ScratchDir;
+
+// $TMPDIR set to a scratch directory while it lives, to see what is left there.
+struct ScratchTemporaries {
+  ScratchTemporaries() {
+    const char* old = std::getenv("TMPDIR");
+    old_value = old ? old : "";
+    had_value = old != nullptr;
+    ::setenv("TMPDIR", dir.dir.c_str(), 1);
+  }
+  ~ScratchTemporaries() {
+    if (had_value) ::setenv("TMPDIR", old_value.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+  }
+  Scratch dir;
+  std::string old_value;
+  bool had_value = false;
+};
+
+void run(Session& s, const std::string& keys, const std::string& reply, const std::string& after = "") {
+  s.type_text(test::key_bytes(keys) + reply + "\r" + after);
+}
+
+TEST(Programs, ShellCommandLeavesItsStatusAndLendsTheTerminal) {
+  struct Case {
+    const char* command;
+    int rval;
+  };
+  const Case cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"kill -TERM $$", 128 + 15}, {"no-such-program-here 2>/dev/null", 127}};
+  for (const Case& c : cases) {
+    Session s({"text"});
+    s.take_output();
+    run(s, "C-x !", c.command, "k");  // k: the key after the program
+    EXPECT_EQ(s.ed.rval, c.rval) << c.command;
+    EXPECT_EQ(s.console.handed_over, 1);
+    EXPECT_NE(s.take_output().find("<handed over>\n--- Press any key to Continue ---<taken back>"), std::string::npos)
+        << c.command;
+    EXPECT_EQ(s.text(), "text\n");  // the key only ended the wait
+    EXPECT_TRUE(s.console.input.empty());
+  }
+}
+
+TEST(Programs, ExecuteProgramRunsWithoutAShell) {
+  Scratch d;
+  Session s;
+  run(s, "C-x $", "touch " + d.path("a;b") + " " + d.path("$HOME"), "k");
+  EXPECT_EQ(s.ed.rval, 0);
+  EXPECT_EQ(d.entries(), (std::vector<std::string>{"$HOME", "a;b"}));  // the words as they are
+  run(s, "C-x $", "false", "k");
+  EXPECT_EQ(s.ed.rval, 1);
+  run(s, "C-x $", "/nonexistent/program", "k");
+  EXPECT_EQ(s.ed.rval, -ENOENT);
+}
+
+TEST(Programs, InsideACommandLineNothingWaitsForAKey) {
+  Session s;
+  s.console.input.push_back('k');
+  EXPECT_EQ(run_command_line(s.ed, "shell-command \"exit 4\""), TRUE);
+  EXPECT_EQ(s.ed.rval, 4);
+  EXPECT_EQ(s.console.input.size(), 1u);
+}
+
+TEST(Programs, PipeCommandShowsFreshOutputEachTime) {
+  ScratchTemporaries tmp;
+  Session s({"text"});
+  run(s, "C-x @", "printf 'one\\ntwo\\n'");
+  ASSERT_EQ(s.ed.current_buffer->name, "command");
+  EXPECT_EQ(s.text(), "one\ntwo\n");
+  EXPECT_TRUE(s.buffer().modes & MODE_VIEW);
+  EXPECT_EQ(s.buffer().file_name, "");
+  s.type("C-x o");
+  run(s, "C-x @", "echo three");
+  EXPECT_EQ(s.ed.current_buffer->name, "command");
+  EXPECT_EQ(s.text(), "three\n");
+  EXPECT_TRUE(tmp.dir.entries().empty());
+  EXPECT_TRUE(test::records_whole(s.ed));
+}
+
+TEST(Programs, FilterBufferReplacesTheTextOnlyOnSuccess) {
+  ScratchTemporaries tmp;
+  Session s({"pear", "apple", "fig"});
+  s.buffer().file_name = "fruit.txt";
+  run(s, "C-x #", "sort");
+  EXPECT_EQ(s.text(), "apple\nfig\npear\n");
+  EXPECT_EQ(s.buffer().file_name, "fruit.txt");
+  EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);
+
+  for (const char* failing : {"false", "no-such-program-here 2>/dev/null", "echo half; exit 2"}) {
+    run(s, "C-x #", failing);
+    EXPECT_EQ(s.message(), "[Execution failed]") << failing;
+    EXPECT_EQ(s.text(), "apple\nfig\npear\n") << failing;
+  }
+  EXPECT_TRUE(tmp.dir.entries().empty());
+}
+
+TEST(Programs, FilterSeesPlainTextAndOnlyWhatIsInView) {
+  ScratchTemporaries tmp;
+  Session s({"secret one", "keep", "secret two", "keep too"});
+  s.buffer().modes |= MODE_CRYPT;
+  s.buffer().crypt_key = stored_key_form("key");
+  run(s, "C-x #", "tr a-z A-Z");
+  EXPECT_EQ(s.text(), "SECRET ONE\nKEEP\nSECRET TWO\nKEEP TOO\n");
+
+  // Narrowed to the middle two lines, the rest is kept as it was.
+  s.type("M-< C-n M-SPC C-n C-n C-x <");
+  run(s, "C-x #", "rev");
+  s.type("C-x >");
+  EXPECT_EQ(s.text(), "SECRET ONE\nPEEK\nOWT TERCES\nKEEP TOO\n");
+}
+
+TEST(Programs, RestrictedModeRefusesEveryOne) {
+  for (const char* keys : {"C-x !", "C-x $", "C-x @", "C-x #", "C-x c"}) {
+    Session s;
+    s.ed.restricted = true;
+    s.type(keys);
+    EXPECT_EQ(s.message(), "[That command is RESTRICTED]") << keys;
+    EXPECT_EQ(s.console.handed_over, 0);
+  }
+}
+
+}  // namespace
+}  // namespace bp
