@@ -337,6 +337,7 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
     ASSERT_NE(lent, std::string::npos);
     EXPECT_NE(e.output.find("\x1b[?1000l", e.output.rfind("\x1b[?1049h", lent)), std::string::npos);  // no mouse reports
     EXPECT_NE(e.output.find("partial\r\n--- Press any key to Continue ---", lent), std::string::npos);
+    ASSERT_TRUE(e.wait_for([&] { return same_settings(e.settings(), editing); }));  // waiting for the key
     std::string during = e.read_file("during");
     EXPECT_NE(during.find(" icanon"), std::string::npos) << during;  // the terminal's own mode
     EXPECT_EQ(during.find("-echo "), std::string::npos) << during;
@@ -358,6 +359,7 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
     }));
     e.send("\x03");
     ASSERT_TRUE(e.wait_for([&] { return e.output.find("Continue", before) != std::string::npos; }));
+    ASSERT_TRUE(e.wait_for([&] { return same_settings(e.settings(), editing); }));
     e.send("x");
     EXPECT_TRUE(rval_is("130")) << e.model.row(24);
     EXPECT_TRUE(same_settings(e.settings(), editing));
@@ -379,6 +381,15 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
       return false;
     }));
     EXPECT_TRUE(same_settings(e.settings(), editing));
+
+    // A shell of one's own, until it exits.
+    size_t shell_started = e.output.size();
+    e.send("\x18" "c");
+    ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049l", shell_started) != std::string::npos; }));
+    e.send("echo in the shell > shell-ran; exit\r");
+    ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049h", shell_started) != std::string::npos; }));
+    EXPECT_EQ(e.read_file("shell-ran"), "in the shell\n");
+    EXPECT_TRUE(e.wait_for([&] { return same_settings(e.settings(), editing); }));
     e.send("\x18\x03y");
     EXPECT_EQ(e.wait_exit(), 0);
   }
