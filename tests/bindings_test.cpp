@@ -55,9 +55,8 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
 // The commands still standing in the table until their work is built.
 // Each piece of work that builds commands removes their names here.
 TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
-  const std::set<std::string> expected = {
-      "incremental-search", "mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down",
-      "mouse-region-up", "mouse-resize-screen", "reverse-incremental-search"};
+  const std::set<std::string> expected = {"mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down",
+                                          "mouse-region-up", "mouse-resize-screen"};
   std::set<std::string> stand_ins;
   for (const CommandEntry& entry : command_table())
     if (!entry.built) stand_ins.insert(entry.name);

@@ -19,6 +19,7 @@
 #include "macro/command_lines.h"
 #include "macro/functions.h"
 #include "macro/variables.h"
+#include "search/incremental.h"
 #include "search/replace.h"
 #include "search/search.h"
 #include "windows/windows.h"
@@ -155,7 +156,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"hunt-backward", hunt_backward, true},
     {"hunt-forward", hunt_forward, true},
     {"i-shell", i_shell, true},
-    {"incremental-search", stand_in<114>, false},
+    {"incremental-search", incremental_search, true},
     {"indent-region", indent_region, true},
     {"insert-file", insert_file, true},
     {"insert-space", insert_space, true},
@@ -206,7 +207,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"replace-string", replace_string, true},
     {"resize-window", resize_window, true},
     {"restore-window", restore_window, true},
-    {"reverse-incremental-search", stand_in<165>, false},
+    {"reverse-incremental-search", reverse_incremental_search, true},
     {"run", execute_procedure, true},
     {"save-file", save_file, true},
     {"save-window", save_window, true},

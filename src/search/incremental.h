@@ -1,0 +1,11 @@
+// Incremental search: point follows the pattern as it is typed.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+int incremental_search(Editor& ed, bool f, int n);
+int reverse_incremental_search(Editor& ed, bool f, int n);
+
+}  // namespace bp
