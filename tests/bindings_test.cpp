@@ -52,36 +52,12 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
   EXPECT_EQ(functions.size(), 196u);
 }
 
-// The commands still standing in the table until their work is built.
-// Each piece of work that builds commands removes their names here.
-TEST(CommandTable, StandInsAreExactlyTheseAndSaySo) {
-  const std::set<std::string> expected = {"mouse-move", "mouse-move-down", "mouse-move-up", "mouse-region-down",
-                                          "mouse-region-up", "mouse-resize-screen"};
-  std::set<std::string> stand_ins;
-  for (const CommandEntry& entry : command_table())
-    if (!entry.built) stand_ins.insert(entry.name);
-  EXPECT_EQ(stand_ins, expected);
-
-  // Each says its own name (an alias the first name of its command), so a
-  // name put into the table cannot shift the others.
-  Session s;
-  for (const CommandEntry& entry : command_table()) {
-    if (entry.built) continue;
-    const CommandEntry* first = &entry;
-    for (const CommandEntry& other : command_table())
-      if (other.function == entry.function && std::string(other.name) < first->name) first = &other;
-    EXPECT_EQ(entry.function(s.ed, false, 1), FALSE) << entry.name;
-    EXPECT_EQ(s.message(), std::string(1, '[').append(first->name).append(" is not built yet]"));
-    EXPECT_NE(s.take_output().find('\a'), std::string::npos) << entry.name;
-  }
-}
-
 TEST(Bindings, StartWithTheDefaultTableInOrder) {
   BindingTable table;
   const auto& entries = table.entries();
-  ASSERT_EQ(entries.size(), 186u);
+  ASSERT_EQ(entries.size(), 188u);
   EXPECT_EQ(key_to_text(entries.front().code), "MSm");
-  EXPECT_EQ(key_to_text(entries[9].code), "^A");
+  EXPECT_EQ(key_to_text(entries[11].code), "^A");
   EXPECT_EQ(key_to_text(entries.back().code), "^?");
   std::set<KeyCode> keys;
   for (const KeyBinding& binding : entries) {
@@ -89,7 +65,7 @@ TEST(Bindings, StartWithTheDefaultTableInOrder) {
     EXPECT_NE(binding.command, nullptr) << key_to_text(binding.code);
     keys.insert(binding.code);
   }
-  EXPECT_EQ(keys.size(), 186u);  // each key once
+  EXPECT_EQ(keys.size(), 188u);  // each key once
 
   const std::pair<const char*, const char*> samples[] = {
       {"^X^C", "exit-brind"}, {"^X ", "remove-mark"},    {"M- ", "set-mark"},
@@ -104,7 +80,7 @@ TEST(Bindings, RebindInPlaceUnbindMovesTheLastIntoTheHole) {
   BindingTable& table = s.ed.bindings;
   size_t slot_of_b = static_cast<size_t>(table.find(ctrl_key('B')) - table.entries().data());
   EXPECT_EQ(table.bind(s.ed, ctrl_key('B'), BindingKind::command, nop, nullptr), TRUE);
-  EXPECT_EQ(table.entries().size(), 186u);
+  EXPECT_EQ(table.entries().size(), 188u);
   EXPECT_EQ(table.entries()[slot_of_b].command, nop);
 
   size_t slot_of_a = static_cast<size_t>(table.find(ctrl_key('A')) - table.entries().data());
@@ -112,7 +88,7 @@ TEST(Bindings, RebindInPlaceUnbindMovesTheLastIntoTheHole) {
   EXPECT_EQ(table.find(ctrl_key('A')), nullptr);
   EXPECT_EQ(table.entries()[slot_of_a].code, ctrl_key('?'));
   EXPECT_EQ(table.unbind(ctrl_key('A')), FALSE);
-  EXPECT_EQ(table.entries().size(), 185u);
+  EXPECT_EQ(table.entries().size(), 187u);
 }
 
 TEST(Bindings, TableHoldsAtMost299Keys) {

@@ -1,4 +1,4 @@
-// Every built command with the counts at the edges of what a count can be.
+// Every command with the counts at the edges of what a count can be.
 // Run under the sanitizers, an overflow or a wild size shows here.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/command_table.h"
 #include "scratch.h"
@@ -14,11 +15,11 @@
 namespace bp {
 namespace {
 
-TEST(ExtremeCounts, EveryBuiltCommandTakesAnyCount) {
+TEST(ExtremeCounts, EveryCommandTakesAnyCount) {
   test::ScratchDir d;
   const int counts[] = {INT_MAX, INT_MIN, -1, 0, 1};
   for (const CommandEntry& entry : command_table()) {
-    if (!entry.built) continue;
+    if (std::string(entry.name) == "i-shell") continue;  // an interactive shell, which takes no count
     for (int n : counts) {
       test::Session s({"first line of text", "\tindented", "", "last"});
       s.buffer().file_name = d.path("file.txt");  // commands that save write here

@@ -105,7 +105,8 @@ TEST(KeyDecoder, MouseReportsBecomeEvents) {
   EXPECT_EQ(decode("\x1b[<1;2;3M"), event(0x10, 1, 2, 'c'));
   EXPECT_EQ(decode("\x1b[<2;2;3m"), event(0x10, 1, 2, 'f'));
   EXPECT_EQ(decode("\x1b[<35;300;400M"), event(0x10, 255, 255, 'm'));  // moves; cells clamp
-  EXPECT_EQ(decode("\x1b[<64;5;5M\x1b[<65;5;5M"), "");            // the wheel is dropped
+  EXPECT_EQ(decode("\x1b[<64;5;5M\x1b[<65;5;5M"), event(0x10, 4, 4, 'w') + event(0x10, 4, 4, 'x'));  // the wheel
+  EXPECT_EQ(decode("\x1b[<64;5;5m\x1b[<66;5;5M"), "");  // no wheel release; sideways wheels are dropped
   EXPECT_EQ(decode("\x1b[M !\""), event(0x10, 0, 1, 'a'));       // the legacy form
 }
 

@@ -82,11 +82,11 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   ASSERT_TRUE(e.row_is(24, ":"));
   e.send("\x07");
   ASSERT_TRUE(e.row_is(0, "ab"));
-  e.send("\x1b[<0;5;3M");  // a left press at column 4, row 2: MSa
-  ASSERT_TRUE(e.row_is(24, "[mouse-move-down is not built yet]"));
+  e.send("\x1b[<0;2;1M\x1b[<0;2;1m" "X");  // a left click on the b places point there
+  ASSERT_TRUE(e.row_is(0, "aXb"));
   e.send("\x1b[15~");  // F5: bound to nothing
   ASSERT_TRUE(e.row_is(24, "[Key not bound]"));
-  EXPECT_EQ(e.model.row(0), "ab");
+  EXPECT_EQ(e.model.row(0), "aXb");
   e.send("\x1b" "1\x18\x03");  // M-1 ^X^C leaves with status 1 without asking
   EXPECT_EQ(e.wait_exit(), 1);
   EXPECT_TRUE(same_settings(e.settings(), e.before));

@@ -27,6 +27,8 @@ constexpr DefaultBinding default_bindings[DEFAULT_BINDING_COUNT] = {
     {"MSe", "mouse-region-down"},
     {"MSf", "mouse-region-up"},
     {"MS1", "mouse-resize-screen"},
+    {"MSw", "mouse-move"},  // the wheel, up and down: scrolls the window under the pointer
+    {"MSx", "mouse-move"},
     {"^A", "beginning-of-line"},
     {"^B", "backward-character"},
     {"^C", "insert-space"},

@@ -13,7 +13,5 @@ constexpr int COMMAND_COUNT = 199;
 std::span<const CommandEntry> command_table();
 CommandFunction command_by_name(const std::string& name);
 const char* command_name_at(int index);
-// Beeps and says that the named command is not built yet; FALSE.
-int not_built_yet(Editor& ed, const char* name);
 
 }  // namespace bp

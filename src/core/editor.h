@@ -81,6 +81,15 @@ enum class KeyboardMacroMode { stop, play, record };
 constexpr size_t KEYBOARD_MACRO_LIMIT = 1024;
 
 // Key reading state.
+// What the mouse commands remember between events.
+struct MouseState {
+  int previous_row = 1000;  // the last press or release recorded
+  int previous_col = 1000;
+  int last_action = 0;      // 1 left press, 2 right press, 3 right release
+  int clicks = 0;           // presses and releases in a row at one place
+  int new_screen_number = 0;
+};
+
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;
@@ -165,6 +174,7 @@ struct Editor {
   bool restricted = false;
   bool display_open = false;
   bool mouse_moves_enabled = true;
+  MouseState mouse;
   Window* saved_window = nullptr;  // save-window's window, forgotten when it goes
 
   SearchState search;

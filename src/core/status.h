@@ -17,7 +17,6 @@ using CommandFunction = int (*)(Editor& ed, bool f, int n);
 struct CommandEntry {
   const char* name;
   CommandFunction function;
-  bool built;  // false for a stand-in that says it is not built yet
 };
 
 // A key: low byte a character, high bits the flags below.

@@ -113,12 +113,15 @@ void put_modified_char(std::deque<unsigned char>& out, int code, int modifiers) 
 }
 
 void put_mouse(std::deque<unsigned char>& out, int button, int column, int row, bool release) {
-  if (button & 64) return;  // the wheel: not an event the editor has
+  if ((button & 64) && release) return;  // a wheel notch is one event
   int flags = 0x10;
   if (button & 4) flags |= 0x20;
   if (button & 16) flags |= 0x01;
   char letter;
-  if (button & 32) {
+  if (button & 64) {
+    if ((button & 3) > 1) return;  // sideways wheels
+    letter = (button & 1) ? 'x' : 'w';  // the wheel turned down, up
+  } else if (button & 32) {
     letter = 'm';
   } else {
     int which = button & 3;

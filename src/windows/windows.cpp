@@ -31,12 +31,6 @@ Window* last_window(Editor& ed) {
   return w;
 }
 
-void select_window(Editor& ed, Window* window) {
-  ed.current_window = window;
-  ed.current_buffer = window->buffer;
-  mark_mode_lines(ed);
-}
-
 // The head of the current screen's window list, kept in step with the screen.
 void set_first_window(Editor& ed, Window* window) {
   ed.window_list = window;
@@ -54,6 +48,12 @@ Line* step_back(Line* line, Line* header, int n) {
 }
 
 }  // namespace
+
+void select_window(Editor& ed, Window* window) {
+  ed.current_window = window;
+  ed.current_buffer = window->buffer;
+  mark_mode_lines(ed);
+}
 
 void release_window_buffer(Editor&, Window& window) {
   Buffer* buffer = window.buffer;

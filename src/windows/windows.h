@@ -17,6 +17,8 @@ int move_window_down(Editor& ed, bool f, int n);
 int move_window_up(Editor& ed, bool f, int n);
 int delete_other_windows(Editor& ed, bool f, int n);
 int delete_window(Editor& ed, bool f, int n);
+// Makes the window current, its buffer the current buffer.
+void select_window(Editor& ed, Window* window);
 int split_current_window(Editor& ed, bool f, int n);
 int grow_window(Editor& ed, bool f, int n);
 int shrink_window(Editor& ed, bool f, int n);
