@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pty_editor.h"
+#include "scratch.h"
 #include "screen_model.h"
 
 namespace bp {
@@ -395,6 +396,29 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(temporaries));  // no pipe or filter file left behind
   std::filesystem::remove_all(temporaries);
+}
+
+// SGR mouse reports as xterm sends them: a drag of a mode line and the wheel.
+TEST(Terminal, MouseDragsAModeLineAndTheWheelScrolls) {
+  test::ScratchDir d;
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+  std::string file = d.write("lines.txt", text);
+  PtyEditor e(25, 80, {file});
+  ASSERT_TRUE(e.row_is(0, "line 1"));
+  e.send("\x18" "2");  // two windows: the upper one's mode line on row 11
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(11).rfind("====", 0) == 0; }));
+  e.send("\x1b[<0;5;12M\x1b[<32;5;10M\x1b[<32;5;9M\x1b[<0;5;9m");  // pressed on it, dragged up 3 rows
+  EXPECT_TRUE(e.wait_for([&] { return e.model.row(8).rfind("====", 0) == 0; })) << e.model.row(8);
+  EXPECT_EQ(e.model.row(11).rfind("====", 0), std::string::npos);
+
+  e.send("\x1b[<65;5;15M\x1b[<65;5;15M");  // two notches down over the lower window
+  EXPECT_TRUE(e.row_is(9, "line 7")) << e.model.row(9);
+  EXPECT_EQ(e.model.row(0), "line 1");  // the upper one stays
+  e.send("\x1b[<64;5;15M");
+  EXPECT_TRUE(e.row_is(9, "line 4"));
+  e.send("\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
 }
 
 }  // namespace

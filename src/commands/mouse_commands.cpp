@@ -249,7 +249,9 @@ int mouse_region_down(Editor& ed, bool, int) {
   }
   Window* window = window_at_row(ed, ypos(ed));
   if (!window) return FALSE;
-  point_at_pointer(ed, window);
+  // A later click at the same place leaves point where the click before
+  // put it (after what it yanked), so the kill takes just that text.
+  if (ed.mouse.clicks == 1) point_at_pointer(ed, window);
   if (window != before) mark_mode_lines(ed);
   if (ed.mouse.clicks == 1) {
     if (highlight_usable(ed)) {
