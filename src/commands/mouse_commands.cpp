@@ -94,10 +94,6 @@ void point_at_pointer(Editor& ed, Window* window) {
   }
 }
 
-void mark_mode_lines_if_moved(Editor& ed, Window* before) {
-  if (before != ed.current_window) mark_mode_lines(ed);
-}
-
 // Makes current the screen under the pointer, when it is not the current one.
 void select_screen_at_pointer(Editor& ed) {
   const TerminalDriver& term = ed.term;
@@ -293,14 +289,12 @@ int mouse_region_up(Editor& ed, bool, int) {
   if (!window) return FALSE;
   Line* line = line_at_row(ed, *window, ypos(ed));
   correct_for_shift(ed, window, line);
-  Window* before = ed.current_window;
   if (window != ed.current_window) select_window(ed, window);
   if (line && mouse.clicks < 3) {
     ed.point() = {line, offset_at_column(ed, *window, line, xpos(ed))};
     window->flags |= WINDOW_MOVE;
   }
   if (window != pressed) {
-    mark_mode_lines_if_moved(ed, before);
     mark_mode_lines(ed);
     return TRUE;
   }
