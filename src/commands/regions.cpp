@@ -315,6 +315,8 @@ int narrow_to_region(Editor& ed, bool, int) {
     }
   }
   buffer.flags |= BUFFER_NARROWED;
+  buffer.undo.clear();  // the lines are numbered anew: undo starts again from here
+  ++ed.line_epoch;
   message_write(ed, "[Buffer is narrowed]");
   return TRUE;
 }
@@ -363,6 +365,8 @@ void widen_buffer(Editor& ed, Buffer& buffer) {
     buffer.narrowed_bottom = nullptr;
   }
   buffer.flags &= ~BUFFER_NARROWED;
+  buffer.undo.clear();
+  ++ed.line_epoch;
 }
 
 }  // namespace bp

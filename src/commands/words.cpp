@@ -271,7 +271,7 @@ int fill_paragraph(Editor& ed, bool, int) {
   std::vector<bool> breaks = fill_breaks(text, ed.settings.fillcol);
   for (Line* line = first; line != end && line != header;) {
     Line* next = line->next;
-    release_line(ed, line);
+    remove_line(ed, line);
     line = next;
   }
   ed.point() = {end, 0};

@@ -32,6 +32,7 @@ constexpr int GLOBAL_NO_FULL_REDRAW = 0x02;   // a garbled screen is not drawn a
 // Settings read and set through the macro language's variables.
 struct Settings {
   int fillcol = 72;        // the column words wrap at and paragraphs fill to
+  size_t undo_limit = size_t{64} << 20;  // text a buffer's undo log keeps; the oldest steps go first
   int hardtab = 8;         // the width a tab byte shows as
   int softtab = 0;         // spaces a Tab key inserts; 0: a tab byte
   int asave = 256;         // keys between automatic saves in ASAVE mode
@@ -158,6 +159,17 @@ struct Editor {
   std::vector<Position*> held_positions;
   // Positions a command holds while it works, which edits move as they move marks.
   std::vector<Position*> tracked_positions;
+  // Undo: each command starts a new step (a run of typed characters, and
+  // a keyboard macro's playback, stay in one); while a step is undone or
+  // redone the primitives record into the capture instead.
+  enum class UndoMode { normal, undoing, redoing };
+  uint64_t undo_sequence = 1;
+  bool undo_typing = false;
+  UndoMode undo_mode = UndoMode::normal;
+  UndoStep undo_capture;
+  // Counts every line linked into or taken out of a ring, so that a line
+  // number kept beside a line is known to be still true.
+  uint64_t line_epoch = 0;
 
   // The command loop.
   bool exit_requested = false;

@@ -41,7 +41,7 @@ bool link_new_line(Editor& ed, std::string_view text, Line* before) {
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return false;
   if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());
-  link_line_before(line, before);
+  link_line_before(ed, line, before);
   return true;
 }
 
@@ -65,7 +65,7 @@ bool take_line(Editor& ed, FileIO& io, std::string_view text, Line* before) {
     std::free(storage);
     return false;
   }
-  link_line_before(line, before);
+  link_line_before(ed, line, before);
   return true;
 }
 
@@ -181,6 +181,7 @@ int replace_text_from_file(Editor& ed, const std::string& file_name) {
     }
   }
   ed.column_cache.clear();
+  buffer.undo.clear();  // like a read: the new text starts a new log
   buffer.flags |= BUFFER_CHANGED;
   show_buffer_from_top(ed, buffer);
   mark_mode_lines(ed);
@@ -190,7 +191,7 @@ int replace_text_from_file(Editor& ed, const std::string& file_name) {
 int insert_file_lines(Editor& ed, const std::string& file_name) {
   Buffer& buffer = *ed.current_buffer;
   Window& window = *ed.current_window;
-  buffer.flags |= BUFFER_CHANGED;
+  mark_changed(ed, 0);
   buffer.flags &= ~BUFFER_INVISIBLE;
   FileIO& io = ed.file_io;
   FileResult result = io.open_read(ed, file_name);
@@ -220,6 +221,7 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     ++count;
   }
   drop_carriage_returns(io, before->next, window.point.line->next);
+  record_inserted_lines(ed, before->next, window.point.line->next);
   io.close();
   window.marks[0] = {window.marks[0].line->next, 0};
   if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;

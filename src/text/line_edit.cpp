@@ -1,6 +1,8 @@
 #include "text/line_edit.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -72,9 +74,140 @@ void move_point_back_a_line(Editor& ed) {
   ed.current_window->flags |= WINDOW_MOVE;
 }
 
+
+// --- The change log -------------------------------------------------------
+
+struct Place {
+  int64_t line;
+  int offset;
+};
+
+// Where recorded text that starts at a place ends.
+Place end_of(int64_t line, int offset, std::string_view text) {
+  size_t last_break = text.rfind('\r');
+  if (last_break == std::string_view::npos) return {line, offset + static_cast<int>(text.size())};
+  int64_t breaks = std::count(text.begin(), text.end(), '\r');
+  return {line + breaks, static_cast<int>(text.size() - last_break - 1)};
+}
+
+void remember_line(Editor& ed, Line* line, int64_t number) {
+  UndoLog& log = ed.current_buffer->undo;
+  log.known_line = line;
+  log.known_number = number;
+  log.known_epoch = ed.line_epoch;
+}
+
+// The step of the current command, opened at its first change with where
+// point was.
+UndoStep& open_step(Editor& ed, int64_t point_line, int point_offset) {
+  UndoLog& log = ed.current_buffer->undo;
+  if (log.done.empty() || log.open_sequence != ed.undo_sequence) {
+    for (const UndoStep& dropped : log.undone) log.bytes -= dropped.bytes;
+    log.undone.clear();
+    UndoStep step;
+    step.before_id = log.state();
+    step.id = log.next_id++;
+    step.point_line = point_line;
+    step.point_offset = point_offset;
+    log.done.push_back(std::move(step));
+    log.open_sequence = ed.undo_sequence;
+  }
+  return log.done.back();
+}
+
+UndoStep* recording_step(Editor& ed) {
+  if (ed.undo_mode != Editor::UndoMode::normal) return &ed.undo_capture;
+  return &open_step(ed, line_number_of(ed, ed.point().line), ed.point().offset);
+}
+
+// Before a change at point: the number of point's line, and the step the
+// change goes in opened when this is its first change.
+int64_t begin_change(Editor& ed) {
+  int64_t number = line_number_of(ed, ed.point().line);
+  if (ed.undo_mode == Editor::UndoMode::normal) open_step(ed, number, ed.point().offset);
+  return number;
+}
+
+// The buffer is about to change from the text its file has: that state is
+// the one undo comes back to unchanged. A change made after a save within
+// a step (a typing run saved by ASAVE) starts a step of its own, so the
+// saved state is always between steps.
+void note_unchanged_state(Editor& ed) {
+  if (ed.undo_mode != Editor::UndoMode::normal) return;
+  UndoLog& log = ed.current_buffer->undo;
+  if (!log.done.empty() && log.open_sequence == ed.undo_sequence) {
+    if (log.done.back().records.empty()) {
+      log.saved_id = log.done.back().before_id;
+      log.saved_known = true;
+      return;
+    }
+    undo_boundary(ed);
+  }
+  log.saved_id = log.state();
+  log.saved_known = true;
+}
+
+// The oldest steps go while the log holds more text than it may.
+void trim_log(Editor& ed, UndoLog& log) {
+  while (log.bytes > ed.settings.undo_limit && log.done.size() > 1) {
+    UndoStep& oldest = log.done.front();
+    if (log.saved_id == log.base_id) log.saved_known = false;
+    log.base_id = oldest.id;
+    log.bytes -= oldest.bytes;
+    log.done.pop_front();
+  }
+}
+
+void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
+  if (text.empty()) return;
+  UndoStep* step = recording_step(ed);
+  if (!step) return;
+  UndoLog& log = ed.current_buffer->undo;
+  bool merged = false;
+  if (!step->records.empty()) {
+    UndoRecord& last = step->records.back();
+    if (insertion && last.insertion) {
+      Place end = end_of(last.line, last.offset, last.text);
+      if (end.line == line && end.offset == offset) {
+        last.text.append(text);
+        merged = true;
+      }
+    } else if (!insertion && !last.insertion) {
+      Place end = end_of(line, offset, text);
+      if (last.line == line && last.offset == offset) {
+        last.text.append(text);  // deleting forward at one place
+        merged = true;
+      } else if (end.line == last.line && end.offset == last.offset) {
+        last.front.emplace_back(text);  // deleting backward
+        last.line = line;
+        last.offset = offset;
+        merged = true;
+      }
+    }
+  }
+  if (!merged) {
+    UndoRecord fresh;
+    fresh.insertion = insertion;
+    fresh.line = line;
+    fresh.offset = offset;
+    fresh.text.assign(text);
+    step->records.push_back(std::move(fresh));
+  }
+  step->bytes += text.size();
+  if (ed.undo_mode == Editor::UndoMode::normal) {
+    log.bytes += text.size();
+    trim_log(ed, log);
+  }
+}
+
+std::string_view line_text(Line* line) {
+  return std::string_view(reinterpret_cast<const char*>(line->text()), static_cast<size_t>(line->used()));
+}
+
 }  // namespace
 
-void link_line_before(Line* line, Line* before) {
+void link_line_before(Editor& ed, Line* line, Line* before) {
+  ++ed.line_epoch;
   line->next = before;
   line->prev = before->prev;
   before->prev->next = line;
@@ -92,6 +225,7 @@ Line* allocate_line(Editor& ed, int size) {
 }
 
 void release_line(Editor& ed, Line* line) {
+  ++ed.line_epoch;
   ed.column_cache.forget(line, -1);
   Line* next = line->next;
   for (Position* held : ed.held_positions)
@@ -116,6 +250,7 @@ void mark_changed(Editor& ed, int flag) {
   Buffer* buffer = ed.current_buffer;
   if (buffer->window_count != 1) flag = WINDOW_HARD;
   if (!(buffer->flags & BUFFER_CHANGED)) {
+    note_unchanged_state(ed);
     flag |= WINDOW_MODE;
     buffer->flags |= BUFFER_CHANGED;
   }
@@ -128,33 +263,49 @@ namespace {
 
 // Makes room for n bytes at point and returns where they go, or none.
 // Positions after point, and the current window's point, move past them.
-unsigned char* open_gap(Editor& ed, int n) {
+// A gap made at the end of the buffer is a new line: it is recorded with
+// the line break the line brings.
+struct Gap {
+  unsigned char* text = nullptr;
+  int64_t line = 0;
+  int offset = 0;
+  bool new_line = false;
+};
+
+Gap open_gap(Editor& ed, int n) {
   Position& point = ed.point();
   Buffer* buffer = ed.current_buffer;
   int64_t used = point.line == buffer->header ? 0 : point.line->used();
   if (used + n > LINE_SIZE_LIMIT) {
     // More than any line can hold: refused before anything changes.
     notice_forced(ed, "%%Out of memory");
-    return nullptr;
+    return {};
   }
-  if (point.line == buffer->header) {
+  Gap gap;
+  gap.offset = point.offset;
+  gap.new_line = point.line == buffer->header;
+  if (gap.new_line) {
     if (point.offset != 0) {
       notice(ed, "bug: linsert");
-      return nullptr;
+      return {};
     }
     Line* line = allocate_line(ed, static_cast<int>(line_size_for(n)));
-    if (!line) return nullptr;
+    if (!line) return {};
+    gap.line = begin_change(ed);
     line->set_used(n);
     mark_changed(ed, WINDOW_EDIT);
-    link_line_before(line, buffer->header);
+    link_line_before(ed, line, buffer->header);
+    remember_line(ed, line, gap.line);
     point = {line, n};
-    return line->text();
+    gap.text = line->text();
+    return gap;
   }
   Line* line = point.line;
   int offset = point.offset;
   ed.column_cache.forget(line, offset);
   int64_t new_used = static_cast<int64_t>(line->used()) + n;
-  if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return nullptr;
+  if (new_used > line->size() && !grow_line(ed, *line, line_size_for(new_used))) return {};
+  gap.line = begin_change(ed);
   mark_changed(ed, WINDOW_EDIT);
   unsigned char* text = line->text();
   std::memmove(text + offset + n, text + offset, static_cast<size_t>(line->used() - offset));
@@ -163,7 +314,19 @@ unsigned char* open_gap(Editor& ed, int n) {
     if (p.line != line) return;
     if (is_current_point || p.offset > offset) p.offset += n;
   });
-  return text + offset;
+  gap.text = text + offset;
+  return gap;
+}
+
+void record_gap(Editor& ed, const Gap& gap, int n) {
+  std::string_view bytes(reinterpret_cast<const char*>(gap.text), static_cast<size_t>(n));
+  if (!gap.new_line) {
+    record(ed, true, gap.line, gap.offset, bytes);
+    return;
+  }
+  std::string whole(bytes);
+  whole += '\r';
+  record(ed, true, gap.line, gap.offset, whole);
 }
 
 }  // namespace
@@ -172,9 +335,10 @@ int linsert(Editor& ed, int n, unsigned char c) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (n < 0) return FALSE;
-  unsigned char* gap = open_gap(ed, n);
-  if (!gap) return FALSE;
-  std::memset(gap, c, static_cast<size_t>(n));
+  Gap gap = open_gap(ed, n);
+  if (!gap.text) return FALSE;
+  std::memset(gap.text, c, static_cast<size_t>(n));
+  record_gap(ed, gap, n);
   return TRUE;
 }
 
@@ -185,9 +349,10 @@ int insert_bytes(Editor& ed, std::string_view run) {
     notice_forced(ed, "%%Out of memory");
     return FALSE;
   }
-  unsigned char* gap = open_gap(ed, static_cast<int>(run.size()));
-  if (!gap) return FALSE;
-  std::memcpy(gap, run.data(), run.size());
+  Gap gap = open_gap(ed, static_cast<int>(run.size()));
+  if (!gap.text) return FALSE;
+  std::memcpy(gap.text, run.data(), run.size());
+  record_gap(ed, gap, static_cast<int>(run.size()));
   return TRUE;
 }
 
@@ -222,12 +387,13 @@ int insert_newline(Editor& ed) {
   ed.column_cache.forget(line, -1);  // the line keeps only its tail
   Line* before = allocate_line(ed, offset);
   if (!before) return FALSE;
+  int64_t number = begin_change(ed);
   if (offset > 0) {
     std::memcpy(before->text(), line->text(), static_cast<size_t>(offset));
     std::memmove(line->text(), line->text() + offset, static_cast<size_t>(line->used() - offset));
     line->set_used(line->used() - offset);
   }
-  link_line_before(before, line);
+  link_line_before(ed, before, line);
   each_window(ed, [&](Window& window) {
     if (window.top_line == line) window.top_line = before;
   });
@@ -236,6 +402,8 @@ int insert_newline(Editor& ed) {
     if (p.offset < offset) p.line = before;
     else p.offset -= offset;
   });
+  remember_line(ed, before, number);
+  record(ed, true, number, offset, "\r");
   return TRUE;
 }
 
@@ -246,7 +414,12 @@ int join_next_line(Editor& ed) {
   Buffer* buffer = ed.current_buffer;
   if (first == buffer->header) return TRUE;
   if (second == buffer->header) {
-    if (first->used() == 0) release_line(ed, first);
+    if (first->used() == 0) {
+      int64_t number = begin_change(ed);
+      record(ed, false, number, 0, "\r");
+      release_line(ed, first);
+      remember_line(ed, buffer->header, number);
+    }
     return TRUE;
   }
   int first_used = first->used();
@@ -255,6 +428,8 @@ int join_next_line(Editor& ed) {
   int64_t joined = static_cast<int64_t>(first_used) + second->used();
   // The first line keeps its identity, growing to exactly the joined size when needed.
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
+  int64_t number = begin_change(ed);
+  record(ed, false, number, first_used, "\r");
   if (second->used() > 0)
     std::memcpy(first->text() + first_used, second->text(), static_cast<size_t>(second->used()));
   first->set_used(static_cast<int>(joined));
@@ -274,6 +449,8 @@ int join_next_line(Editor& ed) {
     if (held->line == second) *held = {second->next, 0};
   unlink(second);
   Line::destroy(second);
+  ++ed.line_epoch;
+  remember_line(ed, first, number);
   return TRUE;
 }
 
@@ -297,6 +474,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset;
     ed.column_cache.forget(line, start);
+    record(ed, false, begin_change(ed), start, line_text(line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk)));
     if (to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
@@ -322,6 +500,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset - chunk;
     ed.column_cache.forget(line, start);
+    record(ed, false, begin_change(ed), start, line_text(line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk)));
     if (to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
@@ -344,9 +523,16 @@ int insert_text(Editor& ed, std::string_view text) {
 
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
   if (offset < 0 || offset >= line.used()) return;
+  unsigned char old = line.text()[offset];
+  if (old == c) return;
+  int64_t point_number = begin_change(ed);
+  int64_t number = &line == ed.point().line ? point_number : line_number_of(ed, &line);
   if (flag) mark_changed(ed, flag);
   ed.column_cache.forget(&line, offset);
+  record(ed, false, number, offset, std::string_view(reinterpret_cast<const char*>(&old), 1));
   line.text()[offset] = c;
+  record(ed, true, number, offset, std::string_view(reinterpret_cast<const char*>(&c), 1));
+  remember_line(ed, &line, number);
 }
 
 int overwrite_char(Editor& ed, unsigned char c) {
@@ -375,12 +561,94 @@ int overwrite_text(Editor& ed, std::string_view text) {
 }
 
 int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
+  buffer.undo.clear();  // text put in from outside the log
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
   if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());
-  link_line_before(line, buffer.header);
+  link_line_before(ed, line, buffer.header);
   if (buffer.point.line == buffer.header) buffer.point.line = line;
   return TRUE;
+}
+
+int64_t line_number_of(Editor& ed, Line* line) {
+  Buffer& buffer = *ed.current_buffer;
+  Line* header = buffer.header;
+  UndoLog& log = buffer.undo;
+  if (log.known_line && log.known_epoch == ed.line_epoch) {
+    // Outward from the line last known, both ways at once.
+    Line* ahead = log.known_line;
+    Line* behind = log.known_line;
+    int64_t ahead_number = log.known_number;
+    int64_t behind_number = log.known_number;
+    while (true) {
+      if (ahead == line) return ahead_number;
+      if (behind == line) return behind_number;
+      bool moved = false;
+      if (ahead != header) {
+        ahead = ahead->next;
+        ++ahead_number;
+        moved = true;
+      }
+      if (behind->prev != header) {
+        behind = behind->prev;
+        --behind_number;
+        moved = true;
+      }
+      if (!moved) break;
+    }
+  }
+  int64_t number = 1;
+  for (Line* l = buffer.first_line(); l != line && l != header; l = l->next) ++number;
+  remember_line(ed, line, number);
+  return number;
+}
+
+Line* line_at_number(Editor& ed, int64_t number) {
+  Buffer& buffer = *ed.current_buffer;
+  Line* header = buffer.header;
+  UndoLog& log = buffer.undo;
+  Line* line = buffer.first_line();
+  int64_t at = 1;
+  if (log.known_line && log.known_epoch == ed.line_epoch && std::abs(log.known_number - number) < number - 1) {
+    line = log.known_line;
+    at = log.known_number;
+  }
+  while (at < number && line != header) {
+    line = line->next;
+    ++at;
+  }
+  while (at > number && line->prev != header) {
+    line = line->prev;
+    --at;
+  }
+  remember_line(ed, line, at);
+  return line;
+}
+
+void undo_boundary(Editor& ed) { ++ed.undo_sequence; }
+
+void remove_line(Editor& ed, Line* line) {
+  begin_change(ed);
+  int64_t number = line_number_of(ed, line);
+  std::string text(line_text(line));
+  text += '\r';
+  mark_changed(ed, WINDOW_HARD);
+  record(ed, false, number, 0, text);
+  Line* next = line->next;
+  release_line(ed, line);
+  remember_line(ed, next, number);
+}
+
+void record_inserted_lines(Editor& ed, Line* first, Line* end) {
+  if (first == end) return;
+  begin_change(ed);
+  int64_t number = line_number_of(ed, first);
+  std::string text;
+  for (Line* line = first; line != end; line = line->next) {
+    text.append(line_text(line));
+    text += '\r';
+  }
+  record(ed, true, number, 0, text);
 }
 
 TrackedPosition::TrackedPosition(Editor& ed, Position position) : ed_(ed), position_(position) {

@@ -18,7 +18,7 @@ struct Editor;
 // A line with size and used both size; none (after "%%Out of memory") on failure.
 Line* allocate_line(Editor& ed, int size);
 // Links a new line into a ring, in front of `before`.
-void link_line_before(Line* line, Line* before);
+void link_line_before(Editor& ed, Line* line, Line* before);
 // Unlinks and frees a line; positions on it move to the next line, offset 0.
 void release_line(Editor& ed, Line* line);
 void mark_changed(Editor& ed, int flag);
@@ -44,7 +44,24 @@ int overwrite_char(Editor& ed, unsigned char c);
 // (0: the caller has flagged them already).
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag);
 int overwrite_text(Editor& ed, std::string_view text);
+// Appends a line to any buffer, outside the undo log (which it empties).
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
+
+// Undo. Every change above is recorded in the current buffer's log; a
+// boundary ends the step it goes in.
+void undo_boundary(Editor& ed);
+// The number of a line of the current buffer (the lines plus 1 for its
+// header), found from the line the log last knew: near a recent change,
+// cheap.
+int64_t line_number_of(Editor& ed, Line* line);
+// The line of that number (the header past the last line).
+Line* line_at_number(Editor& ed, int64_t number);
+// Takes a whole line of the current buffer out, as deleting its text and
+// its line break would.
+void remove_line(Editor& ed, Line* line);
+// Records lines linked into the current buffer from first up to end (a
+// file's lines put in) as one insertion.
+void record_inserted_lines(Editor& ed, Line* first, Line* end);
 
 // A position a command holds while it edits: the primitives move it as
 // they move a mark, so it always stands on live text.

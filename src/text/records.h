@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/undo_log.h"
+
 namespace bp {
 
 class LinePool;
@@ -150,6 +152,7 @@ struct Buffer {
   std::string crypt_key;
   bool crlf = false;  // every line of the file read ended in CR LF: write them so again
   DiskStamp disk;
+  UndoLog undo;
 
   Buffer();
   ~Buffer();
