@@ -16,7 +16,7 @@ using test::Session;
 
 TEST(CommandTable, HoldsTheNamesSortedByByteOrder) {
   auto table = command_table();
-  ASSERT_EQ(table.size(), 199u);
+  ASSERT_EQ(table.size(), 201u);
   for (size_t i = 1; i < table.size(); ++i)
     EXPECT_LT(std::strcmp(table[i - 1].name, table[i].name), 0) << table[i].name;
   // "execute-macro-10" sorts before "execute-macro-2".
@@ -34,7 +34,7 @@ TEST(CommandTable, FindsEveryNameAndNothingElse) {
   EXPECT_EQ(command_by_name(""), nullptr);
   EXPECT_EQ(command_by_name("zzz"), nullptr);
   EXPECT_STREQ(command_name_at(0), "abort-command");
-  EXPECT_EQ(command_name_at(199), nullptr);
+  EXPECT_EQ(command_name_at(201), nullptr);
 }
 
 TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
@@ -49,13 +49,13 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
   // Apart from the aliases, every command is its own function.
   std::set<CommandFunction> functions;
   for (const CommandEntry& entry : command_table()) functions.insert(entry.function);
-  EXPECT_EQ(functions.size(), 196u);
+  EXPECT_EQ(functions.size(), 198u);
 }
 
 TEST(Bindings, StartWithTheDefaultTableInOrder) {
   BindingTable table;
   const auto& entries = table.entries();
-  ASSERT_EQ(entries.size(), 188u);
+  ASSERT_EQ(entries.size(), 191u);
   EXPECT_EQ(key_to_text(entries.front().code), "MSm");
   EXPECT_EQ(key_to_text(entries[11].code), "^A");
   EXPECT_EQ(key_to_text(entries.back().code), "^?");
@@ -65,7 +65,7 @@ TEST(Bindings, StartWithTheDefaultTableInOrder) {
     EXPECT_NE(binding.command, nullptr) << key_to_text(binding.code);
     keys.insert(binding.code);
   }
-  EXPECT_EQ(keys.size(), 188u);  // each key once
+  EXPECT_EQ(keys.size(), 191u);  // each key once
 
   const std::pair<const char*, const char*> samples[] = {
       {"^X^C", "exit-brind"}, {"^X ", "remove-mark"},    {"M- ", "set-mark"},
@@ -80,7 +80,7 @@ TEST(Bindings, RebindInPlaceUnbindMovesTheLastIntoTheHole) {
   BindingTable& table = s.ed.bindings;
   size_t slot_of_b = static_cast<size_t>(table.find(ctrl_key('B')) - table.entries().data());
   EXPECT_EQ(table.bind(s.ed, ctrl_key('B'), BindingKind::command, nop, nullptr), TRUE);
-  EXPECT_EQ(table.entries().size(), 188u);
+  EXPECT_EQ(table.entries().size(), 191u);
   EXPECT_EQ(table.entries()[slot_of_b].command, nop);
 
   size_t slot_of_a = static_cast<size_t>(table.find(ctrl_key('A')) - table.entries().data());
@@ -88,7 +88,7 @@ TEST(Bindings, RebindInPlaceUnbindMovesTheLastIntoTheHole) {
   EXPECT_EQ(table.find(ctrl_key('A')), nullptr);
   EXPECT_EQ(table.entries()[slot_of_a].code, ctrl_key('?'));
   EXPECT_EQ(table.unbind(ctrl_key('A')), FALSE);
-  EXPECT_EQ(table.entries().size(), 187u);
+  EXPECT_EQ(table.entries().size(), 190u);
 }
 
 TEST(Bindings, TableHoldsAtMost299Keys) {

@@ -29,7 +29,7 @@ struct HookBinding {
 
 // At most this many keys are bound; the end marker takes the last slot.
 constexpr int BINDING_SLOTS = 300;
-constexpr int DEFAULT_BINDING_COUNT = 188;
+constexpr int DEFAULT_BINDING_COUNT = 191;
 
 class BindingTable {
  public:

@@ -10,6 +10,7 @@
 #include "commands/programs.h"
 #include "commands/regions.h"
 #include "commands/screen_commands.h"
+#include "commands/undo_commands.h"
 #include "commands/words.h"
 #include "commands/motion.h"
 #include "core/commands.h"
@@ -195,6 +196,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"quick-exit", quick_exit},
     {"quote-character", quote_character},
     {"read-file", read_file},
+    {"redo", redo},
     {"redraw-display", redraw_display},
     {"remove-mark", remove_mark},
     {"rename-screen", rename_screen},
@@ -225,6 +227,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"trim-region", trim_region},
     {"unbind-key", unbind_key},
     {"undent-region", undent_region},
+    {"undo", undo},
     {"universal-argument", universal_argument},
     {"unmark-buffer", unmark_buffer},
     {"update-screen", update_screen},

@@ -8,7 +8,7 @@
 
 namespace bp {
 
-constexpr int COMMAND_COUNT = 199;
+constexpr int COMMAND_COUNT = 201;
 
 std::span<const CommandEntry> command_table();
 CommandFunction command_by_name(const std::string& name);

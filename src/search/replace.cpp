@@ -194,6 +194,7 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
     status = delete_and_insert(ed, replaced_length, true);
     if (status != TRUE) return status;
     ++substitutions;
+    if (query) undo_boundary(ed);  // each replacement asked about is undone on its own
     if (query) {
       after_last.get() = ed.point();
       undo_match_length = replaced_length;

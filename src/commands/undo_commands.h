@@ -1,0 +1,11 @@
+// Undo and redo of every change of a buffer's text.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+int undo(Editor& ed, bool f, int n);
+int redo(Editor& ed, bool f, int n);
+
+}  // namespace bp
