@@ -167,9 +167,11 @@ void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_vi
   if (!step->records.empty()) {
     UndoRecord& last = step->records.back();
     if (insertion && last.insertion) {
-      Place end = end_of(last.line, last.offset, last.text);
-      if (end.line == line && end.offset == offset) {
+      if (last.end_line == line && last.end_offset == offset) {
         last.text.append(text);
+        Place end = end_of(line, offset, text);
+        last.end_line = end.line;
+        last.end_offset = end.offset;
         merged = true;
       }
     } else if (!insertion && !last.insertion) {
@@ -191,6 +193,9 @@ void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_vi
     fresh.line = line;
     fresh.offset = offset;
     fresh.text.assign(text);
+    Place end = end_of(line, offset, text);
+    fresh.end_line = end.line;
+    fresh.end_offset = end.offset;
     step->records.push_back(std::move(fresh));
   }
   step->bytes += text.size();
@@ -581,8 +586,11 @@ int64_t line_number_of(Editor& ed, Line* line) {
     int64_t ahead_number = log.known_number;
     int64_t behind_number = log.known_number;
     while (true) {
-      if (ahead == line) return ahead_number;
-      if (behind == line) return behind_number;
+      if (ahead == line || behind == line) {
+        int64_t number = ahead == line ? ahead_number : behind_number;
+        remember_line(ed, line, number);
+        return number;
+      }
       bool moved = false;
       if (ahead != header) {
         ahead = ahead->next;

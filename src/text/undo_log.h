@@ -25,6 +25,9 @@ struct UndoRecord {
   int64_t line = 0;
   int offset = 0;
   std::string text;
+  // Where an insertion's text ends, kept as it grows.
+  int64_t end_line = 0;
+  int end_offset = 0;
   // Text deleted backward, joined in front of text piece by piece: kept
   // apart, last piece first, so that a long backward deletion costs its
   // length once.
