@@ -17,42 +17,43 @@ using test::Session;
 struct EditCase {
   const char* name;
   std::vector<std::string> lines;
-  std::string keys;     // put point in place, then the edit
-  std::string replies;  // typed after the keys, for the edit's questions
+  std::string setup;  // keys that put point (and the mark) in place
+  std::string edit;   // the keys of the edit, and the replies to its questions
 };
 
-// The edit is one command (or one run of typed characters): one undo takes
-// the buffer back to how it was before it, one redo brings the edit again.
+// Undoing the edit's steps gives back the bytes, point and the unchanged
+// buffer of before it; redoing them gives back the edited bytes, changed.
 TEST(Undo, EveryKindOfEditGoesBackAndComesAgain) {
   const EditCase cases[] = {
-      {"typing", {"abc"}, "C-e x y z", ""},
-      {"typing with line breaks", {"abc", "def"}, "C-f 1 RET 2 RET RET 3", ""},
-      {"typing at the end of the buffer", {"abc"}, "M-> x y RET z", ""},
-      {"backspace run", {"abcdef", "gh"}, "C-n C-e DEL DEL DEL DEL DEL", ""},
-      {"kill to end of line", {"one two", "three"}, "C-f C-k C-k C-k", ""},
-      {"kill region", {"one", "two", "three", "four"}, "C-n M-SPC C-n C-n C-e C-w", ""},
-      {"kill region backward", {"one", "two", "three", "four"}, "C-n C-n C-e M-SPC M-< C-f C-w", ""},
-      {"yank", {"one", "two"}, "C-k C-n C-y C-y", ""},
-      {"fill paragraph", {"a few words that", "will be filled into", "one line", "", "next"}, "M-q", ""},
-      {"replace", {"cat dog cat", "dog cat"}, "M-r", "cat\x1b" "bird\x1b"},
-      {"newline in CMODE", {"int f() {", "x;"}, "C-x m", "cmode\r"},
-      {"transpose", {"abcd"}, "C-f C-f C-t", ""},
-      {"upper-case region", {"abc def", "ghi"}, "M-SPC C-n C-e C-x C-u", ""},
-      {"indent region", {"a", "b", "c"}, "M-SPC M-> M-)", ""},
-      {"delete blank lines", {"a", "", "", "", "b"}, "C-n C-n C-x C-o", ""},
-      {"delete words", {"alpha beta gamma"}, "M-d M-d", ""},
-      {"open line and insert space", {"ab"}, "C-f C-o C-c", ""},
-      {"overwrite", {"abcdef"}, "C-x m", "over\rXYZ"},
+      {"typing", {"abc"}, "C-e", "xyz"},
+      {"typing with line breaks", {"abc", "def"}, "C-f", "1\r2\r\r3"},
+      {"typing at the end of the buffer", {"abc"}, "M->", "xy\rz"},
+      {"backspace run", {"abcdef", "gh"}, "C-n C-e", "\x7f\x7f\x7f\x7f\x7f"},
+      {"kill to end of line", {"one two", "three"}, "C-f", "\x0b\x0b\x0b"},
+      {"kill region", {"one", "two", "three", "four"}, "C-n M-SPC C-n C-n C-e", "\x17"},
+      {"kill region backward", {"one", "two", "three", "four"}, "C-n C-n C-e M-SPC M-< C-f", "\x17"},
+      {"yank", {"one", "two"}, "C-k C-n", "\x19\x19"},
+      {"fill paragraph", {"a few words that", "will be filled into", "one line", "", "next"}, "", "\x1bq"},
+      {"replace", {"cat dog cat", "dog cat"}, "", "\x1br" "cat\x1b" "bird\x1b"},
+      {"newline in CMODE", {"int f() {", "x;"}, "C-x m cmode RET C-e", "\rx"},
+      {"transpose", {"abcd"}, "C-f C-f", "\x14"},
+      {"upper-case region", {"abc def", "ghi"}, "M-SPC C-n C-e", "\x18\x15"},
+      {"indent region", {"a", "b", "c"}, "M-SPC M->", "\x1b)"},
+      {"delete blank lines", {"a", "", "", "", "b"}, "C-n C-n", "\x18\x0f"},
+      {"delete words", {"alpha beta gamma"}, "", "\x1b" "d\x1b" "d"},
+      {"open line and insert space", {"ab"}, "C-f", "\x0f\x03"},
+      {"overwrite", {"abcdef"}, "C-x m over RET", "XYZ"},
   };
   for (const EditCase& c : cases) {
     Session s(c.lines);
+    s.type(c.setup);
     std::string before = s.text();
-    s.type_text(test::key_bytes(c.keys) + c.replies);
-    if (std::string(c.name) == "newline in CMODE") s.type("C-e RET x");
+    Pos point = s.point();
+    bool changed_before = s.buffer().flags & BUFFER_CHANGED;
+    s.type_text(c.edit);
     std::string after = s.text();
     ASSERT_NE(after, before) << c.name;
-    bool changed = s.buffer().flags & BUFFER_CHANGED;
-    EXPECT_TRUE(changed) << c.name;
+    EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED) << c.name;
 
     int steps = 0;
     while (s.text() != before && steps < 6) {
@@ -60,7 +61,8 @@ TEST(Undo, EveryKindOfEditGoesBackAndComesAgain) {
       ++steps;
     }
     EXPECT_EQ(s.text(), before) << c.name;
-    EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED) << c.name;  // back to the text as it was read
+    EXPECT_EQ(s.point(), point) << c.name;
+    EXPECT_EQ(static_cast<bool>(s.buffer().flags & BUFFER_CHANGED), changed_before) << c.name;
     for (int i = 0; i < steps; ++i) s.type("M-C-_");
     EXPECT_EQ(s.text(), after) << c.name;
     EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED) << c.name;

@@ -14,6 +14,7 @@ Editor::Editor(Console& console) : term(console), commands(command_table()) {
   evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
   keys.meta_prefix = meta_prefix;
   keys.ctlx_prefix = ctlx_prefix;
+  tracked_positions.push_back(&undo_start);
 }
 
 CommandFunction Editor::command_named(std::string_view name) const {

@@ -165,6 +165,10 @@ struct Editor {
   enum class UndoMode { normal, undoing, redoing };
   uint64_t undo_sequence = 1;
   bool undo_typing = false;
+  // Point when the current command began (kept on live text like a mark):
+  // where undoing the command's step puts point back.
+  Position undo_start;
+  Buffer* undo_start_buffer = nullptr;
   UndoMode undo_mode = UndoMode::normal;
   UndoStep undo_capture;
   // Counts every line linked into or taken out of a ring, so that a line

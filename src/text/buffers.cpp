@@ -107,6 +107,7 @@ int delete_buffer_record(Editor& ed, Buffer& buffer) {
   }
   int status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
+  if (ed.undo_start_buffer == &buffer) ed.undo_start_buffer = nullptr;
   if (ed.macro.store_target == &buffer) {
     // Storing into a procedure that goes is storing no more.
     ed.macro.storing = false;

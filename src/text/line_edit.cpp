@@ -124,7 +124,17 @@ UndoStep* recording_step(Editor& ed) {
 // change goes in opened when this is its first change.
 int64_t begin_change(Editor& ed) {
   int64_t number = line_number_of(ed, ed.point().line);
-  if (ed.undo_mode == Editor::UndoMode::normal) open_step(ed, number, ed.point().offset);
+  UndoLog& log = ed.current_buffer->undo;
+  if (ed.undo_mode == Editor::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
+    // The step goes back to where point was when its command began.
+    if (ed.undo_start_buffer == ed.current_buffer) {
+      Position start = ed.undo_start;
+      open_step(ed, line_number_of(ed, start.line), start.offset);
+      line_number_of(ed, ed.point().line);  // the line the change is on stays the one known
+    } else {
+      open_step(ed, number, ed.point().offset);
+    }
+  }
   return number;
 }
 
@@ -633,7 +643,12 @@ Line* line_at_number(Editor& ed, int64_t number) {
   return line;
 }
 
-void undo_boundary(Editor& ed) { ++ed.undo_sequence; }
+void undo_boundary(Editor& ed) {
+  ++ed.undo_sequence;
+  if (!ed.current_window) return;
+  ed.undo_start = ed.point();
+  ed.undo_start_buffer = ed.current_buffer;
+}
 
 void remove_line(Editor& ed, Line* line) {
   begin_change(ed);
