@@ -202,7 +202,7 @@ void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_vi
     fresh.insertion = insertion;
     fresh.line = line;
     fresh.offset = offset;
-    fresh.text.assign(text);
+    fresh.text = std::string(text);
     Place end = end_of(line, offset, text);
     fresh.end_line = end.line;
     fresh.end_offset = end.offset;
