@@ -102,6 +102,11 @@ TEST(Programs, FilterBufferReplacesTheTextOnlyOnSuccess) {
   EXPECT_EQ(s.text(), "apple\nfig\npear\n");
   EXPECT_EQ(s.buffer().file_name, "fruit.txt");
   EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);
+  s.type("C-_");  // one change, taken back and made again
+  EXPECT_EQ(s.text(), "pear\napple\nfig\n");
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+  s.type("M-C-_");
+  EXPECT_EQ(s.text(), "apple\nfig\npear\n");
 
   for (const char* failing : {"false", "no-such-program-here 2>/dev/null", "echo half; exit 2"}) {
     run(s, "C-x #", failing);

@@ -170,19 +170,20 @@ int replace_text_from_file(Editor& ed, const std::string& file_name) {
       return FALSE;
     }
   }
+  // Both go in the undo log: the new lines as put in, the old as taken out.
+  mark_changed(ed, WINDOW_HARD);
+  record_inserted_lines(ed, last_old->next, buffer.header);
   if (last_old != buffer.header) {
     Line* line = buffer.header->next;
     while (true) {
       Line* next = line->next;
       bool was_last = line == last_old;
-      release_line(ed, line);
+      remove_line(ed, line);
       if (was_last) break;
       line = next;
     }
   }
   ed.column_cache.clear();
-  buffer.undo.clear();  // like a read: the new text starts a new log
-  buffer.flags |= BUFFER_CHANGED;
   show_buffer_from_top(ed, buffer);
   mark_mode_lines(ed);
   return TRUE;

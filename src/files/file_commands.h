@@ -23,9 +23,9 @@ int find_file_buffer(Editor& ed, const std::string& file_name, bool lock);
 int read_into_buffer(Editor& ed, const std::string& file_name, bool lock);
 // Replaces the text the current buffer shows (all of it, or what a
 // narrowing leaves in view) with the lines of a file, read whole before
-// anything changes, never through the cipher. The buffer keeps its file
-// name and is marked changed; FALSE, the buffer untouched, when the file
-// cannot be read whole.
+// anything changes, never through the cipher, as one change that undo
+// takes back. The buffer keeps its file name and is marked changed; FALSE,
+// the buffer untouched, when the file cannot be read whole.
 int replace_text_from_file(Editor& ed, const std::string& file_name);
 // Inserts the file's lines before point's line.
 int insert_file_lines(Editor& ed, const std::string& file_name);
