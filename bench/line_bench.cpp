@@ -15,17 +15,14 @@
 #include "core/command_loop.h"
 #include "core/editor.h"
 #include "quiet_console.h"
+#include "timing.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
 
 namespace {
 
-double seconds_of(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_support::seconds_of;
 
 // Types count keys the way the command loop does: the key, then an update.
 void type(bp::Editor& ed, int count) {

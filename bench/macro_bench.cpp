@@ -17,16 +17,13 @@
 #include "core/startup.h"
 #include "macro/command_lines.h"
 #include "quiet_console.h"
+#include "timing.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 
 namespace {
 
-double seconds_of(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_support::seconds_of;
 
 double run_file_of(const std::string& path, int lines) {
   {

@@ -19,14 +19,11 @@
 #include "files/file_commands.h"
 #include "macro/command_lines.h"
 #include "quiet_console.h"
+#include "timing.h"
 
 namespace {
 
-double seconds_of(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_support::seconds_of;
 
 // Seconds a shell command takes, or -1 when it fails.
 double command_seconds(const std::string& command) {

@@ -19,15 +19,12 @@
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "quiet_console.h"
+#include "timing.h"
 #include "text/line_edit.h"
 
 namespace {
 
-double seconds_of(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using bench_support::seconds_of;
 
 constexpr int LINES = 1000000;
 constexpr int TYPED = 100000;
