@@ -1,7 +1,5 @@
 #include "commands/mouse_commands.h"
 
-#include <string_view>
-
 #include "commands/kill_ring_commands.h"
 #include "commands/motion.h"
 #include "commands/regions.h"
@@ -125,12 +123,6 @@ void move_screen_to_pointer(Editor& ed) {
   change_screen_row(ed, true, row);
   change_screen_column(ed, true, col);
   redraw_screens(ed);
-}
-
-int run_named(Editor& ed, std::string_view name, bool f, int n) {
-  for (const CommandEntry& entry : ed.commands)
-    if (name == entry.name) return entry.function(ed, f, n);
-  return FALSE;
 }
 
 bool is_wheel_event(Editor& ed) {
@@ -277,7 +269,10 @@ int mouse_region_up(Editor& ed, bool, int) {
   if (press_row == ed.term.rows) {
     if (ypos(ed) == ed.term.rows) {
       // The message line: the current screen goes, and with the last one the editor.
-      if (!ed.first_screen->next) return run_named(ed, "exit-brind", false, 0);
+      if (!ed.first_screen->next) {
+        CommandFunction leave = ed.command_named("exit-brind");
+        return leave ? leave(ed, false, 0) : FALSE;
+      }
       Screen* leaving = ed.first_screen;
       select_screen(ed, leaving->next, false);
       free_screen(ed, leaving);

@@ -88,9 +88,11 @@ int replay(Editor& ed, bool undoing, int count) {
       log.undone.pop_back();
     }
     log.bytes -= step.bytes;
+    // The opposite of a step stands, in either list, for the same two
+    // states as the step, and goes back to the same point.
     ed.undo_capture = UndoStep{};
-    ed.undo_capture.id = undoing ? step.before_id : step.id;
-    ed.undo_capture.before_id = undoing ? step.id : step.before_id;
+    ed.undo_capture.id = step.id;
+    ed.undo_capture.before_id = step.before_id;
     ed.undo_capture.point_line = step.point_line;
     ed.undo_capture.point_offset = step.point_offset;
     ed.undo_mode = undoing ? Editor::UndoMode::undoing : Editor::UndoMode::redoing;
@@ -100,9 +102,6 @@ int replay(Editor& ed, bool undoing, int count) {
     ed.undo_capture = UndoStep{};
     log.bytes += made.bytes;
     if (undoing) {
-      // Undone, the step's opposite redoes it: it stands for the state after it.
-      made.id = step.id;
-      made.before_id = step.before_id;
       log.undone.push_back(std::move(made));
       go_to(ed, step.point_line, step.point_offset);
     } else {

@@ -115,27 +115,26 @@ UndoStep& open_step(Editor& ed, int64_t point_line, int point_offset) {
   return log.done.back();
 }
 
+// The step a change is recorded in. Its first change opened it already,
+// but for a change that follows a save inside a typing run: that one opens
+// a step of its own here, from where point is.
 UndoStep* recording_step(Editor& ed) {
   if (ed.undo_mode != Editor::UndoMode::normal) return &ed.undo_capture;
+  UndoLog& log = ed.current_buffer->undo;
+  if (!log.done.empty() && log.open_sequence == ed.undo_sequence) return &log.done.back();
   return &open_step(ed, line_number_of(ed, ed.point().line), ed.point().offset);
 }
 
 // Before a change at point: the number of point's line, and the step the
 // change goes in opened when this is its first change.
 int64_t begin_change(Editor& ed) {
-  int64_t number = line_number_of(ed, ed.point().line);
   UndoLog& log = ed.current_buffer->undo;
   if (ed.undo_mode == Editor::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
     // The step goes back to where point was when its command began.
-    if (ed.undo_start_buffer == ed.current_buffer) {
-      Position start = ed.undo_start;
-      open_step(ed, line_number_of(ed, start.line), start.offset);
-      line_number_of(ed, ed.point().line);  // the line the change is on stays the one known
-    } else {
-      open_step(ed, number, ed.point().offset);
-    }
+    Position start = ed.undo_start_buffer == ed.current_buffer ? ed.undo_start : ed.point();
+    open_step(ed, line_number_of(ed, start.line), start.offset);
   }
-  return number;
+  return line_number_of(ed, ed.point().line);  // found last, so the changed line is the one the log knows
 }
 
 // The buffer is about to change from the text its file has: that state is
