@@ -144,32 +144,26 @@ int replace_text_from_file(Editor& ed, const std::string& file_name) {
   FileIO& io = ed.file_io;
   io.crypt_active = false;
   if (io.open_read(ed, file_name) != FileResult::ok) return FALSE;
-  std::vector<std::string> lines;
+  // The new lines go in after the old ones as they are read, and the old
+  // ones go only once the file has been read whole; what is out of view in
+  // a narrowed buffer stays as it is.
+  Line* last_old = buffer.header->prev;
   FileResult result;
   std::string_view text;
-  try {
-    while ((result = io.read_line(ed, text)) == FileResult::ok) lines.emplace_back(text);
-  } catch (const std::bad_alloc&) {
-    result = FileResult::no_memory;
-  }
-  bool crlf = io.crlf_lines > 0 && io.lf_lines == 0;
-  bool unterminated = io.last_line_unterminated;
-  io.close();
-  if (result != FileResult::end) return FALSE;
-  // A CR LF buffer gave its lines with CR LF and takes them back without.
-  if (buffer.crlf && crlf)
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (i + 1 < lines.size() || !unterminated) lines[i].pop_back();
-  // The new lines go in after the old ones, which go only once every new
-  // one is there; what is out of view in a narrowed buffer stays as it is.
-  Line* last_old = buffer.header->prev;
-  for (const std::string& line : lines) {
-    if (!link_new_line(ed, line, buffer.header)) {
-      while (buffer.header->prev != last_old) release_line(ed, buffer.header->prev);
-      message_write(ed, "%%Out of memory");
-      return FALSE;
+  while ((result = io.read_line(ed, text)) == FileResult::ok) {
+    if (!take_line(ed, io, text, buffer.header)) {
+      result = FileResult::no_memory;
+      break;
     }
   }
+  if (result != FileResult::end) {
+    io.close();
+    while (buffer.header->prev != last_old) release_line(ed, buffer.header->prev);
+    return FALSE;
+  }
+  // A CR LF buffer gave its lines with CR LF and takes them back without.
+  if (buffer.crlf) drop_carriage_returns(io, last_old->next, buffer.header);
+  io.close();
   // Both go in the undo log: the new lines as put in, the old as taken out.
   mark_changed(ed, WINDOW_HARD);
   record_inserted_lines(ed, last_old->next, buffer.header);
@@ -183,9 +177,7 @@ int replace_text_from_file(Editor& ed, const std::string& file_name) {
       line = next;
     }
   }
-  ed.column_cache.clear();
   show_buffer_from_top(ed, buffer);
-  mark_mode_lines(ed);
   return TRUE;
 }
 
