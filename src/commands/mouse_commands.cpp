@@ -136,11 +136,15 @@ int wheel(Editor& ed) {
   make_screen_relative(ed);
   Window* window = window_at_row(ed, ypos(ed));
   if (!window) return FALSE;
+  // The window scrolls as if it were current, without being chosen.
   Window* current = ed.current_window;
-  if (window != current) select_window(ed, window);
+  Buffer* buffer = ed.current_buffer;
+  ed.current_window = window;
+  ed.current_buffer = window->buffer;
   bool up = (ed.keys.last_key & 0xFF) == 'w';
   int status = move_window_up(ed, true, up ? WHEEL_LINES : -WHEEL_LINES);
-  if (window != current) select_window(ed, current);
+  ed.current_window = current;
+  ed.current_buffer = buffer;
   return status;
 }
 
