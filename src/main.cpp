@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   bp::PosixConsole console;
   bp::Editor editor(console);
   editor.term.utf8 = bp::locale_is_utf8();
+  editor.settings.utf8 = editor.term.utf8;
   std::vector<std::string> arguments(argv + 1, argv + argc);
   hide_keys(argc, argv);
   return bp::run_editor(editor, arguments);

@@ -11,12 +11,15 @@
 namespace bp {
 namespace {
 
-TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
+// Edits and questions at random offsets, on bytes and on UTF-8 text
+// (where a mark put in joins the character before it, and a deletion can
+// leave half a character behind).
+void check_cache_through_edits(const std::vector<std::string>& pieces, const ColumnRule& rule) {
   std::mt19937 random(7);
   std::string text;
-  const char alphabet[] = "abc\t\x01 xyz";
-  for (int i = 0; i < 20000; ++i) text += alphabet[random() % (sizeof alphabet - 1)];
+  while (text.size() < 20000) text += pieces[random() % pieces.size()];
   test::Session s({text, "second"});
+  s.ed.settings.utf8 = rule.utf8;
   Line& line = *s.buffer().first_line();
   ColumnCache& cache = s.ed.column_cache;
   for (int round = 0; round < 400; ++round) {
@@ -24,7 +27,7 @@ TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
     switch (random() % 4) {
       case 0:
         s.ed.point() = {&line, offset};
-        linsert(s.ed, 1 + static_cast<int>(random() % 3), random() % 2 ? '\t' : 'q');
+        insert_bytes(s.ed, pieces[random() % pieces.size()]);
         break;
       case 1:
         s.ed.point() = {&line, offset};
@@ -34,18 +37,28 @@ TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
         break;  // only asking
     }
     int ask = static_cast<int>(random() % static_cast<unsigned>(line.used() + 1));
-    ASSERT_EQ(cache.column_at(line, ask, 8, false), column_of(line, ask, 8)) << "round " << round;
-    int column = column_of(line, ask, 8);
-    auto [covering, start] = cache.character_covering(line, column, 8, false);
-    ASSERT_EQ(covering, offset_at_column(line, column, 8)) << "round " << round;
-    ASSERT_EQ(start, column_of(line, covering, 8)) << "round " << round;
+    ASSERT_EQ(cache.column_at(line, ask, rule), column_of(line, ask, rule)) << "round " << round;
+    int column = column_of(line, ask, rule);
+    auto [covering, start] = cache.character_covering(line, column, rule);
+    ASSERT_EQ(covering, offset_at_column(line, column, rule)) << "round " << round;
+    ASSERT_EQ(start, column_of(line, covering, rule)) << "round " << round;
   }
   // The window's left edge moving a column at a time, as sideways scrolling does.
   for (int column = 5000; column < 5100; ++column) {
-    auto [covering, start] = cache.character_covering(line, column, 8, false);
-    ASSERT_EQ(covering, offset_at_column(line, column, 8)) << column;
-    ASSERT_EQ(start, column_of(line, covering, 8)) << column;
+    auto [covering, start] = cache.character_covering(line, column, rule);
+    ASSERT_EQ(covering, offset_at_column(line, column, rule)) << column;
+    ASSERT_EQ(start, column_of(line, covering, rule)) << column;
   }
+}
+
+TEST(ColumnCache, AgreesWithCountingFromTheStartThroughEdits) {
+  check_cache_through_edits({"a", "b", "c", "\t", "\x01", " ", "x", "y", "z"}, {8, false, false});
+}
+
+TEST(ColumnCache, AgreesWithCountingFromTheStartOnUtf8Text) {
+  check_cache_through_edits({"a", "\t", " ", "\xC3\xA9", "\xE4\xB8\xAD", "\xCC\x81", "\xFF",
+                             "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\xE2\x80\x8D", "\xC2\x85"},
+                            {8, false, true});
 }
 
 }  // namespace

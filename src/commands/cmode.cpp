@@ -17,7 +17,7 @@ namespace {
 
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 
-int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset); }
+int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset, ed.settings.utf8); }
 
 unsigned char partner_of(unsigned char fence) {
   switch (fence) {

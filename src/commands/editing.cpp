@@ -48,10 +48,11 @@ int point_column(Editor& ed, bool indent_only) {
   // text, which macros and the motion commands count the same way on any
   // display.
   const Line& line = *ed.point().line;
+  if (!indent_only) return column_of(line, ed.point().offset, ed.settings.text_columns());
   int column = 0;
   for (int i = 0; i < ed.point().offset && i < line.used(); ++i) {
     unsigned char c = line.at(i);
-    if (indent_only && c != ' ' && c != '\t') break;
+    if (c != ' ' && c != '\t') break;
     column = next_column(c, column, ed.settings.hardtab);
   }
   return column;
@@ -60,13 +61,14 @@ int point_column(Editor& ed, bool indent_only) {
 int move_to_column(Editor& ed, int column) {
   Position& point = ed.point();
   const Line& line = *point.line;
-  int current = 0;
-  int offset = 0;
-  while (offset < line.used() && current < column) {
-    current = next_column(line.at(offset), current, ed.settings.hardtab);
-    offset = next_character(line, offset);
+  point.offset = offset_at_column(line, column, ed.settings.text_columns());
+  // Inside a wide character or a tab the point goes past it, as far as
+  // the column or beyond.
+  int current = column_of(line, point.offset, ed.settings.text_columns());
+  if (current < column && point.offset < line.used()) {
+    point.offset = next_character(line, point.offset, ed.settings.utf8);
+    current = column_of(line, point.offset, ed.settings.text_columns());
   }
-  point.offset = offset;
   return current >= column ? TRUE : FALSE;
 }
 
@@ -109,7 +111,7 @@ int buffer_position(Editor& ed, bool, int) {
     if (line == point.line) {
       point_lines = lines;
       before_point = characters + point.offset;
-      at_point = character_at(*line, point.offset);
+      at_point = character_at(*line, point.offset, ed.settings.utf8);
     }
     ++lines;
     characters += line->used() + 1;
@@ -119,7 +121,7 @@ int buffer_position(Editor& ed, bool, int) {
     before_point = characters;
   }
   int percent = characters > 0 ? static_cast<int>(before_point * 100 / characters) : 0;
-  int end_column = column_of(*point.line, point.line->used(), ed.settings.hardtab);
+  int end_column = column_of(*point.line, point.line->used(), ed.settings.text_columns());
   message_write(ed, "Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", point_lines + 1, lines + 1,
                 point_column(ed, false), end_column, before_point, characters, percent, at_point);
   return TRUE;
@@ -129,12 +131,21 @@ int transpose_characters(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Position& point = ed.point();
   Line& line = *point.line;
-  int at = point.offset == line.used() ? previous_character(line, point.offset) : point.offset;
+  bool utf8 = ed.settings.utf8;
+  int at = point.offset == line.used() ? previous_character(line, point.offset, utf8) : point.offset;
   if (at == 0 || line.used() < 2) return FALSE;
-  int before = previous_character(line, at);
-  unsigned char first = line.at(before);
-  replace_character(ed, line, before, line.at(at), WINDOW_EDIT);
-  replace_character(ed, line, at, first, WINDOW_EDIT);
+  int before = previous_character(line, at, utf8);
+  int end = next_character(line, at, utf8);
+  if (end - before == 2) {
+    unsigned char first = line.at(before);
+    replace_character(ed, line, before, line.at(at), WINDOW_EDIT);
+    replace_character(ed, line, at, first, WINDOW_EDIT);
+    return TRUE;
+  }
+  // Characters of several bytes: the two change places as wholes.
+  std::string swapped(reinterpret_cast<const char*>(line.text()) + at, static_cast<size_t>(end - at));
+  swapped.append(reinterpret_cast<const char*>(line.text()) + before, static_cast<size_t>(at - before));
+  replace_bytes(ed, line, before, end - before, swapped, WINDOW_EDIT);
   return TRUE;
 }
 
@@ -224,7 +235,8 @@ int delete_next_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_previous_character(ed, f, opposite(n));
   if (f) kill_begin(ed);
-  return delete_chars(ed, n, f);
+  const Position& point = ed.point();
+  return delete_chars(ed, bytes_of_characters(point.line, point.offset, ed.current_buffer->header, n, ed.settings.utf8), f);
 }
 
 int delete_previous_character(Editor& ed, bool f, int n) {
@@ -233,7 +245,8 @@ int delete_previous_character(Editor& ed, bool f, int n) {
   if (f) kill_begin(ed);
   int status = backward_character(ed, f, n);
   if (status != TRUE) return status;
-  return delete_chars(ed, n, f);
+  const Position& point = ed.point();
+  return delete_chars(ed, bytes_of_characters(point.line, point.offset, ed.current_buffer->header, n, ed.settings.utf8), f);
 }
 
 int insert_space(Editor& ed, bool f, int n) {

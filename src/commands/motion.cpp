@@ -20,12 +20,12 @@ void set_moved(Editor& ed) { ed.current_window->flags |= WINDOW_MOVE; }
 // Line moves aim for the goal column, taken afresh at the start of a series.
 void start_line_move(Editor& ed) {
   if (!(ed.last_command_flags & CMD_LINE_MOVE))
-    ed.goal_column = column_of(*ed.point().line, ed.point().offset, ed.settings.hardtab);
+    ed.goal_column = column_of(*ed.point().line, ed.point().offset, ed.settings.text_columns());
   ed.this_command_flags |= CMD_LINE_MOVE;
 }
 
 void land_at_goal(Editor& ed, Line* line) {
-  ed.point() = {line, offset_at_column(*line, ed.goal_column, ed.settings.hardtab)};
+  ed.point() = {line, offset_at_column(*line, ed.goal_column, ed.settings.text_columns())};
   set_moved(ed);
 }
 
@@ -42,7 +42,7 @@ int backward_character(Editor& ed, bool f, int n) {
       point.offset = point.line->used();
       set_moved(ed);
     } else {
-      point.offset = previous_character(*point.line, point.offset);
+      point.offset = previous_character(*point.line, point.offset, ed.settings.utf8);
     }
   }
   return TRUE;
@@ -58,7 +58,7 @@ int forward_character(Editor& ed, bool f, int n) {
       point = {point.line->next, 0};
       set_moved(ed);
     } else {
-      point.offset = next_character(*point.line, point.offset);
+      point.offset = next_character(*point.line, point.offset, ed.settings.utf8);
     }
   }
   return TRUE;
@@ -166,6 +166,7 @@ bool point_in_word(Editor& ed) {
   if (point.offset >= point.line->used()) return false;
   unsigned char c = point.line->at(point.offset);
   if (ed.settings.custom_word_characters) return ed.settings.word_characters[c];  // $wchars
+  if (ed.settings.utf8 && c >= 0x80) return is_word_code(decode_utf8(point.line->text() + point.offset, point.line->used() - point.offset).value);
   return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 

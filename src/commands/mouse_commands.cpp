@@ -69,7 +69,7 @@ bool is_mode_line_row(Editor& ed, const Window& window, int row) {
 int offset_at_column(Editor& ed, const Window& window, Line* line, int column) {
   if (line == window.buffer->header) return 0;
   return ed.column_cache
-      .character_covering(*line, column + window.first_column, ed.settings.hardtab, ed.settings.disphigh)
+      .character_covering(*line, column + window.first_column, ed.settings.screen_columns())
       .first;
 }
 

@@ -22,7 +22,7 @@ namespace {
 bool is_blank(unsigned char c) { return c == ' ' || c == '\t'; }
 int tab_width(Editor& ed) { return ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab; }
 
-// Calls visit(line, offset) for every character of the region; a line end
+// Calls visit(line, offset) for every byte of the region; a line end
 // comes as offset == line->used().
 template <typename Visit>
 int walk_region(const Region& region, Visit visit) {
@@ -35,7 +35,7 @@ int walk_region(const Region& region, Visit visit) {
       line = line->next;
       offset = 0;
     } else {
-      offset = next_character(*line, offset);
+      ++offset;
     }
   }
   return TRUE;
@@ -46,16 +46,21 @@ int change_region_case(Editor& ed, bool upper) {
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
   mark_changed(ed, WINDOW_HARD);
-  const CaseTables& cases = ed.case_tables;
-  return walk_region(region, [&](Line* line, int offset) {
-    if (offset < line->used()) {
-      unsigned char c = line->at(offset);
-      unsigned char changed = upper ? cases.to_upper(c) : cases.to_lower(c);
-      if (changed != c) replace_character(ed, *line, offset, changed, 0);
+  Line* line = region.line;
+  int offset = region.offset;
+  for (int64_t left = region.size; left > 0;) {
+    if (offset >= line->used()) {
+      line = line->next;
+      offset = 0;
+      --left;
+      continue;
     }
-    return TRUE;
-  });
+    left -= next_character(*line, offset, ed.settings.utf8) - offset;
+    offset = change_character_case(ed, *line, offset, upper, 0);
+  }
+  return TRUE;
 }
+
 
 // The lines a line-range command works on: n lines from point's line with
 // an argument (upward when n is negative), else the region's lines with
@@ -93,6 +98,30 @@ int expand_tab_at(Editor& ed, int offset) {
 }
 
 }  // namespace
+
+int change_character_case(Editor& ed, Line& line, int offset, bool upper, int flag) {
+  const CaseTables& cases = ed.case_tables;
+  unsigned char c = line.at(offset);
+  if (!ed.settings.utf8 || c < 0x80) {
+    unsigned char changed = upper ? cases.to_upper(c) : cases.to_lower(c);
+    if (changed != c) replace_character(ed, line, offset, changed, flag);
+    return offset + 1;
+  }
+  // Each code point by its simple case mapping; marks stay as they are.
+  int end = next_character(line, offset, true);
+  std::string changed;
+  for (int at = offset; at < end;) {
+    CodePoint code = decode_utf8(line.text() + at, end - at);
+    std::string bytes = code.value == INVALID_BYTE ? std::string() : encode_utf8(upper ? upper_code(code.value) : lower_code(code.value));
+    if (bytes.empty()) bytes.assign(reinterpret_cast<const char*>(line.text()) + at, static_cast<size_t>(code.length));
+    changed += bytes;
+    at += code.length;
+  }
+  if (changed.compare(0, std::string::npos, reinterpret_cast<const char*>(line.text()) + offset, static_cast<size_t>(end - offset)) == 0)
+    return end;
+  if (replace_bytes(ed, line, offset, end - offset, changed, flag) != TRUE) return end;
+  return offset + static_cast<int>(changed.size());
+}
 
 int compute_region(Editor& ed, Region& region) {
   Window& window = *ed.current_window;
@@ -220,7 +249,7 @@ int undent_region(Editor& ed, bool f, int n) {
 int detab_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   return for_each_line(ed, f, n, true, [&](const Line& line) {
-    for (int offset = 0; offset < line.used(); offset = next_character(line, offset))
+    for (int offset = 0; offset < line.used(); offset = next_character(line, offset, ed.settings.utf8))
       if (line.at(offset) == '\t' && expand_tab_at(ed, offset) != TRUE) return FALSE;
     return TRUE;
   });
@@ -232,7 +261,7 @@ int entab_region(Editor& ed, bool f, int n) {
   return for_each_line(ed, f, n, true, [&](const Line& line) {
     // Offsets stand for columns here, as in detab.
     int run = -1;  // where the current run of blanks began
-    for (int offset = 0; offset < line.used(); offset = next_character(line, offset)) {
+    for (int offset = 0; offset < line.used(); offset = next_character(line, offset, ed.settings.utf8)) {
       if (run >= 0 && run - run % tab + tab <= offset) {
         if (offset - run >= 2) {
           ed.point().offset = run;

@@ -27,6 +27,11 @@ std::string region_to_text(const Region& region);
 // Puts a narrowed buffer's hidden lines back in their places.
 void widen_buffer(Editor& ed, Buffer& buffer);
 
+// Gives the character at offset of a line of the current buffer its upper
+// or lower case form; the offset after it. A change flags the windows on
+// the buffer with flag (0: the caller has marked the change already).
+int change_character_case(Editor& ed, Line& line, int offset, bool upper, int flag);
+
 int kill_region(Editor& ed, bool f, int n);
 int copy_region(Editor& ed, bool f, int n);
 int case_region_lower(Editor& ed, bool f, int n);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "text/characters.h"
+#include "text/columns.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
@@ -26,7 +26,7 @@ bool forward(Editor& ed) { return forward_character(ed, false, 1) == TRUE; }
 bool backward(Editor& ed) { return backward_character(ed, false, 1) == TRUE; }
 bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used(); }
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
-int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset); }
+int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset, ed.settings.utf8); }
 
 void show_from_first_column(Editor& ed) {
   Window& window = *ed.current_window;
@@ -35,26 +35,22 @@ void show_from_first_column(Editor& ed) {
   window.flags |= WINDOW_MOVE | WINDOW_HARD | WINDOW_MODE;
 }
 
-// Changes the character at point with change (when it differs) and moves on.
-template <typename Change>
-bool change_and_move(Editor& ed, Change change) {
+// Changes the case of the character at point and moves on.
+bool change_and_move(Editor& ed, bool upper) {
   Position& point = ed.point();
-  unsigned char c = point.line->at(point.offset);
-  unsigned char changed = change(c);
-  if (changed != c) replace_character(ed, *point.line, point.offset, changed, WINDOW_HARD);
+  if (point.offset < point.line->used()) change_character_case(ed, *point.line, point.offset, upper, WINDOW_HARD);
   return forward(ed);
 }
 
-template <typename Change>
-int change_words(Editor& ed, int n, Change first, Change rest) {
+int change_words(Editor& ed, int n, bool first_upper, bool rest_upper) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   for (int i = 0; i < n; ++i) {
     while (!point_in_word(ed))
       if (!forward(ed)) return FALSE;
-    if (!change_and_move(ed, first)) return FALSE;
+    if (!change_and_move(ed, first_upper)) return FALSE;
     while (point_in_word(ed))
-      if (!change_and_move(ed, rest)) return FALSE;
+      if (!change_and_move(ed, rest_upper)) return FALSE;
   }
   return TRUE;
 }
@@ -62,8 +58,9 @@ int change_words(Editor& ed, int n, Change first, Change rest) {
 // Where the fill text breaks: a blank past the fill column, or the blank
 // before a word that runs past it. A tab counts to the next multiple of 8
 // whatever $hardtab says, as the editor always has filled. A word longer
-// than the fill column stays whole on a line of its own.
-std::vector<bool> fill_breaks(const std::string& text, int fill_column) {
+// than the fill column stays whole on a line of its own. With utf8 a
+// character other than a control byte counts the columns it shows in.
+std::vector<bool> fill_breaks(const std::string& text, int fill_column, const ColumnRule& rule) {
   std::vector<bool> breaks(text.size(), false);
   int column = 0;
   size_t word_start = 0;
@@ -77,7 +74,13 @@ std::vector<bool> fill_breaks(const std::string& text, int fill_column) {
       }
       word_start = i + 1;
     } else {
-      ++column;
+      if (rule.utf8 && c >= 0x80) {
+        CharacterShape shape = shape_at(text, static_cast<int>(i), rule);
+        column += shape.width;
+        i = static_cast<size_t>(shape.end) - 1;
+      } else {
+        ++column;
+      }
       if (column > fill_column && word_start > 0 && !breaks[word_start - 1]) {
         breaks[word_start - 1] = true;
         column = 0;
@@ -89,8 +92,15 @@ std::vector<bool> fill_breaks(const std::string& text, int fill_column) {
 }
 
 bool has_word_character(Editor& ed, const std::string& text) {
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char u = static_cast<unsigned char>(text[i]);
+    if (ed.settings.utf8 && u >= 0x80) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(text.data()) + i;
+      CodePoint code = decode_utf8(bytes, static_cast<int>(text.size() - i));
+      if (is_word_code(code.value)) return true;
+      i += static_cast<size_t>(code.length) - 1;
+      continue;
+    }
     if (ed.case_tables.is_letter(u) || (u >= '0' && u <= '9') || u == '_') return true;
   }
   return false;
@@ -132,21 +142,11 @@ int end_of_word(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int case_word_upper(Editor& ed, bool, int n) {
-  auto upper = [&](unsigned char c) { return ed.case_tables.to_upper(c); };
-  return change_words(ed, n, upper, upper);
-}
+int case_word_upper(Editor& ed, bool, int n) { return change_words(ed, n, true, true); }
 
-int case_word_lower(Editor& ed, bool, int n) {
-  auto lower = [&](unsigned char c) { return ed.case_tables.to_lower(c); };
-  return change_words(ed, n, lower, lower);
-}
+int case_word_lower(Editor& ed, bool, int n) { return change_words(ed, n, false, false); }
 
-int case_word_capitalize(Editor& ed, bool, int n) {
-  std::function<unsigned char(unsigned char)> upper = [&](unsigned char c) { return ed.case_tables.to_upper(c); };
-  std::function<unsigned char(unsigned char)> lower = [&](unsigned char c) { return ed.case_tables.to_lower(c); };
-  return change_words(ed, n, upper, lower);
-}
+int case_word_capitalize(Editor& ed, bool, int n) { return change_words(ed, n, true, false); }
 
 int delete_next_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
@@ -268,7 +268,7 @@ int fill_paragraph(Editor& ed, bool, int) {
     return TRUE;
   }
   text.pop_back();
-  std::vector<bool> breaks = fill_breaks(text, ed.settings.fillcol);
+  std::vector<bool> breaks = fill_breaks(text, ed.settings.fillcol, ed.settings.text_columns());
   for (Line* line = first; line != end && line != header;) {
     Line* next = line->next;
     remove_line(ed, line);
@@ -291,11 +291,21 @@ int fill_paragraph(Editor& ed, bool, int) {
     // line has one already.
     if (end == header) forward(ed);
     else insert_newline(ed);
-    for (int64_t left = distance; left > 0 && status == TRUE;) {
-      int step = static_cast<int>(std::min<int64_t>(left, INT_MAX));
-      status = backward_character(ed, false, step);
-      left -= step;
+    // Back by bytes, not characters: the distance was counted in bytes.
+    Position& point = ed.point();
+    for (int64_t left = distance; left > 0;) {
+      if (point.offset >= left) {
+        point.offset -= static_cast<int>(left);
+        break;
+      }
+      left -= point.offset + 1;
+      if (point.line->prev == header) {
+        point.offset = 0;
+        break;
+      }
+      point = {point.line->prev, point.line->prev->used()};
     }
+    ed.current_window->flags |= WINDOW_MOVE;
   }
   show_from_first_column(ed);
   return status;
@@ -326,21 +336,25 @@ int count_words(Editor& ed, bool, int) {
   bool previous_in_word = false;
   Line* line = region.line;
   int offset = region.offset;
-  for (int64_t left = region.size; left > 0; --left) {
+  int64_t characters = 0;
+  for (int64_t left = region.size; left > 0; ++characters) {
     bool in_word = false;
     if (offset >= line->used()) {
       ++line_ends;
       line = line->next;
       offset = 0;
+      --left;
     } else {
       unsigned char c = line->at(offset);
       in_word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-      offset = next_character(*line, offset);
+      if (ed.settings.utf8 && c >= 0x80) in_word = is_alphanumeric_code(character_at(*line, offset, true));
+      int next = next_character(*line, offset, ed.settings.utf8);
+      left -= next - offset;
+      offset = next;
     }
     if (in_word && !previous_in_word) ++words;
     previous_in_word = in_word;
   }
-  int64_t characters = region.size;
   int64_t average = words > 0 ? characters * 100 / words : 0;
   message_write(ed, "Words %D Chars %D Lines %D Avg chars/word %f", words, characters, line_ends + 1, average);
   return TRUE;

@@ -9,6 +9,7 @@
 #include "display/message_line.h"
 #include "files/file_commands.h"
 #include "input/key_reading.h"
+#include "text/characters.h"
 #include "text/columns.h"
 #include "text/line_edit.h"
 
@@ -22,7 +23,7 @@ bool is_digit(KeyCode key) { return key >= '0' && key <= '9'; }
 int wrap(int64_t value) { return static_cast<int>(static_cast<uint32_t>(value)); }
 
 int point_display_column(Editor& ed) {
-  return column_of(*ed.point().line, ed.point().offset, ed.settings.hardtab);
+  return column_of(*ed.point().line, ed.point().offset, ed.settings.text_columns());
 }
 
 // Numeric arguments typed as META digits: ^[ 1 2, or M-1 when it is unbound.
@@ -80,16 +81,19 @@ void universal_argument_keys(Editor& ed, KeyCode& key, bool& f, int& n) {
   }
 }
 
-// Typing in OVER or REP mode replaces the character at point first.
-void replace_for_typing(Editor& ed) {
+// Typing in OVER or REP mode replaces the character at point first. A
+// character of several bytes arrives as several keys: the bytes after its
+// first replace nothing more.
+void replace_for_typing(Editor& ed, KeyCode key) {
   Buffer* buffer = ed.current_buffer;
   if (!(buffer->modes & (MODE_OVER | MODE_REP))) return;
   Position& point = ed.point();
   if (point.offset >= point.line->used()) return;
+  if (ed.settings.utf8 && key >= 0x80 && key < 0xC0) return;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
   if ((buffer->modes & MODE_REP) || point.line->at(point.offset) != '\t' ||
       point_display_column(ed) % tab == tab - 1)
-    delete_chars(ed, 1, false);
+    delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
 }
 
 }  // namespace
@@ -121,7 +125,7 @@ int execute_key(Editor& ed, KeyCode key, bool f, int n) {
     return n == 0 ? TRUE : FALSE;
   }
   ed.this_command_flags = 0;
-  replace_for_typing(ed);
+  replace_for_typing(ed, key);
   bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
   int status = c_mode && key == '}'  ? insert_closing_brace(ed, n, '}')
                : c_mode && key == '#' ? insert_preprocessor_sign(ed)

@@ -40,6 +40,7 @@ struct Settings {
   bool yankflag = false;   // after a yank or insert-file, point goes to the start of the text
   bool ssave = true;       // saving an existing file goes through a new file renamed over it
   bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
+  bool utf8 = false;       // $utf8: text is read as UTF-8 characters, not one byte each
   std::string lterm;       // the line end files are written with; empty: the buffer's own
   bool timeflag = false;   // the clock shows on the mode lines
   bool posflag = false;    // line and column show on the mode lines
@@ -65,6 +66,12 @@ struct Settings {
   // $wchars: when custom, a character is a word character exactly when its entry is set.
   bool custom_word_characters = false;
   std::array<bool, 256> word_characters{};
+
+  // The column rule of text (indentation, fill, the goal column, C: on the
+  // mode line): $disphigh changes only how the screen shows bytes.
+  ColumnRule text_columns() const { return {hardtab, false, utf8}; }
+  // The column rule of the screen.
+  ColumnRule screen_columns() const { return {hardtab, disphigh, utf8}; }
 };
 
 // The message line's state.

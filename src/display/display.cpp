@@ -9,6 +9,7 @@
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/video.h"
+#include "text/characters.h"
 #include "text/columns.h"
 
 namespace bp {
@@ -23,16 +24,97 @@ int covered_rows(Editor& ed, const Window& window) { return window.rows + (ed.se
 
 bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
 
+// Sets a cell of a virtual row. A wide character partly written over
+// leaves blanks in its other cells, never half a character.
+void set_cell(Editor& ed, VideoLine& v, int column, std::string_view value) {
+  std::vector<Cell>& cells = v.text;
+  int cols = ed.term.cols;
+  if (cells[static_cast<size_t>(column)].empty()) {
+    for (int k = column - 1; k >= 0; --k) {
+      bool first = !cells[static_cast<size_t>(k)].empty();
+      cells[static_cast<size_t>(k)] = " ";
+      if (first) break;
+    }
+  }
+  for (int k = column + 1; k < cols && cells[static_cast<size_t>(k)].empty(); ++k) cells[static_cast<size_t>(k)] = " ";
+  cells[static_cast<size_t>(column)].assign(value);
+}
+
+// Puts a character of width columns at the virtual cursor.
+void put_wide(Editor& ed, std::string_view bytes, int width) {
+  DisplayState& d = ed.display;
+  VideoLine& v = virtual_line(ed, d.virtual_row);
+  int cols = ed.term.cols;
+  int start = d.virtual_col;
+  d.virtual_col += width;
+  if (start >= cols) {
+    set_cell(ed, v, cols - 1, "$");
+    return;
+  }
+  if (start < 0 || start + width > cols) {
+    // Cut by the left edge (scrolled sideways) or by the right: the part
+    // in view shows ">" at the left, "$" at the right.
+    for (int column = std::max(start, 0); column < std::min(start + width, cols); ++column)
+      set_cell(ed, v, column, start < 0 ? ">" : column == cols - 1 ? "$" : " ");
+    return;
+  }
+  set_cell(ed, v, start, bytes);
+  for (int column = start + 1; column < start + width; ++column) v.text[static_cast<size_t>(column)].clear();
+}
+
+// Puts the character at offset of text by the screen's rule (with $utf8
+// on); the offset after it.
+int put_character(Editor& ed, std::string_view text, int offset, const ColumnRule& rule) {
+  auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
+  if (c < 0x80 && (offset + 1 == static_cast<int>(text.size()) ||
+                   static_cast<unsigned char>(text[static_cast<size_t>(offset + 1)]) < 0x80)) {
+    virtual_put(ed, c);
+    return offset + 1;
+  }
+  CharacterShape shape = shape_at(text, offset, rule);
+  switch (shape.form) {
+    case CharacterForm::byte:
+    case CharacterForm::tab:
+    case CharacterForm::control: virtual_put(ed, c); break;
+    case CharacterForm::hex: {
+      static constexpr char digits[] = "0123456789ABCDEF";
+      virtual_put(ed, '<');
+      virtual_put(ed, static_cast<unsigned char>(digits[(shape.code >> 4) & 0xF]));
+      virtual_put(ed, static_cast<unsigned char>(digits[shape.code & 0xF]));
+      virtual_put(ed, '>');
+      break;
+    }
+    case CharacterForm::text: {
+      std::string_view bytes = text.substr(static_cast<size_t>(offset), static_cast<size_t>(shape.end - offset));
+      if (code_width(shape.code) == 0) {
+        // A mark with nothing before it to attach to shows on a space.
+        std::string on_space = " ";
+        on_space.append(bytes);
+        put_wide(ed, on_space, shape.width);
+      } else {
+        put_wide(ed, bytes, shape.width);
+      }
+      break;
+    }
+  }
+  return shape.end;
+}
+
 
 void draw_line(Editor& ed, int row, const Line& line) {
   // Drawing starts at the character that reaches the window's left edge.
   int i = 0;
   int column = 0;
+  ColumnRule rule = ed.settings.screen_columns();
   if (ed.display.tab_offset > 0)
-    std::tie(i, column) =
-        ed.column_cache.character_covering(line, ed.display.tab_offset, ed.settings.hardtab, ed.settings.disphigh);
+    std::tie(i, column) = ed.column_cache.character_covering(line, ed.display.tab_offset, rule);
   virtual_move(ed, row, column - ed.display.tab_offset);
-  for (; i < line.used() && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
+  if (rule.utf8) {
+    std::string_view text = view_of(line);
+    while (i < line.used() && ed.display.virtual_col < ed.term.cols) i = put_character(ed, text, i, rule);
+  } else {
+    for (; i < line.used() && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
+  }
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
   if (i < line.used()) virtual_put(ed, line.at(i));
   virtual_erase_eol(ed);
@@ -153,7 +235,7 @@ void draw_extended_line(Editor& ed, Window& window) {
   d.tab_offset = window.first_column + d.line_shift;
   draw_line(ed, d.cursor_row, *window.point.line);
   d.tab_offset = 0;
-  virtual_line(ed, d.cursor_row).text[0] = '$';
+  set_cell(ed, virtual_line(ed, d.cursor_row), 0, "$");
 }
 
 // Where the cursor goes in the current window, with sideways scrolling.
@@ -162,8 +244,7 @@ void compute_cursor(Editor& ed) {
   Window& window = *ed.current_window;
   const TerminalDriver& term = ed.term;
   d.cursor_row = row_of_point(window);
-  int column = ed.column_cache.column_at(*window.point.line, window.point.offset, ed.settings.hardtab,
-                                          ed.settings.disphigh);
+  int column = ed.column_cache.column_at(*window.point.line, window.point.offset, ed.settings.screen_columns());
   d.cursor_col = column - window.first_column;
   int jump = std::max(ed.settings.hjump, 1);
   if (d.cursor_col < 0) {
@@ -230,7 +311,7 @@ void update_highlight(Editor& ed) {
   const Position& b = window.marks[static_cast<size_t>(pair + 1)];
   if (!a.line || !b.line) return;
   Line* header = window.buffer->header;
-  int tab = ed.settings.hardtab;
+  ColumnRule tab = ed.settings.text_columns();
   // Rows of both marks relative to the top line, searching both ways.
   struct Found {
     bool found = false;
@@ -291,7 +372,7 @@ void full_redraw(Editor& ed) {
     VideoLine& p = physical_line(ed, row);
     p.highlight_start = NO_HIGHLIGHT;
     p.highlight_end = 0;
-    std::fill(p.text.begin(), p.text.begin() + ed.term.cols, ' ');
+    std::fill(p.text.begin(), p.text.begin() + ed.term.cols, " ");
     p.flags &= ~VIDEO_GARBAGE;
   }
   move_cursor(ed, 0, 0);
@@ -306,16 +387,17 @@ void send_changed_row(Editor& ed, int row) {
   VideoLine& p = physical_line(ed, row);
   TerminalDriver& term = ed.term;
   const int width = term.cols;
+  auto cell = [](const VideoLine& line, int column) -> const Cell& { return line.text[static_cast<size_t>(column)]; };
   int first = 0;
   int end = width;
   bool tail_not_blank = true;
   bool garbage = p.flags & VIDEO_GARBAGE;
   if (!garbage) {
-    while (first < width && v.text[static_cast<size_t>(first)] == p.text[static_cast<size_t>(first)]) ++first;
+    while (first < width && cell(v, first) == cell(p, first)) ++first;
     tail_not_blank = false;
-    while (end >= first && end > 0 && v.text[static_cast<size_t>(end - 1)] == p.text[static_cast<size_t>(end - 1)]) {
+    while (end >= first && end > 0 && cell(v, end - 1) == cell(p, end - 1)) {
       --end;
-      if (v.text[static_cast<size_t>(end)] != ' ') tail_not_blank = true;
+      if (cell(v, end) != " ") tail_not_blank = true;
     }
   }
   if (v.foreground != v.shown_foreground || v.background != v.shown_background) {
@@ -336,24 +418,33 @@ void send_changed_row(Editor& ed, int row) {
     v.flags &= ~VIDEO_CHANGED;
     return;
   }
+  // A wide character, on the terminal or to be sent, goes whole.
+  while (first > 0 && first < width && (cell(v, first).empty() || cell(p, first).empty())) --first;
+  while (end > 0 && end < width && (cell(v, end).empty() || cell(p, end).empty())) ++end;
   p.flags &= ~VIDEO_GARBAGE;
   int stop = end;
   if (!tail_not_blank) {
-    while (stop > first && v.text[static_cast<size_t>(stop - 1)] == ' ') --stop;
+    while (stop > first && cell(v, stop - 1) == " ") --stop;
     if (end - stop <= 3) stop = end;
   }
   move_cursor(ed, row, first);
   bool reverse = false;
   auto wanted = [&](int column) { return p.highlight_start <= column && column < p.highlight_end; };
   for (int column = first; column < stop; ++column) {
+    const Cell& c = cell(v, column);
+    p.text[static_cast<size_t>(column)] = c;
+    if (c.empty()) continue;  // the terminal's cursor passed it with the character before
     if (wanted(column) != reverse) {
       reverse = !reverse;
       term.reverse_video(reverse ? 1 : 0);
     }
-    unsigned char c = v.text[static_cast<size_t>(column)];
-    term.put_char(c);
+    if (c.size() == 1) {
+      term.put_char(static_cast<unsigned char>(c[0]));
+    } else {
+      term.put_text(c);
+    }
     ++ed.display.cursor_col_cache;
-    p.text[static_cast<size_t>(column)] = c;
+    for (int next = column + 1; next < width && cell(v, next).empty(); ++next) ++ed.display.cursor_col_cache;
   }
   if (stop < end) {
     if (wanted(stop) != reverse) {
@@ -361,8 +452,7 @@ void send_changed_row(Editor& ed, int row) {
       term.reverse_video(reverse ? 1 : 0);
     }
     term.erase_to_eol();
-    for (int column = stop; column < end; ++column)
-      p.text[static_cast<size_t>(column)] = v.text[static_cast<size_t>(column)];
+    for (int column = stop; column < end; ++column) p.text[static_cast<size_t>(column)] = cell(v, column);
   }
   v.flags &= ~VIDEO_CHANGED;
   if (reverse) term.reverse_video(0);
@@ -381,10 +471,10 @@ bool size_images(Editor& ed) {
       d.physical_screen.resize(rows);
     }
     for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
-      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, ' ');
+      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, " ");
       VideoLine& p = d.physical_screen[i];
       if (p.text.size() < cols) {
-        p.text.resize(cols, ' ');
+        p.text.resize(cols, " ");
         p.flags |= VIDEO_GARBAGE;
       }
     }
@@ -408,11 +498,11 @@ void virtual_put(Editor& ed, unsigned char c) {
   }
   VideoLine& v = virtual_line(ed, d.virtual_row);
   if (d.virtual_col >= ed.term.cols) {
-    v.text[static_cast<size_t>(ed.term.cols - 1)] = '$';
+    set_cell(ed, v, ed.term.cols - 1, "$");
     ++d.virtual_col;
     return;
   }
-  if (ed.settings.disphigh && c > 0x7F) {
+  if (ed.settings.disphigh && !ed.settings.utf8 && c > 0x7F) {
     virtual_put(ed, '^');
     virtual_put(ed, '!');
     unsigned char low = static_cast<unsigned char>(c - 0x80);
@@ -429,14 +519,29 @@ void virtual_put(Editor& ed, unsigned char c) {
     virtual_put(ed, static_cast<unsigned char>(c ^ 0x40));
     return;
   }
-  if (d.virtual_col >= 0) v.text[static_cast<size_t>(d.virtual_col)] = c;
+  if (d.virtual_col >= 0) {
+    char byte = static_cast<char>(c);
+    set_cell(ed, v, d.virtual_col, std::string_view(&byte, 1));
+  }
   ++d.virtual_col;
+}
+
+void virtual_put_text(Editor& ed, std::string_view text) {
+  if (!ed.settings.utf8) {
+    for (char c : text) virtual_put(ed, static_cast<unsigned char>(c));
+    return;
+  }
+  ColumnRule rule = ed.settings.screen_columns();
+  for (int i = 0; i < static_cast<int>(text.size());) i = put_character(ed, text, i, rule);
 }
 
 void virtual_erase_eol(Editor& ed) {
   DisplayState& d = ed.display;
   VideoLine& v = virtual_line(ed, d.virtual_row);
-  for (int column = std::max(d.virtual_col, 0); column < ed.term.cols; ++column) v.text[static_cast<size_t>(column)] = ' ';
+  int column = std::max(d.virtual_col, 0);
+  if (column >= ed.term.cols) return;
+  set_cell(ed, v, column, " ");
+  for (++column; column < ed.term.cols; ++column) v.text[static_cast<size_t>(column)] = " ";
 }
 
 void move_cursor(Editor& ed, int row, int column) {

@@ -5,6 +5,8 @@
 // only the spans that differ from what the terminal shows.
 #pragma once
 
+#include <string_view>
+
 #include "core/status.h"
 
 namespace bp {
@@ -33,6 +35,8 @@ bool size_images(Editor& ed);
 // Writing into the virtual screen, for the mode line and pop-ups.
 void virtual_move(Editor& ed, int row, int column);
 void virtual_put(Editor& ed, unsigned char c);
+// Puts text a character at a time by the screen's character rule.
+void virtual_put_text(Editor& ed, std::string_view text);
 void virtual_erase_eol(Editor& ed);
 
 // Sends the virtual rows marked changed; unless forced, stops when a key is waiting.

@@ -34,7 +34,13 @@ void draw_mode_line(Editor& ed, Window& window) {
     ++count;
   };
   auto put_text = [&](const std::string& text) {
-    for (char c : text) put(static_cast<unsigned char>(c));
+    if (!ed.settings.utf8) {
+      for (char c : text) put(static_cast<unsigned char>(c));
+      return;
+    }
+    int before = ed.display.virtual_col;
+    virtual_put_text(ed, text);
+    count += ed.display.virtual_col - before;
   };
   put((buffer.flags & BUFFER_TRUNCATED) ? '#' : fill);
   put((buffer.flags & BUFFER_CHANGED) ? '*' : fill);
@@ -56,7 +62,7 @@ void draw_mode_line(Editor& ed, Window& window) {
   if (window.first_column > 0) text += "[<" + std::to_string(window.first_column) + "]";
   if (ed.settings.posflag && &window == ed.current_window) {
     text += "L:" + std::to_string(line_number(buffer, window.point.line));
-    text += " C:" + std::to_string(column_of(*window.point.line, window.point.offset, ed.settings.hardtab)) + " ";
+    text += " C:" + std::to_string(column_of(*window.point.line, window.point.offset, ed.settings.text_columns())) + " ";
   }
   text += "(";
   bool first = true;

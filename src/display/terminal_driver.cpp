@@ -1,5 +1,7 @@
 #include "display/terminal_driver.h"
 
+#include "text/characters.h"
+
 namespace bp {
 
 bool TerminalDriver::open() {
@@ -58,6 +60,17 @@ void TerminalDriver::put_char(unsigned char c) {
   } else {
     output_ += static_cast<char>(0xC0 | (c >> 6));
     output_ += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void TerminalDriver::put_text(std::string_view character) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(character.data());
+  int size = static_cast<int>(character.size());
+  for (int at = 0; at < size;) {
+    CodePoint code = decode_utf8(bytes + at, size - at);
+    if (code.value < 0x20 || code.value == 0x7F || (code.value >= 0x80 && code.value < 0xA0)) output_ += '?';
+    else output_.append(character.substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
+    at += code.length;
   }
 }
 

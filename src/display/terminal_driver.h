@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "system/console.h"
@@ -34,6 +35,9 @@ class TerminalDriver {
   bool key_waiting();
   // One display byte. Control and C1 bytes never pass as themselves.
   void put_char(unsigned char c);
+  // Sends one character of UTF-8 text (with the marks on it) as it is; a
+  // control code or a byte that is not valid UTF-8 in it goes out as "?".
+  void put_text(std::string_view character);
   // Line-end bytes for the shut-down after a failure.
   void put_raw_newline();
   void flush();

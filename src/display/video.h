@@ -13,7 +13,11 @@ constexpr int NO_HIGHLIGHT = 999;
 // The cursor cache's value when where the terminal's cursor stands is not known.
 constexpr int CURSOR_UNKNOWN = 1000;
 
-// One terminal row: one byte per column.
+// One terminal cell: the bytes sent for it, one character with any marks
+// on it. The columns after a wide character's first hold empty cells.
+using Cell = std::string;
+
+// One terminal row: one cell per column.
 struct VideoLine {
   int flags = 0;                       // VIDEO_ bits
   int shown_foreground = 7;            // the colours the row was last sent in
@@ -22,7 +26,7 @@ struct VideoLine {
   int background = 0;
   int highlight_start = NO_HIGHLIGHT;  // the columns shown in reverse video
   int highlight_end = 0;
-  std::vector<unsigned char> text;     // one byte per column
+  std::vector<Cell> text;              // one cell per column
 };
 
 struct DisplayState {

@@ -18,7 +18,7 @@ constexpr int SEPARATOR_WIDTH = 42;
 
 void draw_row(Editor& ed, int row, const unsigned char* text, int length) {
   virtual_move(ed, row, 0);
-  for (int i = 0; i < length; ++i) virtual_put(ed, text[i]);
+  virtual_put_text(ed, std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
   virtual_erase_eol(ed);
   VideoLine& v = ed.display.virtual_screen[static_cast<size_t>(row)];
   v.foreground = ed.global_foreground;

@@ -34,7 +34,7 @@ namespace bp {
 namespace {
 
 // The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
 const char* const environment_names[ENVIRONMENT_COUNT] = {
     "acount", "asave", "bufhook", "cbflags", "cbufname", "cfname", "cmdhook", "cmode",
     "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
@@ -45,7 +45,7 @@ const char* const environment_names[ENVIRONMENT_COUNT] = {
     "overlap", "pagelen", "palette", "paralead", "pending", "popflag", "posflag", "progname",
     "ram", "readhook", "region", "replace", "rval", "scrname", "search", "searchpnt",
     "seed", "softtab", "sres", "ssave", "sscroll", "status", "sterm", "target",
-    "time", "timeflag", "tpause", "version", "vscrlbar", "wchars", "wline", "wraphook",
+    "time", "timeflag", "tpause", "utf8", "version", "vscrlbar", "wchars", "wline", "wraphook",
     "writehook", "xpos", "yankflag", "ypos"};
 
 std::string truth(bool value) { return value ? "TRUE" : "FALSE"; }
@@ -114,7 +114,7 @@ std::string read_environment(Editor& ed, int index) {
     case CBUFNAME: return buffer.name;
     case CFNAME: return buffer.file_name;
     case CMODE: return number(buffer.modes);
-    case CURCHAR: return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset));
+    case CURCHAR: return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset, ed.settings.utf8));
     case CURCOL: return number(point_column(ed, false));
     case CURLINE: return number(line_number(buffer, point.line));
     case CURWIDTH: return number(ed.term.cols);
@@ -197,6 +197,7 @@ std::string read_environment(Editor& ed, int index) {
     case TIME: return clock_text();
     case TIMEFLAG: return truth(s.timeflag);
     case TPAUSE: return number(s.tpause);
+    case UTF8: return truth(s.utf8);
     case VERSION: return "3.12";
     case VSCRLBAR: return truth(s.vscrlbar);
     case WCHARS: {
@@ -348,6 +349,10 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       return TRUE;
     case TIMEFLAG: s.timeflag = b; mode_lines(); return TRUE;
     case TPAUSE: s.tpause = n; return TRUE;
+    case UTF8:
+      if (s.utf8 != b) redraw_all(ed);
+      s.utf8 = b;
+      return TRUE;
     case VSCRLBAR: s.vscrlbar = b; return TRUE;
     case WCHARS:
       s.word_characters.fill(false);

@@ -1,19 +1,78 @@
 // The one rule for "one character": where the character after an offset
 // ends and where the one before it starts. Moving, deleting, transposing
-// and changing case by characters all step through here. A character is a
-// byte.
+// and changing case by characters all step through here.
+//
+// With utf8 off a character is a byte. With it on a character is what a
+// reader sees as one: a valid UTF-8 sequence with the marks, joiners and
+// modifiers that attach to it (a grapheme cluster), or a single byte that is
+// not part of a valid sequence.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "text/records.h"
 
 namespace bp {
 
-// The offset after the character at offset; the line's end stays put.
-inline int next_character(const Line& line, int offset) { return offset < line.used() ? offset + 1 : line.used(); }
-// The offset of the character before offset; the line's start stays put.
-inline int previous_character(const Line&, int offset) { return offset > 0 ? offset - 1 : 0; }
-// The character at offset as a command sees it: a line end reads as a
-// carriage return.
-inline int character_at(const Line& line, int offset) { return offset < line.used() ? line.at(offset) : '\r'; }
+// A code point read from UTF-8 text: its value and its length in bytes. A
+// byte that starts no valid sequence reads as INVALID_BYTE with length 1.
+constexpr int32_t INVALID_BYTE = -1;
+struct CodePoint {
+  int32_t value;
+  int length;
+};
+CodePoint decode_utf8(const unsigned char* text, int size);
+// The UTF-8 bytes of a code point (none for a value that is not one).
+std::string encode_utf8(int32_t code);
+
+inline std::string_view view_of(const Line& line) {
+  return {reinterpret_cast<const char*>(line.text()), static_cast<size_t>(line.used())};
+}
+
+// The offset after the character at offset; the text's end stays put.
+int next_character(std::string_view text, int offset, bool utf8);
+// The offset of the character before offset; the text's start stays put.
+int previous_character(std::string_view text, int offset, bool utf8);
+
+inline int next_character(const Line& line, int offset, bool utf8) {
+  if (offset >= line.used()) return line.used();
+  if (!utf8 || (line.at(offset) < 0x80 && (offset + 1 == line.used() || line.at(offset + 1) < 0x80)))
+    return offset + 1;
+  return next_character(view_of(line), offset, utf8);
+}
+inline int previous_character(const Line& line, int offset, bool utf8) {
+  if (offset <= 0) return 0;
+  if (!utf8 || (line.at(offset - 1) < 0x80 && (offset == line.used() || line.at(offset) < 0x80)))
+    return offset - 1;
+  return previous_character(view_of(line), offset, utf8);
+}
+
+// The character at offset as a command sees it: a byte, or with utf8 the
+// code point that starts the character (an invalid byte reads as its
+// value). A line end reads as a carriage return.
+int character_at(const Line& line, int offset, bool utf8);
+
+// The bytes that count characters take going forward from offset on line,
+// a line end counting one byte; the walk stops at header. When fewer
+// characters are left the answer is larger than the bytes left, by the
+// characters missing, so a deletion of it fails as one of count bytes would.
+int64_t bytes_of_characters(const Line* line, int offset, const Line* header, int64_t count, bool utf8);
+
+// Letters and their case, by the code point's simple case mapping.
+bool is_letter_code(int32_t code);
+// Letters and digits of any script.
+bool is_alphanumeric_code(int32_t code);
+// What a word is made of beyond ASCII: letters, digits and marks of any
+// script, and bytes that are not valid UTF-8 (so a word is not split at
+// one, as it was not when every byte above 0x7F counted as a letter).
+bool is_word_code(int32_t code);
+int32_t upper_code(int32_t code);
+int32_t lower_code(int32_t code);
+
+// Columns a code point takes on a terminal: 2 for East Asian wide
+// characters, 0 for marks and joiners, 1 otherwise.
+int code_width(int32_t code);
 
 }  // namespace bp

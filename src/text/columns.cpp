@@ -4,25 +4,83 @@
 #include <climits>
 #include <tuple>
 
+#include "text/characters.h"
+
 namespace bp {
 
-int column_of(const Line& line, int offset, int tab_width) {
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// The column after the character at offset, and where it ends: the common
+// case (an ASCII byte not followed by anything that could attach to it)
+// without asking for its shape.
+std::pair<int, int> step(std::string_view text, int offset, int column, const ColumnRule& rule) {
+  auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
+  if (!rule.utf8) return {offset + 1, next_column(c, column, rule.tab_width, rule.show_high)};
+  if (c < 0x80 && (offset + 1 == static_cast<int>(text.size()) ||
+                   static_cast<unsigned char>(text[static_cast<size_t>(offset + 1)]) < 0x80))
+    return {offset + 1, next_column(c, column, rule.tab_width)};
+  CharacterShape shape = shape_at(text, offset, rule);
+  return {shape.end, column_after(shape, c, column, rule)};
+}
+
+}  // namespace
+
+CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rule) {
+  auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
+  if (!rule.utf8) return {offset + 1, CharacterForm::byte, 0, c};
+  if (c == '\t') return {offset + 1, CharacterForm::tab, 0, c};
+  if (is_control(c)) return {offset + 1, CharacterForm::control, 2, c};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  int size = static_cast<int>(text.size());
+  CodePoint first = decode_utf8(bytes + offset, size - offset);
+  if (first.value == INVALID_BYTE) return {offset + 1, CharacterForm::hex, 4, c};
+  if (first.value >= 0x80 && first.value < 0xA0) return {offset + first.length, CharacterForm::hex, 4, first.value};
+  int end = next_character(text, offset, true);
+  int width = 0;
+  for (int at = offset; at < end;) {
+    CodePoint code = decode_utf8(bytes + at, end - at);
+    width += code_width(code.value);
+    at += code.length;
+  }
+  return {end, CharacterForm::text, std::max(width, 1), first.value};
+}
+
+int column_after(const CharacterShape& shape, unsigned char first_byte, int column, const ColumnRule& rule) {
+  switch (shape.form) {
+    case CharacterForm::byte: return next_column(first_byte, column, rule.tab_width, rule.show_high);
+    case CharacterForm::tab: return next_column('\t', column, rule.tab_width);
+    default: return column + shape.width;
+  }
+}
+
+int column_of(const Line& line, int offset, const ColumnRule& rule) {
+  std::string_view text = view_of(line);
+  int end = std::min(offset, line.used());
   int column = 0;
-  for (int i = 0; i < offset && i < line.used(); ++i) column = next_column(line.at(i), column, tab_width);
+  for (int i = 0; i < end;) {
+    auto [next_offset, next] = step(text, i, column, rule);
+    if (next_offset > end) break;  // inside a character: its start's column
+    i = next_offset;
+    column = next;
+  }
   return column;
 }
 
-int text_columns(std::string_view text, int tab_width) {
+int text_columns(std::string_view text, const ColumnRule& rule) {
   int column = 0;
-  for (char c : text) column = next_column(static_cast<unsigned char>(c), column, tab_width);
+  for (int i = 0; i < static_cast<int>(text.size());) std::tie(i, column) = step(text, i, column, rule);
   return column;
 }
 
-int offset_at_column(const Line& line, int column, int tab_width) {
+int offset_at_column(const Line& line, int column, const ColumnRule& rule) {
+  std::string_view text = view_of(line);
   int current = 0;
-  for (int i = 0; i < line.used(); ++i) {
-    int next = next_column(line.at(i), current, tab_width);
+  for (int i = 0; i < line.used();) {
+    auto [end, next] = step(text, i, current, rule);
     if (next > column) return i;
+    i = end;
     current = next;
   }
   return line.used();
@@ -40,7 +98,9 @@ void ColumnCache::forget(const Line* line, int offset) {
     clear();
     return;
   }
-  while (!checkpoints_.empty() && checkpoints_.back().first > offset) checkpoints_.pop_back();
+  // A mark put in at offset joins the character before it: offset itself
+  // may no longer start one.
+  while (checkpoints_.size() > 1 && checkpoints_.back().first >= offset) checkpoints_.pop_back();
   if (covering_.first >= offset) covered_column_ = -1;
 }
 
@@ -48,11 +108,10 @@ void ColumnCache::remember(int offset, int column) {
   if (checkpoints_.empty() || offset > checkpoints_.back().first) checkpoints_.emplace_back(offset, column);
 }
 
-std::pair<int, int> ColumnCache::start_for_offset(const Line& line, int offset, int tab_width, bool show_high) {
-  if (&line != line_ || tab_width != tab_width_ || show_high != show_high_) {
+std::pair<int, int> ColumnCache::start_for_offset(const Line& line, int offset, const ColumnRule& rule) {
+  if (&line != line_ || !(rule == rule_)) {
     line_ = &line;
-    tab_width_ = tab_width;
-    show_high_ = show_high;
+    rule_ = rule;
     checkpoints_.assign(1, {0, 0});
     covered_column_ = -1;
   }
@@ -60,27 +119,33 @@ std::pair<int, int> ColumnCache::start_for_offset(const Line& line, int offset, 
   return *(after - 1);
 }
 
-int ColumnCache::column_at(const Line& line, int offset, int tab_width, bool show_high) {
+int ColumnCache::column_at(const Line& line, int offset, const ColumnRule& rule) {
   offset = std::min(offset, line.used());
-  if (line.used() < LONG_LINE) {
-    int column = 0;
-    for (int i = 0; i < offset; ++i) column = next_column(line.at(i), column, tab_width, show_high);
-    return column;
+  if (line.used() < LONG_LINE) return column_of(line, offset, rule);
+  std::string_view text = view_of(line);
+  auto [at, column] = start_for_offset(line, offset, rule);
+  int next_checkpoint = (at / SPACING + 1) * SPACING;
+  while (at < offset) {
+    auto [next_offset, next] = step(text, at, column, rule);
+    if (next_offset > offset) break;  // inside a character: its start's column
+    at = next_offset;
+    column = next;
+    if (at >= next_checkpoint) {
+      remember(at, column);
+      next_checkpoint = (at / SPACING + 1) * SPACING;
+    }
   }
-  auto [from, column] = start_for_offset(line, offset, tab_width, show_high);
-  for (int i = from; i < offset; ++i) {
-    column = next_column(line.at(i), column, tab_width, show_high);
-    if ((i + 1) % SPACING == 0) remember(i + 1, column);
-  }
-  remember(offset, column);
+  // offset is where a character starts only when the walk landed on it.
+  if (at == offset) remember(offset, column);
   return column;
 }
 
-std::pair<int, int> ColumnCache::character_covering(const Line& line, int column, int tab_width, bool show_high) {
+std::pair<int, int> ColumnCache::character_covering(const Line& line, int column, const ColumnRule& rule) {
   int from = 0;
   int current = 0;
-  if (line.used() >= LONG_LINE) {
-    start_for_offset(line, 0, tab_width, show_high);
+  bool long_line = line.used() >= LONG_LINE;
+  if (long_line) {
+    start_for_offset(line, 0, rule);
     if (column == covered_column_) return covering_;
     // Columns grow with offsets: the last checkpoint at or before the column.
     auto after = std::upper_bound(checkpoints_.begin(), checkpoints_.end(), column,
@@ -90,17 +155,23 @@ std::pair<int, int> ColumnCache::character_covering(const Line& line, int column
     // the last answer is the nearer start.
     if (covered_column_ >= 0 && covering_.second <= column && covering_.first > from) std::tie(from, current) = covering_;
   }
-  for (int i = from; i < line.used(); ++i) {
-    int next = next_column(line.at(i), current, tab_width, show_high);
+  std::string_view text = view_of(line);
+  int next_checkpoint = (from / SPACING + 1) * SPACING;
+  for (int i = from; i < line.used();) {
+    auto [end, next] = step(text, i, current, rule);
     if (next > column) {
-      if (line.used() >= LONG_LINE) {
+      if (long_line) {
         covered_column_ = column;
         covering_ = {i, current};
       }
       return {i, current};
     }
+    i = end;
     current = next;
-    if (line.used() >= LONG_LINE && (i + 1) % SPACING == 0) remember(i + 1, current);
+    if (long_line && i >= next_checkpoint) {
+      remember(i, current);
+      next_checkpoint = (i / SPACING + 1) * SPACING;
+    }
   }
   return {line.used(), current};
 }

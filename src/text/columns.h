@@ -10,6 +10,15 @@
 
 namespace bp {
 
+// What the rule depends on: the tab width, $disphigh, and whether text is
+// read as UTF-8 ($utf8).
+struct ColumnRule {
+  int tab_width = 8;
+  bool show_high = false;
+  bool utf8 = false;
+  bool operator==(const ColumnRule&) const = default;
+};
+
 // The column after the byte c drawn at column. A tab advances to the next
 // multiple of the tab width (taken as 1 when below 1); control bytes show as
 // ^ and a letter; every other byte takes one column. With show_high
@@ -28,26 +37,42 @@ inline int next_column(unsigned char c, int column, int tab_width, bool show_hig
   return column + 1;
 }
 
+// How one character shows. With utf8 off every byte is a character and the
+// byte rule above holds. With it on: a tab and a control byte as above; a
+// byte that is not part of valid UTF-8, and a C1 control, as "<XX>" in hex
+// (4 columns); anything else as itself, in the columns its code points take
+// (at least 1: a mark with nothing to attach to shows on a space).
+enum class CharacterForm { byte, tab, control, hex, text };
+struct CharacterShape {
+  int end;             // the offset after the character
+  CharacterForm form;
+  int width;           // columns, except for a tab
+  int code;            // the hex form's value
+};
+CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rule);
+// The column after the character at offset, drawn from column.
+int column_after(const CharacterShape& shape, unsigned char first_byte, int column, const ColumnRule& rule);
+
 // Display column of offset in line.
-int column_of(const Line& line, int offset, int tab_width);
+int column_of(const Line& line, int offset, const ColumnRule& rule);
 
 // The columns the text takes, from column 0.
-int text_columns(std::string_view text, int tab_width);
+int text_columns(std::string_view text, const ColumnRule& rule);
 
 // The offset of the character covering column, or the line's end.
-int offset_at_column(const Line& line, int column, int tab_width);
+int offset_at_column(const Line& line, int column, const ColumnRule& rule);
 
 // Columns found on a long line, kept so that work near its end does not
 // count from its start on every key: checkpoints (offset, column) along the
 // one line last asked about. The line primitives tell it where a line's
-// text changed; checkpoints after that place go.
+// text changed; checkpoints at and after that place go.
 class ColumnCache {
  public:
   // The column of offset in line, by the column rule.
-  int column_at(const Line& line, int offset, int tab_width, bool show_high);
+  int column_at(const Line& line, int offset, const ColumnRule& rule);
   // The first character whose columns reach past column: its offset and the
   // column it starts at (the line's end and its column when none does).
-  std::pair<int, int> character_covering(const Line& line, int column, int tab_width, bool show_high);
+  std::pair<int, int> character_covering(const Line& line, int column, const ColumnRule& rule);
   // The line's text changed from offset on (a negative offset: all of it,
   // or the line is gone).
   void forget(const Line* line, int offset);
@@ -55,7 +80,7 @@ class ColumnCache {
 
  private:
   // Starts counting at the last checkpoint at or before offset.
-  std::pair<int, int> start_for_offset(const Line& line, int offset, int tab_width, bool show_high);
+  std::pair<int, int> start_for_offset(const Line& line, int offset, const ColumnRule& rule);
   void remember(int offset, int column);
 
   // Lines shorter than this are counted from their start: it costs less
@@ -63,8 +88,7 @@ class ColumnCache {
   static constexpr int LONG_LINE = 4096;
   static constexpr int SPACING = 4096;
   const Line* line_ = nullptr;
-  int tab_width_ = 0;
-  bool show_high_ = false;
+  ColumnRule rule_;
   std::vector<std::pair<int, int>> checkpoints_;  // ascending offsets
   // The last character found covering a column (the window's left edge),
   // which drawing the line asks for again on every key.

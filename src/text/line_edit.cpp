@@ -549,6 +549,26 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
   remember_line(ed, &line, number);
 }
 
+int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
+  if (offset < 0 || length < 0 || offset + length > line.used()) return FALSE;
+  if (static_cast<int>(bytes.size()) == length) {
+    if (flag) mark_changed(ed, flag);
+    for (int i = 0; i < length; ++i) replace_character(ed, line, offset + i, static_cast<unsigned char>(bytes[static_cast<size_t>(i)]), 0);
+    return TRUE;
+  }
+  Position kept = ed.point();
+  ed.point() = {&line, offset};
+  int status = delete_chars(ed, length, false);
+  if (status == TRUE) status = insert_bytes(ed, bytes);
+  if (kept.line == &line && kept.offset > offset) {
+    if (kept.offset >= offset + length) kept.offset += static_cast<int>(bytes.size()) - length;
+    else kept.offset = offset;
+  }
+  ed.point() = kept;
+  if (flag) mark_changed(ed, flag);
+  return status;
+}
+
 int overwrite_char(Editor& ed, unsigned char c) {
   Position& point = ed.point();
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:

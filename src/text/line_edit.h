@@ -43,6 +43,10 @@ int overwrite_char(Editor& ed, unsigned char c);
 // buffer; its length does not change. The windows on the buffer get flag
 // (0: the caller has flagged them already).
 void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag);
+// Puts bytes (no line break among them) in place of length bytes at offset
+// of a line of the current buffer; point, when after them, moves with the
+// text. The windows on the buffer get flag. FALSE when memory is short.
+int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
 int overwrite_text(Editor& ed, std::string_view text);
 // Appends a line to any buffer, outside the undo log (which it empties).
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);

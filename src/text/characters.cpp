@@ -1,0 +1,133 @@
+#include "text/characters.h"
+
+#include <utf8proc.h>
+
+namespace bp {
+
+namespace {
+
+// How far back previous_character looks for a place where a character
+// certainly starts, so a step back costs the same on any line.
+constexpr int SAFE_START_SEARCH = 1024;
+
+bool valid_code(int32_t code) { return code != INVALID_BYTE; }
+
+}  // namespace
+
+CodePoint decode_utf8(const unsigned char* text, int size) {
+  if (size <= 0) return {INVALID_BYTE, 0};
+  if (text[0] < 0x80) return {text[0], 1};
+  utf8proc_int32_t code = 0;
+  utf8proc_ssize_t length = utf8proc_iterate(text, size, &code);
+  if (length <= 0 || code < 0) return {INVALID_BYTE, 1};
+  return {code, static_cast<int>(length)};
+}
+
+std::string encode_utf8(int32_t code) {
+  if (code < 0 || !utf8proc_codepoint_valid(code)) return {};
+  utf8proc_uint8_t bytes[4];
+  utf8proc_ssize_t length = utf8proc_encode_char(code, bytes);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+}
+
+int next_character(std::string_view text, int offset, bool utf8) {
+  int size = static_cast<int>(text.size());
+  if (offset >= size) return size;
+  if (!utf8) return offset + 1;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  CodePoint first = decode_utf8(bytes + offset, size - offset);
+  if (!valid_code(first.value)) return offset + 1;
+  utf8proc_int32_t state = 0;
+  int32_t previous = first.value;
+  int end = offset + first.length;
+  while (end < size) {
+    CodePoint next = decode_utf8(bytes + end, size - end);
+    if (!valid_code(next.value) || utf8proc_grapheme_break_stateful(previous, next.value, &state)) break;
+    previous = next.value;
+    end += next.length;
+  }
+  return end;
+}
+
+int previous_character(std::string_view text, int offset, bool utf8) {
+  if (offset <= 0) return 0;
+  int size = static_cast<int>(text.size());
+  if (offset > size) offset = size;
+  if (!utf8) return offset - 1;
+  // A character starts where two ASCII bytes meet (nothing attaches to an
+  // ASCII byte but marks, which are not ASCII) and at the line's start.
+  // Counting forward from such a place gets joiners and flag pairs right.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  int start = offset - 1;
+  int limit = offset - SAFE_START_SEARCH;
+  while (start > 0 && !(bytes[start] < 0x80 && bytes[start - 1] < 0x80)) {
+    if (start < limit) {
+      // A long run without ASCII: a code point's start is taken as a
+      // character's, as near as it gets.
+      while (start > 0 && (bytes[start] & 0xC0) == 0x80) --start;
+      break;
+    }
+    --start;
+  }
+  int found = start;
+  for (int at = start; at < offset; at = next_character(text, at, true)) found = at;
+  return found;
+}
+
+int character_at(const Line& line, int offset, bool utf8) {
+  if (offset >= line.used()) return '\r';
+  if (!utf8) return line.at(offset);
+  CodePoint code = decode_utf8(line.text() + offset, line.used() - offset);
+  return valid_code(code.value) ? code.value : line.at(offset);
+}
+
+int64_t bytes_of_characters(const Line* line, int offset, const Line* header, int64_t count, bool utf8) {
+  if (!utf8) return count;
+  int64_t bytes = 0;
+  for (; count > 0; --count) {
+    if (line == header) return bytes + count;
+    if (offset >= line->used()) {
+      ++bytes;
+      line = line->next;
+      offset = 0;
+    } else {
+      int next = next_character(*line, offset, true);
+      bytes += next - offset;
+      offset = next;
+    }
+  }
+  return bytes;
+}
+
+bool is_alphanumeric_code(int32_t code) {
+  if (is_letter_code(code)) return true;
+  if (code < 0) return false;
+  auto category = utf8proc_category(code);
+  return category == UTF8PROC_CATEGORY_ND || category == UTF8PROC_CATEGORY_NL || category == UTF8PROC_CATEGORY_NO;
+}
+
+bool is_word_code(int32_t code) {
+  if (code == INVALID_BYTE) return true;
+  if (is_alphanumeric_code(code)) return true;
+  auto category = utf8proc_category(code);
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
+}
+
+bool is_letter_code(int32_t code) {
+  if (code < 0) return false;
+  switch (utf8proc_category(code)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO: return true;
+    default: return false;
+  }
+}
+
+int32_t upper_code(int32_t code) { return code < 0 ? code : utf8proc_toupper(code); }
+int32_t lower_code(int32_t code) { return code < 0 ? code : utf8proc_tolower(code); }
+
+int code_width(int32_t code) { return code < 0 ? 1 : utf8proc_charwidth(code); }
+
+}  // namespace bp
