@@ -1,0 +1,237 @@
+// Text read as UTF-8 ($utf8 TRUE): characters, columns, editing and the
+// screen; and the same keys with $utf8 FALSE, where every byte is a
+// character of one column.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "files/file_commands.h"
+#include "macro/command_lines.h"
+#include "macro/variables.h"
+#include "scratch.h"
+#include "session.h"
+
+namespace bp {
+namespace {
+
+using test::Session;
+
+// The lines the tests mix.
+const std::string E_ACUTE = "\xC3\xA9";                         // é, one code point
+const std::string E_COMBINING = "e\xCC\x81";                    // é as e and a combining acute
+const std::string ZHONG = "\xE4\xB8\xAD";                       // 中, wide
+const std::string THUMB_MEDIUM = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up with a skin tone
+const std::string FAMILY =                                       // man ZWJ woman ZWJ girl
+    "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+const std::string FLAGS = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";  // FR DE
+
+struct Utf8Session : Session {
+  explicit Utf8Session(std::vector<std::string> lines, bool utf8 = true, int cols = 80)
+      : Session(std::move(lines), 25, cols) {
+    ed.settings.utf8 = utf8;
+  }
+};
+
+struct MixedLine {
+  const char* what;
+  std::string text;
+  std::vector<std::pair<int, int>> stops;  // (byte offset, screen column) of each character start and the end
+  std::string shown;                       // the row as the terminal shows it
+};
+
+std::vector<MixedLine> mixed_lines() {
+  return {
+      {"ASCII, a Latin letter and a wide one", "a" + E_ACUTE + ZHONG + "b", {{0, 0}, {1, 1}, {3, 2}, {6, 4}, {7, 5}},
+       "a" + E_ACUTE + ZHONG + "b"},
+      {"a combining mark", E_COMBINING + "x", {{0, 0}, {3, 1}, {4, 2}}, E_COMBINING + "x"},
+      {"an emoji with a modifier", THUMB_MEDIUM + "!", {{0, 0}, {8, 4}, {9, 5}}, THUMB_MEDIUM + "!"},
+      {"a ZWJ sequence", FAMILY + "z", {{0, 0}, {18, 6}, {19, 7}}, FAMILY + "z"},
+      {"two flags", FLAGS, {{0, 0}, {8, 2}, {16, 4}}, FLAGS},
+      {"an invalid byte", "a\xFF" "b", {{0, 0}, {1, 1}, {2, 5}, {3, 6}}, "a<FF>b"},
+      {"a C1 control", "\xC2\x85x", {{0, 0}, {2, 4}, {3, 5}}, "<85>x"},
+      {"a truncated sequence and a tab", "\xE4\xB8\tq", {{0, 0}, {1, 4}, {2, 8}, {3, 16}, {4, 17}},
+       "<E4><B8>        q"},
+      {"a lone mark at the start", "\xCC\x81" "a", {{0, 0}, {2, 1}, {3, 2}}, " \xCC\x81" "a"},
+  };
+}
+
+TEST(Utf8, MotionVisitsWholeCharactersAndTheCursorStandsOnTheirColumns) {
+  for (const MixedLine& line : mixed_lines()) {
+    Utf8Session s({line.text});
+    EXPECT_EQ(s.show().row(0), line.shown) << line.what;
+    for (size_t i = 0; i < line.stops.size(); ++i) {
+      if (i > 0) s.type("C-f");
+      EXPECT_EQ(s.point(), test::Pos(1, line.stops[i].first)) << line.what << ", stop " << i;
+      EXPECT_EQ(s.show().cursor_col(), line.stops[i].second) << line.what << ", stop " << i;
+    }
+    for (size_t i = line.stops.size() - 1; i-- > 0;) {
+      s.type("C-b");
+      EXPECT_EQ(s.point(), test::Pos(1, line.stops[i].first)) << line.what << ", back to stop " << i;
+    }
+    // A column inside a character moves point past it.
+    run_command_line(s.ed, "set $curcol 1");
+    EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "$curcol")), std::to_string(line.stops[1].second))
+        << line.what;
+  }
+}
+
+TEST(Utf8, WithUtf8OffEveryByteIsACharacterOfOneColumn) {
+  for (const MixedLine& line : mixed_lines()) {
+    if (line.text.find('\t') != std::string::npos) continue;
+    Utf8Session s({line.text}, false);
+    for (int offset = 0; offset <= static_cast<int>(line.text.size()); ++offset) {
+      EXPECT_EQ(s.point(), test::Pos(1, offset)) << line.what;
+      EXPECT_EQ(s.show().cursor_col(), offset) << line.what;
+      s.type("C-f");
+    }
+  }
+}
+
+TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
+  const struct {
+    std::string line;
+    const char* keys;
+    std::string utf8_result;
+    std::string bytes_result;
+  } cases[] = {
+      {"a" + E_ACUTE + ZHONG + "b", "C-f C-d", "a" + ZHONG + "b", "a\xA9" + ZHONG + "b"},
+      {"a" + E_ACUTE + ZHONG + "b", "C-e C-b DEL", "a" + E_ACUTE + "b", "a" + E_ACUTE + "\xE4\xB8" "b"},
+      {E_COMBINING + "x", "C-d", "x", "\xCC\x81x"},
+      {THUMB_MEDIUM + "!", "C-e DEL DEL", "", THUMB_MEDIUM.substr(0, 7)},
+      {FAMILY + "z", "C-u 2 C-d", "", FAMILY.substr(2) + "z"},
+      {FLAGS, "C-d", FLAGS.substr(8), FLAGS.substr(1)},
+      {"a\xFF" "b", "C-f C-d", "ab", "ab"},
+      {"a" + E_ACUTE + ZHONG, "C-e C-t", "a" + ZHONG + E_ACUTE, "a" + E_ACUTE + "\xE4\xAD\xB8"},
+      {E_COMBINING + "x", "C-f C-t", "x" + E_COMBINING, "\xCC" "e\x81x"},
+      {ZHONG + "-" + THUMB_MEDIUM, "C-f C-t", "-" + ZHONG + THUMB_MEDIUM,
+       "\xB8\xE4\xAD-" + THUMB_MEDIUM},
+  };
+  for (const auto& c : cases) {
+    for (bool utf8 : {true, false}) {
+      Utf8Session s({c.line}, utf8);
+      s.type(c.keys);
+      EXPECT_EQ(s.text(), (utf8 ? c.utf8_result : c.bytes_result) + "\n") << c.keys << (utf8 ? " (utf8)" : " (bytes)");
+    }
+  }
+}
+
+TEST(Utf8, CaseCommandsUseTheSimpleCaseMappingOfEveryScript) {
+  const struct {
+    std::string line;
+    const char* keys;
+    std::string utf8_result;
+    std::string bytes_result;
+  } cases[] = {
+      {"\xC3\xA9lan \xC3\xA7" "a", "M-u", "\xC3\x89LAN \xC3\xA7" "a", "\xC3\xA9LAN \xC3\xA7" "a"},
+      {"\xC3\xA9lan \xC3\xA7" "a", "M-c M-c", "\xC3\x89lan \xC3\x87" "a", "\xC3\xA9lan \xC3\xA7" "a"},
+      {"\xD0\xBF\xD1\x80\xD0\xB8", "M-u", "\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},  // при
+      {"\xCE\xA3\xCE\x91\xCE\xA3 X", "M-. C-e C-x C-l", "\xCF\x83\xCE\xB1\xCF\x83 x", "\xCE\xA3\xCE\x91\xCE\xA3 x"},
+      // Forms of other lengths: dotless i and long s take one byte upper case.
+      {"\xC4\xB1\xC5\xBF" "a!", "M-. C-e C-x C-u", "ISA!", "\xC4\xB1\xC5\xBF" "A!"},
+      {E_COMBINING + "t\xC3\xA9", "M-u", "E\xCC\x81T\xC3\x89", "E\xCC\x81T\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    for (bool utf8 : {true, false}) {
+      Utf8Session s({c.line}, utf8);
+      s.type(c.keys);
+      EXPECT_EQ(s.text(), (utf8 ? c.utf8_result : c.bytes_result) + "\n") << c.keys << (utf8 ? " (utf8)" : " (bytes)");
+    }
+  }
+  // Undo puts a change of length back as it was.
+  Utf8Session s({"\xC4\xB1x"});
+  s.type("M-u");
+  ASSERT_EQ(s.text(), "IX\n");
+  s.type("C-_");
+  EXPECT_EQ(s.text(), "\xC4\xB1x\n");
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+}
+
+TEST(Utf8, WordsAreLettersAndDigitsOfAnyScript) {
+  std::string line = "na\xC3\xAFve, caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xE2\x80\x94 x";  // naïve, café 中文 — x
+  Utf8Session s({line});
+  // Word starts: the em dash is punctuation, CJK characters are letters.
+  for (int start : {8, 14, 25}) {
+    s.type("M-f");
+    EXPECT_EQ(s.point(), test::Pos(1, start));
+  }
+  s.type("M-b M-b");
+  EXPECT_EQ(s.point(), test::Pos(1, 8));
+}
+
+TEST(Utf8, FillCountsColumnsNotBytes) {
+  const std::string word = E_ACUTE + E_ACUTE + E_ACUTE + E_ACUTE;  // 4 columns, 8 bytes
+  std::string text = word + " " + word + " " + word;
+  for (bool utf8 : {true, false}) {
+    Utf8Session s({text}, utf8);
+    s.ed.settings.fillcol = 12;
+    s.type("M-q");
+    EXPECT_EQ(s.text(), utf8 ? word + " " + word + "\n" + word + "\n" : word + "\n" + word + "\n" + word + "\n")
+        << (utf8 ? "utf8" : "bytes");
+  }
+}
+
+TEST(Utf8, WideCharactersAtTheEdgesOfTheWindow) {
+  // Cut by the right edge, where the line goes on: the "$" mark.
+  Utf8Session right({"abcdefghijklmnopqrs" + ZHONG + "x", "abcdefghijklmnopqr" + ZHONG + "x"}, true, 20);
+  auto& screen = right.show();
+  EXPECT_EQ(screen.row(0), "abcdefghijklmnopqrs$");
+  EXPECT_EQ(screen.row(1), "abcdefghijklmnopqr $");
+  // Scrolled sideways by one column: the half in view shows ">".
+  Utf8Session left({ZHONG + "ab", "x" + ZHONG + "c"});
+  left.type("C-e");
+  left.ed.current_window->first_column = 1;
+  left.ed.current_window->flags |= WINDOW_HARD;
+  EXPECT_EQ(left.show().row(0), ">ab");
+  EXPECT_EQ(left.show().row(1), ZHONG + "c");
+  EXPECT_EQ(left.show().cursor_col(), 3);
+}
+
+TEST(Utf8, TypedCharactersAndOverwriting) {
+  Utf8Session s({"ab"});
+  s.type_text(E_ACUTE + ZHONG);
+  EXPECT_EQ(s.text(), E_ACUTE + ZHONG + "ab\n");
+  EXPECT_EQ(s.show().cursor_col(), 3);
+  EXPECT_EQ(s.show().row(0), E_ACUTE + ZHONG + "ab");
+  // OVER mode: a typed character of several bytes replaces one character.
+  Utf8Session over({ZHONG + ZHONG + "c"});
+  over.buffer().modes |= MODE_OVER;
+  over.type_text(E_ACUTE + "x");
+  EXPECT_EQ(over.text(), E_ACUTE + "xc\n");
+}
+
+TEST(Utf8, VariablesFollowTheCharacterRule) {
+  Utf8Session s({ZHONG + E_ACUTE + "x"});
+  auto read = [&](const char* name) { return read_variable(s.ed, find_variable(s.ed, name)); };
+  EXPECT_EQ(read("$utf8"), "TRUE");
+  EXPECT_EQ(read("$curchar"), "20013");
+  s.type("C-f");
+  EXPECT_EQ(read("$curcol"), "2");
+  EXPECT_EQ(read("$curchar"), "233");
+  // Macro string functions still count bytes.
+  run_command_line(s.ed, "set %n &len $line");
+  EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "%n")), "6");
+  run_command_line(s.ed, "set $utf8 FALSE");
+  EXPECT_FALSE(s.ed.settings.utf8);
+  EXPECT_EQ(read("$curcol"), "3");
+  EXPECT_EQ(read("$curchar"), "195");
+}
+
+TEST(Utf8, EveryMixedFileRoundTripsByteForByte) {
+  std::string bytes;
+  for (const MixedLine& line : mixed_lines()) bytes += line.text + "\n";
+  bytes += "\xF8\x88\x80\x80\x80 \xED\xA0\x80 \xC0\xAF\n";  // five-byte, surrogate and overlong forms
+  for (bool utf8 : {true, false}) {
+    test::ScratchDir d;
+    std::string file = d.write("mixed.txt", bytes);
+    Utf8Session s({}, utf8);
+    ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
+    s.type("M-> RET C-x C-s");
+    EXPECT_EQ(d.read("mixed.txt"), bytes + "\n") << (utf8 ? "utf8" : "bytes");
+    s.type("DEL C-x C-s");
+    EXPECT_EQ(d.read("mixed.txt"), bytes) << (utf8 ? "utf8" : "bytes");
+  }
+}
+
+}  // namespace
+}  // namespace bp
