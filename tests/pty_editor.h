@@ -33,7 +33,7 @@ class PtyEditor {
   // With job_control, the editor runs under a small stand-in for a shell, in
   // a process group of its own, as a shell runs a job: only then can it stop.
   explicit PtyEditor(int rows = 25, int cols = 80, std::vector<std::string> arguments = {}, bool job_control = false,
-                     std::string program = BRINDLEPEN_BINARY)
+                     std::string program = BRINDLEPEN_BINARY, std::string locale = "C.UTF-8")
       : model(rows, cols), program_(std::move(program)) {
     int report[2] = {-1, -1};
     if (job_control && ::pipe(report) != 0) return;
@@ -51,7 +51,7 @@ class PtyEditor {
       ::dup2(slave_, 2);
       ::close(master_);
       ::setenv("HOME", home_.c_str(), 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::setenv("LC_ALL", locale.c_str(), 1);
       ::setenv("TERM", "xterm-256color", 1);
       ::chdir(home_.c_str());
       if (job_control) run_as_job(report[1], program_);

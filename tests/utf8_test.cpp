@@ -6,9 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "display/message_line.h"
 #include "files/file_commands.h"
+#include "input/key_text.h"
+#include "input/prompts.h"
 #include "macro/command_lines.h"
 #include "macro/variables.h"
+#include "pty_editor.h"
 #include "scratch.h"
 #include "session.h"
 
@@ -230,6 +234,104 @@ TEST(Utf8, EveryMixedFileRoundTripsByteForByte) {
     EXPECT_EQ(d.read("mixed.txt"), bytes + "\n") << (utf8 ? "utf8" : "bytes");
     s.type("DEL C-x C-s");
     EXPECT_EQ(d.read("mixed.txt"), bytes) << (utf8 ? "utf8" : "bytes");
+  }
+}
+
+struct Utf8SearchCase {
+  std::string line;
+  int modes;
+  const char* keys;     // the search command; point starts at the end for C-r
+  std::string pattern;  // typed as text
+  int utf8_point;       // point's offset afterward; where it started when nothing is found
+  int bytes_point;
+};
+
+TEST(Utf8, SearchesFoldLettersOfEveryScriptAndMagicTakesWholeCharacters) {
+  const std::string CAFE = "caf" + E_ACUTE;
+  const Utf8SearchCase cases[] = {
+      {"x CAF\xC3\x89 " + CAFE, 0, "C-s", CAFE, 7, 13},
+      {"x CAF\xC3\x89 " + CAFE, MODE_EXACT, "C-s", CAFE, 13, 13},
+      {E_ACUTE + "t" + E_ACUTE + " \xC3\x89T\xC3\x89", 0, "C-r", "\xC3\x89t\xC3\xA9", 6, 11},
+      {"a s", 0, "C-s", "\xC5\xBF", 3, 0},  // long s folds to S, one byte shorter
+      {"a" + E_ACUTE + "c abc", MODE_MAGIC, "C-s", "a.c", 4, 8},
+      {"d" + E_ACUTE + "j", MODE_MAGIC, "C-s", "d[^a]j", 4, 0},
+      {"x " + CAFE, MODE_MAGIC, "C-s", "CAF\xC3\x89$", 7, 0},
+      {"\xC3\x89", MODE_MAGIC, "C-s", "[" + E_ACUTE + "]", 2, 1},
+      {"d" + E_ACUTE + "j", MODE_MAGIC, "C-s", "d[\xC3\xA0-\xC3\xBF]j", 4, 0},
+      {"x" + ZHONG + ZHONG + "y", MODE_MAGIC, "C-r", "x.*y", 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool utf8 : {true, false}) {
+      Utf8Session s({c.line}, utf8);
+      s.buffer().modes = c.modes;
+      bool backward = std::string(c.keys) == "C-r";
+      if (backward) s.type("C-e");
+      s.type_text(test::key_bytes(c.keys) + c.pattern + test::key_bytes("ESC"));
+      int expected = utf8 ? c.utf8_point : c.bytes_point;
+      EXPECT_EQ(s.point(), test::Pos(1, expected)) << c.pattern << (utf8 ? " (utf8)" : " (bytes)");
+    }
+  }
+}
+
+TEST(Utf8, IncrementalSearchWaitsForWholeCharactersAndTakesThemBackWhole) {
+  std::string line = "x CAF\xC3\x89 caf\xC3\xA9";
+  Utf8Session s({line});
+  s.type_text(test::key_bytes("C-x s") + "caf\xC3\xA9" + test::key_bytes("ESC"));
+  EXPECT_EQ(s.point(), test::Pos(1, 7));
+  EXPECT_EQ(s.ed.search.pattern, "caf\xC3\xA9");
+  Utf8Session back({line});
+  back.type_text(test::key_bytes("C-x s") + "caf\xC3\xA9" + test::key_bytes("DEL ESC"));
+  EXPECT_EQ(back.point(), test::Pos(1, 5));
+  EXPECT_EQ(back.ed.search.pattern, "caf");
+  Utf8Session bytes({line}, false);
+  bytes.type_text(test::key_bytes("C-x s") + "caf\xC3\xA9" + test::key_bytes("ESC"));
+  EXPECT_EQ(bytes.point(), test::Pos(1, 13));
+}
+
+TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
+  Utf8Session s({"text"});
+  s.show();
+  message_write(s.ed, "[%s]", E_ACUTE + ZHONG + "\xFF" "!");
+  EXPECT_EQ(s.screen().row(24), "[" + E_ACUTE + ZHONG + "<FF>!]");
+  // A reply typed with characters of several bytes and taken back by DEL,
+  // and one left half typed when DEL comes.
+  message_write(s.ed, "Say: ");
+  for (unsigned char c : "a" + E_ACUTE + ZHONG + "\x7F" "b\xE4\xB8\x7F" "c\r") s.console.input.push_back(c);
+  std::string reply;
+  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  EXPECT_EQ(reply, "a" + E_ACUTE + "bc");
+  EXPECT_EQ(s.message(), "Say: a" + E_ACUTE + "bc");
+  // The wide character was erased as two columns: back, blank, back twice.
+  std::string output = s.take_output();
+  EXPECT_NE(output.find(ZHONG + "\b \b\b \b" "b"), std::string::npos);
+}
+
+// The locale's character set chooses: with UTF-8 the editor counts
+// characters, with any other bytes, as it always did.
+TEST(Utf8, TheLocaleChoosesEndToEnd) {
+  test::ScratchDir d;
+  std::string file = d.write("t.txt", E_ACUTE + ZHONG + "x\n");
+  {
+    test::PtyEditor e(25, 80, {file});
+    ASSERT_TRUE(e.row_is(0, E_ACUTE + ZHONG + "x"));
+    e.send("\x05");  // C-e
+    EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == 4; }));
+    e.send("\x18\x06" "a" + E_ACUTE + ZHONG + "\x7F");  // C-x C-f, a reply, DEL
+    std::string prompt = "Find file[" + file + "]: ";
+    EXPECT_TRUE(e.row_is(24, prompt + "a" + E_ACUTE)) << e.model.row(24);
+    EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == static_cast<int>(prompt.size()) + 2; }));
+    e.send("\x07\x18\x03");  // abort, then leave
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+  {
+    test::PtyEditor e(25, 80, {file}, false, BRINDLEPEN_BINARY, "C");
+    // The bytes go out as they are, a column each: the cursor after them
+    // stands where six characters would end.
+    ASSERT_TRUE(e.row_is(0, E_ACUTE + ZHONG + "x")) << e.model.row(0);
+    e.send("\x05");
+    EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == 6; }));
+    e.send("\x18\x03");
+    EXPECT_EQ(e.wait_exit(), 0);
   }
 }
 

@@ -2,12 +2,54 @@
 
 #include "core/editor.h"
 #include "display/display.h"
+#include "text/characters.h"
 
 namespace bp {
+
+namespace {
+
+// Shows the bytes held back as UTF-8 characters; a byte that is not part
+// of one shows as "<XX>", as in the text.
+void show_pending(Editor& ed) {
+  TerminalDriver& term = ed.term;
+  std::string& pending = ed.message.pending;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pending.data());
+  int size = static_cast<int>(pending.size());
+  for (int at = 0; at < size;) {
+    CodePoint code = decode_utf8(bytes + at, size - at);
+    if (code.value != INVALID_BYTE && code.value >= 0xA0) {
+      int width = code_width(code.value);
+      if (ed.display.cursor_col_cache + width < term.cols)
+        term.put_text(std::string_view(pending).substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
+      ed.display.cursor_col_cache += width;
+    } else {
+      static constexpr char digits[] = "0123456789ABCDEF";
+      int value = code.value == INVALID_BYTE ? bytes[at] : code.value;
+      for (char shown : {'<', digits[(value >> 4) & 0xF], digits[value & 0xF], '>'}) {
+        if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(static_cast<unsigned char>(shown));
+        ++ed.display.cursor_col_cache;
+      }
+    }
+    at += code.length;
+  }
+  pending.clear();
+}
+
+}  // namespace
 
 void message_put_char(Editor& ed, unsigned char c) {
   TerminalDriver& term = ed.term;
   MessageState& message = ed.message;
+  if (ed.settings.utf8 && (c >= 0x80 || !message.pending.empty())) {
+    if (c >= 0x80) {
+      message.pending += static_cast<char>(c);
+      if (message.last_message.size() < LAST_MESSAGE_LIMIT) message.last_message += static_cast<char>(c);
+      message.shown += static_cast<char>(c);
+      if (!ends_inside_sequence(message.pending)) show_pending(ed);
+      return;
+    }
+    show_pending(ed);  // a character cut short
+  }
   if (c == '\n') {
     // A line feed scrolls the screen up a row: messages written after it
     // stand below the one before (reports of nested macro runs).
@@ -62,7 +104,9 @@ void message_show(Editor& ed, std::string_view text, bool forced) {
   move_cursor(ed, term.rows, 0);
   ed.message.last_message.clear();
   ed.message.shown.clear();
+  ed.message.pending.clear();
   message_put_text(ed, text);
+  if (!ed.message.pending.empty()) show_pending(ed);
   term.erase_to_eol();
   term.flush();
   ed.message.present = true;
@@ -98,7 +142,9 @@ void message_redraw(Editor& ed) {
   term.set_foreground(ed.global_foreground);
   term.set_background(ed.global_background);
   move_cursor(ed, term.rows, 0);
+  message.pending.clear();
   message_put_text(ed, text);
+  if (!message.pending.empty()) show_pending(ed);
   term.erase_to_eol();
   term.flush();
   message.last_message = last;

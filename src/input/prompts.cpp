@@ -1,5 +1,6 @@
 #include "input/prompts.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/editor.h"
@@ -12,6 +13,7 @@
 #include "text/refusals.h"
 #include "system/os.h"
 #include "text/buffers.h"
+#include "text/characters.h"
 #include "text/line_edit.h"
 #include "windows/windows.h"
 
@@ -61,8 +63,41 @@ void erase_columns(Editor& ed, int columns, bool always_shown) {
   }
 }
 
+// Drops the last code point (or the bytes typed so far of one) of a reply
+// whose echo shows: the columns it took are erased, and the message line's
+// record loses its bytes.
+void drop_last_code_point(Editor& ed, std::string& reply, bool always_shown) {
+  MessageState& message = ed.message;
+  int end = static_cast<int>(reply.size());
+  int start = end - 1;
+  int columns = 0;  // the first bytes of a character not yet shown took none: they go together
+  if (!message.pending.empty()) {
+    start = std::max(0, end - static_cast<int>(message.pending.size()));
+    message.pending.clear();
+  } else {
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(reply[static_cast<size_t>(start)]) & 0xC0) == 0x80)
+      --start;
+    CodePoint code = decode_utf8(reinterpret_cast<const unsigned char*>(reply.data()) + start, end - start);
+    if (code.value == INVALID_BYTE || code.length != end - start) start = end - 1;
+    columns = start == end - 1 || code.value < 0xA0 ? 4 : code_width(code.value);
+  }
+  auto without_tail = [&](const std::string& text) {
+    return text.substr(0, text.size() - std::min(text.size(), static_cast<size_t>(end - start)));
+  };
+  std::string shown = without_tail(message.shown);
+  std::string last = without_tail(message.last_message);
+  reply.resize(static_cast<size_t>(start));
+  erase_columns(ed, columns, always_shown);
+  message.shown = std::move(shown);
+  message.last_message = std::move(last);
+}
+
 void drop_last(Editor& ed, std::string& reply, bool always_shown) {
   if (reply.empty()) return;
+  if (ed.settings.utf8 && static_cast<unsigned char>(reply.back()) >= 0x80 && (always_shown || ed.message.disinp)) {
+    drop_last_code_point(ed, reply, always_shown);
+    return;
+  }
   int columns = static_cast<int>(echo_form(static_cast<unsigned char>(reply.back())).size());
   reply.pop_back();
   erase_columns(ed, columns, always_shown);

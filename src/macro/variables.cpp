@@ -12,6 +12,7 @@
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
+#include "search/magic.h"
 #include "search/matching.h"
 #include "search/replace.h"
 #include "commands/editing.h"
@@ -350,7 +351,10 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case TIMEFLAG: s.timeflag = b; mode_lines(); return TRUE;
     case TPAUSE: s.tpause = n; return TRUE;
     case UTF8:
-      if (s.utf8 != b) redraw_all(ed);
+      if (s.utf8 != b) {
+        redraw_all(ed);
+        clear_magic(ed);  // a MAGIC pattern is compiled again for the new characters
+      }
       s.utf8 = b;
       return TRUE;
     case VSCRLBAR: s.vscrlbar = b; return TRUE;

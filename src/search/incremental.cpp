@@ -12,6 +12,7 @@
 #include "input/prompts.h"
 #include "search/matching.h"
 #include "search/search.h"
+#include "text/characters.h"
 
 namespace bp {
 
@@ -106,10 +107,15 @@ class IncrementalSearch {
       ed_.term.beep();
       return TRUE;
     }
+    // With $utf8 on a character of several bytes is looked for whole, once
+    // its last byte is typed.
+    bool several_bytes = ed_.settings.utf8 && c >= 0x80;
+    if (several_bytes && ends_inside_sequence(typed_)) return TRUE;
     if (direction_ == Direction::forward) {
       Position at = ed_.point();
-      std::optional<int> next = step_char(*ed_.current_buffer, at, Direction::forward);
-      if (next && same_char(ed_, *next, c)) {
+      std::optional<int> next = several_bytes ? step_code(ed_, *ed_.current_buffer, at, Direction::forward)
+                                              : step_char(*ed_.current_buffer, at, Direction::forward);
+      if (next && (several_bytes ? same_code(ed_, *next, last_typed_code()) : same_char(ed_, *next, c))) {
         ed_.point() = at;
         ed_.current_window->flags |= WINDOW_MOVE;
         return TRUE;
@@ -119,6 +125,17 @@ class IncrementalSearch {
     }
     scan();
     return TRUE;
+  }
+
+  // The character typed last, as step_code reads one.
+  int last_typed_code() const {
+    size_t start = typed_.size() - 1;
+    while (start > 0 && typed_.size() - start < 4 && (static_cast<unsigned char>(typed_[start]) & 0xC0) == 0x80) --start;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(typed_.data()) + start;
+    int size = static_cast<int>(typed_.size() - start);
+    CodePoint code = decode_utf8(bytes, size);
+    if (code.value != INVALID_BYTE && code.length == size) return code.value;
+    return LONE_BYTE + static_cast<unsigned char>(typed_.back());
   }
 
   bool is_command(const KeyBinding* binding, std::initializer_list<CommandFunction> commands) {
@@ -188,6 +205,9 @@ class IncrementalSearch {
   // before that), then replays the rest from where the search began.
   void take_back() {
     record_.pop_back();
+    // With $utf8 on a character typed as several bytes goes whole.
+    if (ed_.settings.utf8)
+      while (record_.size() > 1 && record_.back() >= 0x80 && record_.back() < 0xC0) record_.pop_back();
     record_.pop_back();
     if (!record_.empty() && record_.back() == ed_.quote_key) record_.pop_back();
     ed_.point() = start_;

@@ -12,6 +12,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "text/characters.h"
 #include "text/refusals.h"
 
 namespace bp {
@@ -27,16 +28,35 @@ struct Compiler {
   bool may_repeat = false;  // the element before can take a closure
   bool has_magic = false;
 
-  void literal(unsigned char c) {
-    elements.push_back({ELEMENT_LITERAL, c, nullptr});
+  void literal(int c) {
+    elements.push_back({ELEMENT_LITERAL, c, nullptr, nullptr});
     may_repeat = true;
+  }
+
+  // The character at pattern[i]: a byte, or with $utf8 on a code point
+  // (LONE_BYTE + a byte that is not valid UTF-8); i ends on its last byte.
+  int character(size_t& i) {
+    auto c = static_cast<unsigned char>(pattern[i]);
+    if (!ed.settings.utf8 || c < 0x80) return c;
+    CodePoint code = decode_utf8(reinterpret_cast<const unsigned char*>(pattern.data()) + i,
+                                 static_cast<int>(pattern.size() - i));
+    if (code.value == INVALID_BYTE) return LONE_BYTE + c;
+    i += static_cast<size_t>(code.length) - 1;
+    return code.value;
   }
 
   // The class starting at pattern[i] ("["); i ends after its "]".
   bool character_class(size_t& i) {
     auto members = std::make_shared<ClassMap>();
     members->fill(0);
-    auto add = [&](int c) { (*members)[static_cast<size_t>(c) >> 3] |= static_cast<unsigned char>(1 << (c & 7)); };
+    auto ranges = std::make_shared<ClassRanges>();
+    // Bytes, and ASCII with $utf8 on, go in the map; other code points in ranges.
+    int map_limit = ed.settings.utf8 ? 0x80 : 0x100;
+    auto add_range = [&](int low, int high) {
+      for (int c = std::max(low, 0); c <= high && c < map_limit; ++c)
+        (*members)[static_cast<size_t>(c) >> 3] |= static_cast<unsigned char>(1 << (c & 7));
+      if (high >= map_limit || low < 0) ranges->emplace_back(low < 0 ? low : std::max(low, map_limit), high);
+    };
     ++i;
     int kind = ELEMENT_CLASS;
     if (i < pattern.size() && pattern[i] == '^') {
@@ -51,23 +71,24 @@ struct Compiler {
     while (i < pattern.size() && pattern[i] != ']') {
       auto c = static_cast<unsigned char>(pattern[i]);
       if (c == '-' && i + 1 < pattern.size()) {
-        auto next = static_cast<unsigned char>(pattern[i + 1]);
+        size_t at = i + 1;
+        int next = character(at);
         if (previous == '[' || next == ']' || previous > next) {
-          add('-');
+          add_range('-', '-');
           previous = '-';
         } else {
-          for (int member = previous + 1; member <= next; ++member) add(member);
-          ++i;
+          add_range(previous + 1, next);
+          i = at;
           // A hyphen after a range is a member again: [a-c-e] holds a-c, "-" and e.
           previous = '[';
         }
       } else if (c == '\\' && i + 1 < pattern.size()) {
         ++i;
-        previous = static_cast<unsigned char>(pattern[i]);
-        add(previous);
+        previous = character(i);
+        add_range(previous, previous);
       } else {
-        add(c);
-        previous = c;
+        previous = character(i);
+        add_range(previous, previous);
       }
       ++i;
     }
@@ -76,7 +97,7 @@ struct Compiler {
       return false;
     }
     ++i;
-    elements.push_back({kind, 0, std::move(members)});
+    elements.push_back({kind, 0, std::move(members), ranges->empty() ? nullptr : std::move(ranges)});
     may_repeat = true;
     return true;
   }
@@ -88,7 +109,7 @@ struct Compiler {
       switch (c) {
         case '^':
           if (i == 0) {
-            elements.push_back({ELEMENT_LINE_START, 0, nullptr});
+            elements.push_back({ELEMENT_LINE_START, 0, nullptr, nullptr});
             may_repeat = false;
             has_magic = true;
           } else {
@@ -97,7 +118,7 @@ struct Compiler {
           break;
         case '$':
           if (i + 1 == pattern.size()) {
-            elements.push_back({ELEMENT_LINE_END, 0, nullptr});
+            elements.push_back({ELEMENT_LINE_END, 0, nullptr, nullptr});
             may_repeat = false;
             has_magic = true;
           } else {
@@ -105,7 +126,7 @@ struct Compiler {
           }
           break;
         case '.':
-          elements.push_back({ELEMENT_ANY, 0, nullptr});
+          elements.push_back({ELEMENT_ANY, 0, nullptr, nullptr});
           may_repeat = true;
           has_magic = true;
           break;
@@ -136,18 +157,18 @@ struct Compiler {
               message_write(ed, "Too many groups");
               return false;
             }
-            elements.push_back({ELEMENT_GROUP_START, groups, nullptr});
+            elements.push_back({ELEMENT_GROUP_START, groups, nullptr, nullptr});
             open_groups.push_back(groups);
             may_repeat = false;
           } else if (pattern[i] == ')' && !open_groups.empty()) {
-            elements.push_back({ELEMENT_GROUP_END, open_groups.back(), nullptr});
+            elements.push_back({ELEMENT_GROUP_END, open_groups.back(), nullptr, nullptr});
             open_groups.pop_back();
             may_repeat = false;
           } else {
-            literal(static_cast<unsigned char>(pattern[i]));
+            literal(character(i));
           }
           break;
-        default: literal(c); break;
+        default: literal(character(i)); break;
       }
       ++i;
     }
@@ -159,8 +180,11 @@ struct Compiler {
   }
 };
 
-bool is_member(const ClassMap& members, int c) {
-  return c >= 0 && c < 256 && (members[static_cast<size_t>(c) >> 3] & (1 << (c & 7))) != 0;
+bool is_member(const PatternElement& element, int c) {
+  if (c >= 0 && c < 256 && ((*element.members)[static_cast<size_t>(c) >> 3] & (1 << (c & 7))) != 0) return true;
+  if (!element.ranges) return false;
+  return std::any_of(element.ranges->begin(), element.ranges->end(),
+                     [c](const std::pair<int32_t, int32_t>& range) { return range.first <= c && c <= range.second; });
 }
 
 // One step of the program the elements become.
@@ -216,22 +240,49 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
   // What a match must start with lets the scan skip text where none can.
   size_t first = 0;
   while (program.code[first].op == Instruction::save) ++first;
+  std::vector<std::string> literals;
   for (size_t pc = first; pc < program.code.size(); ++pc) {
     const Instruction& step = program.code[pc];
     if (step.op == Instruction::save) continue;
     if (step.op != Instruction::character || (step.element->kind & ~ELEMENT_KIND_MASK) ||
         (step.element->kind & ELEMENT_KIND_MASK) != ELEMENT_LITERAL)
       break;
-    unsigned char c = fold[static_cast<unsigned char>(step.element->value)];
+    int value = step.element->value;
+    if (ed.settings.utf8 && (value >= 0x80 || value < 0)) {
+      // Beyond ASCII a literal's bytes are looked for only where no case
+      // fold can give other bytes. A lone byte could be found inside a
+      // character: it ends the prefix too.
+      if (value < 0 || !(ed.current_buffer->modes & MODE_EXACT)) break;
+      literals.push_back(encode_utf8(value));
+      continue;
+    }
+    unsigned char c = fold[static_cast<unsigned char>(value)];
     if (c == fold['\r']) break;
-    program.prefix += static_cast<char>(c);
+    literals.emplace_back(1, static_cast<char>(c));
   }
-  if (direction == Direction::backward) std::reverse(program.prefix.begin(), program.prefix.end());
+  // Backward, the elements come last first; the text is looked for in text order.
+  if (direction == Direction::backward) std::reverse(literals.begin(), literals.end());
+  for (const std::string& literal : literals) program.prefix += literal;
   const Instruction& opening = program.code[first];
   program.line_anchor = opening.op == (direction == Direction::forward ? Instruction::line_start : Instruction::line_end);
   if (opening.op == Instruction::character && !(opening.element->kind & (CLOSURE_MANY | CLOSURE_OPTIONAL))) {
     program.starts_with_character = true;
     for (int c = 0; c < 256; ++c) program.can_start[static_cast<size_t>(c)] = element_accepts(ed, *opening.element, c);
+    // With $utf8 on only ASCII bytes are characters by themselves: when the
+    // first element may take another character every place is tried.
+    if (ed.settings.utf8) {
+      const PatternElement& element = *opening.element;
+      int kind = element.kind & ELEMENT_KIND_MASK;
+      bool ascii_only = kind == ELEMENT_LITERAL && element.value >= 0 && element.value < 0x80;
+      if (kind == ELEMENT_CLASS && !element.ranges) {
+        // An ASCII letter may have a partner beyond ASCII (the Kelvin sign).
+        ascii_only = true;
+        for (int c = 0; c < 0x80; ++c)
+          if (is_member(element, c) && ed.case_tables.is_letter(static_cast<unsigned char>(c))) ascii_only = false;
+      }
+      if (!ascii_only) program.starts_with_character = false;
+      for (int c = 0x80; c < 256; ++c) program.can_start[static_cast<size_t>(c)] = false;
+    }
   }
   return program;
 }
@@ -271,7 +322,7 @@ class Runner {
       }
       if (current.pcs.empty()) {
         if (matched) break;
-        if (!step_char(buffer_, position, direction_)) return FALSE;
+        if (!step_code(ed_, buffer_, position, direction_)) return FALSE;
         if (++work > (int64_t{1} << 18)) {
           work = 0;
           if (abort_key_typed(ed_)) return ABORT;
@@ -279,7 +330,7 @@ class Runner {
         continue;
       }
       Position after = position;
-      std::optional<int> c = step_char(buffer_, after, direction_);
+      std::optional<int> c = step_code(ed_, buffer_, after, direction_);
       ++generation_;
       next.clear();
       size_t slots = static_cast<size_t>(program_.slots);
@@ -424,15 +475,18 @@ int scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count) 
 
 bool element_accepts(const Editor& ed, const PatternElement& element, int c) {
   bool exact = (ed.current_buffer->modes & MODE_EXACT) != 0;
-  auto u = static_cast<unsigned char>(c);
+  bool code_point = ed.settings.utf8 && (c >= 0x80 || c < 0);
   auto other_case_member = [&] {
-    return !exact && ed.case_tables.is_letter(u) && is_member(*element.members, ed.case_tables.toggle_case(u));
+    if (exact) return false;
+    if (code_point) return c >= 0 && (is_member(element, upper_code(c)) || is_member(element, lower_code(c)));
+    auto u = static_cast<unsigned char>(c);
+    return ed.case_tables.is_letter(u) && is_member(element, ed.case_tables.toggle_case(u));
   };
   switch (element.kind & ELEMENT_KIND_MASK) {
-    case ELEMENT_LITERAL: return same_char(ed, c, element.value);
+    case ELEMENT_LITERAL: return ed.settings.utf8 ? same_code(ed, c, element.value) : same_char(ed, c, element.value);
     case ELEMENT_ANY: return c != '\r';
-    case ELEMENT_CLASS: return is_member(*element.members, c) || other_case_member();
-    case ELEMENT_NOT_CLASS: return !is_member(*element.members, c) && !other_case_member();
+    case ELEMENT_CLASS: return is_member(element, c) || other_case_member();
+    case ELEMENT_NOT_CLASS: return !is_member(element, c) && !other_case_member();
     default: return false;
   }
 }
@@ -484,7 +538,7 @@ int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
     // The next occurrence may begin where this one ends; after an empty
     // match the scan moves on a character so that it never stands still.
     from = forward ? end : start;
-    if (start == end && !step_char(buffer, from, direction) && found + 1 < std::max(count, 1)) return FALSE;
+    if (start == end && !step_code(ed, buffer, from, direction) && found + 1 < std::max(count, 1)) return FALSE;
   }
   return accept_match(ed, start, end, point_at_end, search.group_count);
 }

@@ -7,6 +7,7 @@
 #include "display/message_line.h"
 #include "input/key_reading.h"
 #include "search/magic.h"
+#include "text/characters.h"
 
 namespace bp {
 
@@ -64,6 +65,47 @@ std::optional<int> step_char(const Buffer& buffer, Position& position, Direction
   position = {line->prev, line->prev->used()};
   return '\r';
 }
+
+std::optional<int> step_code(const Editor& ed, const Buffer& buffer, Position& position, Direction direction) {
+  if (!ed.settings.utf8) return step_char(buffer, position, direction);
+  if (at_buffer_edge(buffer, position, direction)) return std::nullopt;
+  Line* line = position.line;
+  const unsigned char* text = line->text();
+  if (direction == Direction::forward) {
+    if (position.offset >= line->used()) {
+      position = {line->next, 0};
+      return '\r';
+    }
+    CodePoint code = decode_utf8(text + position.offset, line->used() - position.offset);
+    int value = code.value == INVALID_BYTE ? LONE_BYTE + text[position.offset] : code.value;
+    position.offset += code.length;
+    return value;
+  }
+  if (position.offset == 0) {
+    position = {line->prev, line->prev->used()};
+    return '\r';
+  }
+  int end = position.offset;
+  for (int length = 2; length <= 4 && length <= end; ++length) {
+    if (text[end - 1] < 0x80) break;
+    CodePoint code = decode_utf8(text + end - length, length);
+    if (code.value != INVALID_BYTE && code.length == length) {
+      position.offset = end - length;
+      return code.value;
+    }
+  }
+  position.offset = end - 1;
+  return text[end - 1] < 0x80 ? text[end - 1] : LONE_BYTE + text[end - 1];
+}
+
+int fold_code(const Editor& ed, int c) {
+  if (ed.current_buffer->modes & MODE_EXACT) return c;
+  if (c >= 0 && c < 0x80) return ed.case_tables.to_upper(static_cast<unsigned char>(c));
+  if (!ed.settings.utf8) return c >= 0 && c < 0x100 ? ed.case_tables.to_upper(static_cast<unsigned char>(c)) : c;
+  return upper_code(c);
+}
+
+bool same_code(const Editor& ed, int a, int b) { return a == b || fold_code(ed, a) == fold_code(ed, b); }
 
 int64_t distance_between(Position start, const Position& end) {
   int64_t count = 0;
@@ -194,6 +236,56 @@ std::optional<Position> find_literal_backward(const Buffer& buffer, const FoldTa
   return std::nullopt;
 }
 
+namespace {
+
+// With $utf8 on and outside EXACT mode, a pattern with letters beyond ASCII
+// is compared a code point at a time: the two cases of a letter may differ
+// in more than one byte, or in length.
+bool compares_code_points(const Editor& ed, std::string_view pattern) {
+  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT)) return false;
+  return std::any_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern) {
+  std::vector<int> codes;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
+  int size = static_cast<int>(pattern.size());
+  for (int at = 0; at < size;) {
+    CodePoint code = decode_utf8(bytes + at, size - at);
+    codes.push_back(fold_code(ed, code.value == INVALID_BYTE ? LONE_BYTE + bytes[at] : code.value));
+    at += code.length;
+  }
+  return codes;
+}
+
+// Whether the codes read from position in the direction (backward, last
+// first); position ends past them.
+bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int>& codes, Position& position,
+                   Direction direction) {
+  size_t m = codes.size();
+  for (size_t i = 0; i < m; ++i) {
+    std::optional<int> c = step_code(ed, buffer, position, direction);
+    size_t index = direction == Direction::forward ? i : m - 1 - i;
+    if (!c || fold_code(ed, *c) != codes[index]) return false;
+  }
+  return true;
+}
+
+// The next place from `from` in the direction where the codes read; its
+// start and end.
+std::optional<std::pair<Position, Position>> find_codes(const Editor& ed, const Buffer& buffer,
+                                                        const std::vector<int>& codes, Position from,
+                                                        Direction direction) {
+  for (Position at = from;;) {
+    Position probe = at;
+    if (codes_read_at(ed, buffer, codes, probe, direction))
+      return direction == Direction::forward ? std::make_pair(at, probe) : std::make_pair(probe, at);
+    if (!step_code(ed, buffer, at, direction)) return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void build_skip_tables(Editor& ed) {
   SearchState& search = ed.search;
   search.reversed.assign(search.pattern.rbegin(), search.pattern.rend());
@@ -237,6 +329,17 @@ int plain_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   const Buffer& buffer = *ed.current_buffer;
   SearchState& search = ed.search;
   if (search.pattern.empty()) return FALSE;
+  if (compares_code_points(ed, search.pattern)) {
+    std::vector<int> codes = pattern_codes(ed, search.pattern);
+    std::pair<Position, Position> found{ed.point(), ed.point()};
+    for (int n = 0; n < std::max(count, 1); ++n) {
+      Position from = direction == Direction::forward ? found.second : found.first;
+      auto at = find_codes(ed, buffer, codes, from, direction);
+      if (!at) return FALSE;
+      found = *at;
+    }
+    return accept_match(ed, found.first, found.second, point_at_end, 0);
+  }
   FoldTable fold = fold_table(ed);
   std::string folded = search.pattern;
   for (char& c : folded) c = static_cast<char>(fold[static_cast<unsigned char>(c)]);

@@ -28,6 +28,13 @@ bool same_char(const Editor& ed, int a, int b);
 // Reads the character next to position in the direction and steps over it;
 // none at the buffer's edge in that direction.
 std::optional<int> step_char(const Buffer& buffer, Position& position, Direction direction);
+// The same a code point at a time with $utf8 on (a byte that is not valid
+// UTF-8 reads as LONE_BYTE + the byte); with it off, step_char.
+std::optional<int> step_code(const Editor& ed, const Buffer& buffer, Position& position, Direction direction);
+// Code points as a comparison sees them: outside EXACT mode a letter
+// becomes its upper-case form (ASCII letters by the case tables).
+int fold_code(const Editor& ed, int c);
+bool same_code(const Editor& ed, int a, int b);
 bool at_buffer_edge(const Buffer& buffer, const Position& position, Direction direction);
 // The characters from start to end in text order, a line end counting one.
 int64_t distance_between(Position start, const Position& end);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/records.h"
@@ -47,10 +48,15 @@ constexpr int ELEMENT_KIND_MASK = 0xFF;
 // Character c is a member when bit (c & 7) of byte c / 8 is set.
 using ClassMap = std::array<unsigned char, 32>;
 
+// Members of a class beyond the map, with $utf8 on: ranges of code points
+// (and of LONE_BYTE + a byte that is not valid UTF-8), ends included.
+using ClassRanges = std::vector<std::pair<int32_t, int32_t>>;
+
 struct PatternElement {
   int kind = ELEMENT_END;
-  int value = 0;  // the literal character or the group number
+  int value = 0;  // the literal character (a code point with $utf8 on) or the group number
   std::shared_ptr<const ClassMap> members;
+  std::shared_ptr<const ClassRanges> ranges;
 };
 
 constexpr int GROUP_LIMIT = 9;

@@ -19,6 +19,9 @@ namespace bp {
 // A code point read from UTF-8 text: its value and its length in bytes. A
 // byte that starts no valid sequence reads as INVALID_BYTE with length 1.
 constexpr int32_t INVALID_BYTE = -1;
+// Where a byte that is not valid UTF-8 must still be told from every code
+// point (a pattern matching one), it reads as LONE_BYTE + the byte.
+constexpr int32_t LONE_BYTE = -0x200;
 struct CodePoint {
   int32_t value;
   int length;
@@ -30,6 +33,10 @@ std::string encode_utf8(int32_t code);
 inline std::string_view view_of(const Line& line) {
   return {reinterpret_cast<const char*>(line.text()), static_cast<size_t>(line.used())};
 }
+
+// Whether text ends in the first bytes of a UTF-8 sequence whose last
+// bytes have not come yet (as while it is being typed).
+bool ends_inside_sequence(std::string_view text);
 
 // The offset after the character at offset; the text's end stays put.
 int next_character(std::string_view text, int offset, bool utf8);
