@@ -106,6 +106,8 @@ TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
       {FAMILY + "z", "C-u 2 C-d", "", FAMILY.substr(2) + "z"},
       {FLAGS, "C-d", FLAGS.substr(8), FLAGS.substr(1)},
       {"a\xFF" "b", "C-f C-d", "ab", "ab"},
+      {"na\xC3\xAFve caf\xC3\xA9", "M-d", "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"na\xC3\xAFve caf\xC3\xA9", "C-e M-C-h", "na\xC3\xAFve ", "na\xC3\xAFve "},
       {"a" + E_ACUTE + ZHONG, "C-e C-t", "a" + ZHONG + E_ACUTE, "a" + E_ACUTE + "\xE4\xAD\xB8"},
       {E_COMBINING + "x", "C-f C-t", "x" + E_COMBINING, "\xCC" "e\x81x"},
       {ZHONG + "-" + THUMB_MEDIUM, "C-f C-t", "-" + ZHONG + THUMB_MEDIUM,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ bool forward(Editor& ed) { return forward_character(ed, false, 1) == TRUE; }
 bool backward(Editor& ed) { return backward_character(ed, false, 1) == TRUE; }
 bool at_line_end(Editor& ed) { return ed.point().offset >= ed.point().line->used(); }
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
+// The bytes a one-character move from one place to the other went over.
+int64_t bytes_between(const Position& from, const Position& to) {
+  return from.line == to.line ? std::abs(to.offset - from.offset) : 1;  // else a line end
+}
+
 int point_character(Editor& ed) { return character_at(*ed.point().line, ed.point().offset, ed.settings.utf8); }
 
 void show_from_first_column(Editor& ed) {
@@ -153,10 +159,11 @@ int delete_next_word(Editor& ed, bool, int n) {
   if (n < 0) return FALSE;
   kill_begin(ed);
   Position start = ed.point();
-  int64_t count = 0;
+  int64_t count = 0;  // bytes
   auto step = [&]() {
+    Position before = ed.point();
     if (!forward(ed)) return false;
-    ++count;
+    count += bytes_between(before, ed.point());
     return true;
   };
   while (!point_in_word(ed))
@@ -187,29 +194,41 @@ int delete_previous_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n <= 0) return FALSE;
   kill_begin(ed);
+  Position before = ed.point();
   if (!backward(ed)) return FALSE;
-  int64_t count = 0;
+  int64_t count = 0;  // characters
+  int64_t bytes = bytes_between(before, ed.point());
+  auto back = [&]() {
+    before = ed.point();
+    if (!backward(ed)) return false;
+    bytes += bytes_between(before, ed.point());
+    return true;
+  };
   bool at_start = false;
   for (int i = 0; i < n && !at_start; ++i) {
     while (!point_in_word(ed)) {
       ++count;
-      if (!backward(ed)) return FALSE;
+      if (!back()) return FALSE;
     }
     while (point_in_word(ed)) {
       ++count;
-      if (!backward(ed)) {
+      if (!back()) {
         at_start = true;  // the buffer starts inside the word
         break;
       }
     }
   }
-  if (!at_start && !forward(ed)) return FALSE;
+  if (!at_start) {
+    before = ed.point();
+    if (!forward(ed)) return FALSE;
+    bytes -= bytes_between(before, ed.point());
+  }
   for (int64_t left = count; left > 0;) {
     int step = static_cast<int>(std::min<int64_t>(left, INT_MAX));
     if (forward_character(ed, false, step) != TRUE) return FALSE;
     left -= step;
   }
-  return delete_chars(ed, -count, true);
+  return delete_chars(ed, -bytes, true);
 }
 
 int wrap_word(Editor& ed, bool, int) {
