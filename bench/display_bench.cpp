@@ -60,13 +60,20 @@ Result measure(CountingConsole& console, bp::Editor& ed, int repeats, Step step,
   return {static_cast<double>(bytes) / repeats, micros / repeats};
 }
 
-void run(int rows, int cols) {
+// With utf8 the lines mix accented letters and wide characters, and the
+// text is read as UTF-8.
+void run(int rows, int cols, bool utf8) {
   CountingConsole console(rows, cols);
   bp::Editor ed(console);
   bp::create_editor_state(ed);
+  ed.settings.utf8 = utf8;
+  const char* const pieces[] = {"caf\xC3\xA9 ", "\xE4\xB8\xAD\xE6\x96\x87 ", "na\xC3\xAFve ", "word "};
   for (int i = 0; i < 100000; ++i) {
     std::string line = "line " + std::to_string(i) + " ";
-    while (static_cast<int>(line.size()) < cols - 10) line += static_cast<char>('a' + line.size() % 26);
+    for (int k = 0; static_cast<int>(line.size()) < cols - 10; ++k) {
+      if (utf8) line += pieces[k % 4];
+      else line += static_cast<char>('a' + line.size() % 26);
+    }
     bp::append_line(ed, *ed.current_buffer, line);
   }
   ed.point() = {ed.current_buffer->first_line(), 0};
@@ -108,20 +115,23 @@ void run(int rows, int cols) {
         bp::mark_all_windows(ed);
       },
       [] {});
-  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "type a character, mid-window", typing.bytes,
+  const char* text = utf8 ? " UTF-8" : "";
+  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "type a character, mid-window", typing.bytes,
               typing.micros);
-  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "insert a character a third along", inserting.bytes,
+  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "insert a character a third along", inserting.bytes,
               inserting.micros);
-  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "move one line past the bottom", scrolling.bytes,
+  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "move one line past the bottom", scrolling.bytes,
               scrolling.micros);
-  std::printf("%4dx%-4d %-34s %10.1f %12.2f\n", cols, rows, "full redraw", redraw.bytes, redraw.micros);
+  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "full redraw", redraw.bytes, redraw.micros);
 }
 
 }  // namespace
 
 int main() {
-  std::printf("%-9s %-34s %10s %12s\n", "terminal", "update", "bytes", "microseconds");
-  run(25, 80);
-  run(60, 200);
+  std::printf("%-15s %-34s %10s %12s\n", "terminal", "update", "bytes", "microseconds");
+  for (bool utf8 : {false, true}) {
+    run(25, 80, utf8);
+    run(60, 200, utf8);
+  }
   return 0;
 }

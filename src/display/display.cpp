@@ -1,6 +1,7 @@
 #include "display/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <tuple>
 
@@ -24,20 +25,45 @@ int covered_rows(Editor& ed, const Window& window) { return window.rows + (ed.se
 
 bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
 
-// Sets a cell of a virtual row. A wide character partly written over
-// leaves blanks in its other cells, never half a character.
-void set_cell(Editor& ed, VideoLine& v, int column, std::string_view value) {
+// The cell showing bytes: the bytes themselves, or when too long their
+// number in the display's table.
+Cell cell_of(Editor& ed, std::string_view bytes) {
+  if (bytes.size() <= static_cast<size_t>(Cell::ROOM)) return Cell::of_bytes(bytes.data(), static_cast<int>(bytes.size()));
+  DisplayState& d = ed.display;
+  auto [at, added] =
+      d.long_character_numbers.try_emplace(std::string(bytes), static_cast<uint32_t>(d.long_characters.size()));
+  if (added) d.long_characters.emplace_back(bytes);
+  return Cell::kept(at->second);
+}
+
+// Sends a cell's character to the terminal.
+void send_cell(Editor& ed, const Cell& cell) {
+  if (cell.is_kept()) {
+    ed.term.put_text(ed.display.long_characters[cell.number()]);
+  } else if (cell.size() == 1) {
+    ed.term.put_char(static_cast<unsigned char>(cell.byte(0)));
+  } else {
+    char bytes[Cell::ROOM];
+    for (int i = 0; i < cell.size(); ++i) bytes[i] = cell.byte(i);
+    ed.term.put_text(std::string_view(bytes, static_cast<size_t>(cell.size())));
+  }
+}
+
+// Sets a cell of a virtual row out of the left-to-right order (the "$"
+// marks of long lines). A wide character partly written over leaves blanks
+// in its other cells, never half a character.
+void set_cell(Editor& ed, VideoLine& v, int column, const Cell& value) {
   std::vector<Cell>& cells = v.text;
   int cols = ed.term.cols;
   if (cells[static_cast<size_t>(column)].empty()) {
     for (int k = column - 1; k >= 0; --k) {
       bool first = !cells[static_cast<size_t>(k)].empty();
-      cells[static_cast<size_t>(k)] = " ";
+      cells[static_cast<size_t>(k)] = Cell();
       if (first) break;
     }
   }
-  for (int k = column + 1; k < cols && cells[static_cast<size_t>(k)].empty(); ++k) cells[static_cast<size_t>(k)] = " ";
-  cells[static_cast<size_t>(column)].assign(value);
+  for (int k = column + 1; k < cols && cells[static_cast<size_t>(k)].empty(); ++k) cells[static_cast<size_t>(k)] = Cell();
+  cells[static_cast<size_t>(column)] = value;
 }
 
 // Puts a character of width columns at the virtual cursor.
@@ -48,18 +74,18 @@ void put_wide(Editor& ed, std::string_view bytes, int width) {
   int start = d.virtual_col;
   d.virtual_col += width;
   if (start >= cols) {
-    set_cell(ed, v, cols - 1, "$");
+    set_cell(ed, v, cols - 1, Cell::of_byte('$'));
     return;
   }
   if (start < 0 || start + width > cols) {
     // Cut by the left edge (scrolled sideways) or by the right: the part
     // in view shows ">" at the left, "$" at the right.
     for (int column = std::max(start, 0); column < std::min(start + width, cols); ++column)
-      set_cell(ed, v, column, start < 0 ? ">" : column == cols - 1 ? "$" : " ");
+      v.text[static_cast<size_t>(column)] = Cell::of_byte(start < 0 ? '>' : column == cols - 1 ? '$' : ' ');
     return;
   }
-  set_cell(ed, v, start, bytes);
-  for (int column = start + 1; column < start + width; ++column) v.text[static_cast<size_t>(column)].clear();
+  v.text[static_cast<size_t>(start)] = cell_of(ed, bytes);
+  for (int column = start + 1; column < start + width; ++column) v.text[static_cast<size_t>(column)] = Cell::continuation();
 }
 
 // Puts the character at offset of text by the screen's rule (with $utf8
@@ -113,7 +139,17 @@ void draw_line(Editor& ed, int row, const Line& line) {
     std::string_view text = view_of(line);
     while (i < line.used() && ed.display.virtual_col < ed.term.cols) i = put_character(ed, text, i, rule);
   } else {
-    for (; i < line.used() && ed.display.virtual_col < ed.term.cols; ++i) virtual_put(ed, line.at(i));
+    // Printable bytes, most of any line, go straight into their cells.
+    DisplayState& d = ed.display;
+    std::vector<Cell>& cells = virtual_line(ed, row).text;
+    bool high_as_is = !ed.settings.disphigh;
+    for (; i < line.used() && d.virtual_col < ed.term.cols; ++i) {
+      unsigned char c = line.at(i);
+      if (c >= 0x20 && c != 0x7F && (c < 0x80 || high_as_is) && d.virtual_col >= 0)
+        cells[static_cast<size_t>(d.virtual_col++)] = Cell::of_byte(static_cast<char>(c));
+      else
+        virtual_put(ed, c);
+    }
   }
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
   if (i < line.used()) virtual_put(ed, line.at(i));
@@ -235,7 +271,7 @@ void draw_extended_line(Editor& ed, Window& window) {
   d.tab_offset = window.first_column + d.line_shift;
   draw_line(ed, d.cursor_row, *window.point.line);
   d.tab_offset = 0;
-  set_cell(ed, virtual_line(ed, d.cursor_row), 0, "$");
+  set_cell(ed, virtual_line(ed, d.cursor_row), 0, Cell::of_byte('$'));
 }
 
 // Where the cursor goes in the current window, with sideways scrolling.
@@ -372,7 +408,7 @@ void full_redraw(Editor& ed) {
     VideoLine& p = physical_line(ed, row);
     p.highlight_start = NO_HIGHLIGHT;
     p.highlight_end = 0;
-    std::fill(p.text.begin(), p.text.begin() + ed.term.cols, " ");
+    std::fill(p.text.begin(), p.text.begin() + ed.term.cols, Cell());
     p.flags &= ~VIDEO_GARBAGE;
   }
   move_cursor(ed, 0, 0);
@@ -397,7 +433,7 @@ void send_changed_row(Editor& ed, int row) {
     tail_not_blank = false;
     while (end >= first && end > 0 && cell(v, end - 1) == cell(p, end - 1)) {
       --end;
-      if (cell(v, end) != " ") tail_not_blank = true;
+      if (!cell(v, end).is_blank()) tail_not_blank = true;
     }
   }
   if (v.foreground != v.shown_foreground || v.background != v.shown_background) {
@@ -424,7 +460,7 @@ void send_changed_row(Editor& ed, int row) {
   p.flags &= ~VIDEO_GARBAGE;
   int stop = end;
   if (!tail_not_blank) {
-    while (stop > first && cell(v, stop - 1) == " ") --stop;
+    while (stop > first && cell(v, stop - 1).is_blank()) --stop;
     if (end - stop <= 3) stop = end;
   }
   move_cursor(ed, row, first);
@@ -438,11 +474,8 @@ void send_changed_row(Editor& ed, int row) {
       reverse = !reverse;
       term.reverse_video(reverse ? 1 : 0);
     }
-    if (c.size() == 1) {
-      term.put_char(static_cast<unsigned char>(c[0]));
-    } else {
-      term.put_text(c);
-    }
+    if (c.size() == 1) term.put_char(static_cast<unsigned char>(c.byte(0)));
+    else send_cell(ed, c);
     ++ed.display.cursor_col_cache;
     for (int next = column + 1; next < width && cell(v, next).empty(); ++next) ++ed.display.cursor_col_cache;
   }
@@ -471,10 +504,10 @@ bool size_images(Editor& ed) {
       d.physical_screen.resize(rows);
     }
     for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
-      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, " ");
+      if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, Cell());
       VideoLine& p = d.physical_screen[i];
       if (p.text.size() < cols) {
-        p.text.resize(cols, " ");
+        p.text.resize(cols, Cell());
         p.flags |= VIDEO_GARBAGE;
       }
     }
@@ -498,7 +531,7 @@ void virtual_put(Editor& ed, unsigned char c) {
   }
   VideoLine& v = virtual_line(ed, d.virtual_row);
   if (d.virtual_col >= ed.term.cols) {
-    set_cell(ed, v, ed.term.cols - 1, "$");
+    set_cell(ed, v, ed.term.cols - 1, Cell::of_byte('$'));
     ++d.virtual_col;
     return;
   }
@@ -519,10 +552,9 @@ void virtual_put(Editor& ed, unsigned char c) {
     virtual_put(ed, static_cast<unsigned char>(c ^ 0x40));
     return;
   }
-  if (d.virtual_col >= 0) {
-    char byte = static_cast<char>(c);
-    set_cell(ed, v, d.virtual_col, std::string_view(&byte, 1));
-  }
+  // Rows are written from left to right, each cell after the one before:
+  // what stood there before needs no care (see set_cell for the marks).
+  if (d.virtual_col >= 0) v.text[static_cast<size_t>(d.virtual_col)] = Cell::of_byte(static_cast<char>(c));
   ++d.virtual_col;
 }
 
@@ -540,8 +572,7 @@ void virtual_erase_eol(Editor& ed) {
   VideoLine& v = virtual_line(ed, d.virtual_row);
   int column = std::max(d.virtual_col, 0);
   if (column >= ed.term.cols) return;
-  set_cell(ed, v, column, " ");
-  for (++column; column < ed.term.cols; ++column) v.text[static_cast<size_t>(column)] = " ";
+  std::fill(v.text.begin() + column, v.text.begin() + ed.term.cols, Cell());
 }
 
 void move_cursor(Editor& ed, int row, int column) {
