@@ -204,6 +204,42 @@ TEST(Utf8, TypedCharactersAndOverwriting) {
   over.buffer().modes |= MODE_OVER;
   over.type_text(E_ACUTE + "x");
   EXPECT_EQ(over.text(), E_ACUTE + "xc\n");
+  run_command_line(over.ed, "overwrite-string \"" + ZHONG + "\"");
+  EXPECT_EQ(over.text(), E_ACUTE + "x" + ZHONG + "\n");
+  // Continuation bytes that are C1 codes on their own are text, never keys.
+  Utf8Session c1({""});
+  c1.type_text("\xC3\x9B\xC2\x90\xE2\x80\x9D!");  // U with circumflex, a C1 control, a quote mark
+  EXPECT_EQ(c1.text(), "\xC3\x9B\xC2\x90\xE2\x80\x9D!\n");
+  EXPECT_EQ(c1.show().row(0), "\xC3\x9B<90>\xE2\x80\x9D!");
+}
+
+TEST(Utf8, TheMouseLandsOnTheCharacterUnderThePointer) {
+  Utf8Session s({"a" + ZHONG + E_ACUTE + "b"});
+  auto click = [&](int column) {
+    std::string press{'\0', 0x10, static_cast<char>(column), 0, 'a'};
+    std::string release{'\0', 0x10, static_cast<char>(column), 0, 'b'};
+    s.type_text(press + release);
+    return s.point();
+  };
+  EXPECT_EQ(click(1), test::Pos(1, 1));  // the wide character's first column
+  EXPECT_EQ(click(2), test::Pos(1, 1));  // and its second
+  EXPECT_EQ(click(3), test::Pos(1, 4));
+  EXPECT_EQ(click(4), test::Pos(1, 6));
+}
+
+TEST(Utf8, ALongLineOfWideCharactersShownFromPoint) {
+  // With $hscroll off only point's line moves sideways, behind a "$".
+  std::string line;
+  for (int i = 0; i < 30; ++i) line += ZHONG;
+  Utf8Session s({line, "x"}, true, 20);
+  s.ed.settings.hscroll = false;
+  s.type("C-e");
+  auto& screen = s.show();
+  // Point at column 60 shows at 9: the line from column 51, whose first
+  // column is the second half of a character, under the "$".
+  EXPECT_EQ(screen.row(0), "$" + ZHONG + ZHONG + ZHONG + ZHONG);
+  EXPECT_EQ(screen.cursor_col(), 9);
+  EXPECT_EQ(screen.row(1), "x");
 }
 
 TEST(Utf8, VariablesFollowTheCharacterRule) {

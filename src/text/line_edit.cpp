@@ -8,6 +8,7 @@
 
 #include "core/editor.h"
 #include "system/os.h"
+#include "text/characters.h"
 #include "text/refusals.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
@@ -569,27 +570,37 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   return status;
 }
 
-int overwrite_char(Editor& ed, unsigned char c) {
+namespace {
+
+// Types character (its bytes) over the one at point.
+int overwrite_character(Editor& ed, std::string_view character) {
   Position& point = ed.point();
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
   // always worked here (typing in OVER mode uses the column and $hardtab).
   if (point.offset < point.line->used() &&
       (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
-    int status = delete_chars(ed, 1, false);
+    int status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
     if (status != TRUE) return status;
   }
-  return linsert(ed, 1, c);
+  return insert_bytes(ed, character);
+}
+
+}  // namespace
+
+int overwrite_char(Editor& ed, unsigned char c) {
+  char byte = static_cast<char>(c);
+  return overwrite_character(ed, std::string_view(&byte, 1));
 }
 
 int overwrite_text(Editor& ed, std::string_view text) {
   int status = TRUE;
-  for (char c : text) {
-    status = c == '\r' ? insert_newline(ed) : overwrite_char(ed, static_cast<unsigned char>(c));
-    if (status != TRUE) {
-      notice(ed, "%%Out of memory while overwriting");
-      break;
-    }
+  for (size_t at = 0; at < text.size() && status == TRUE;) {
+    // With $utf8 a character of several bytes takes the place of one.
+    size_t end = static_cast<size_t>(next_character(text, static_cast<int>(at), ed.settings.utf8));
+    status = text[at] == '\r' ? insert_newline(ed) : overwrite_character(ed, text.substr(at, end - at));
+    if (status != TRUE) notice(ed, "%%Out of memory while overwriting");
+    at = text[at] == '\r' ? at + 1 : end;
   }
   return status;
 }
