@@ -92,13 +92,26 @@ TEST(Utf8, WithUtf8OffEveryByteIsACharacterOfOneColumn) {
   }
 }
 
+// Keys typed on a line, with $utf8 on and off, and the text each leaves.
+struct KeysCase {
+  std::string line;
+  const char* keys;
+  std::string utf8_result;
+  std::string bytes_result;
+};
+
+void expect_results(const std::vector<KeysCase>& cases) {
+  for (const auto& c : cases) {
+    for (bool utf8 : {true, false}) {
+      Utf8Session s({c.line}, utf8);
+      s.type(c.keys);
+      EXPECT_EQ(s.text(), (utf8 ? c.utf8_result : c.bytes_result) + "\n") << c.keys << (utf8 ? " (utf8)" : " (bytes)");
+    }
+  }
+}
+
 TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
-  const struct {
-    std::string line;
-    const char* keys;
-    std::string utf8_result;
-    std::string bytes_result;
-  } cases[] = {
+  expect_results({
       {"a" + E_ACUTE + ZHONG + "b", "C-f C-d", "a" + ZHONG + "b", "a\xA9" + ZHONG + "b"},
       {"a" + E_ACUTE + ZHONG + "b", "C-e C-b DEL", "a" + E_ACUTE + "b", "a" + E_ACUTE + "\xE4\xB8" "b"},
       {E_COMBINING + "x", "C-d", "x", "\xCC\x81x"},
@@ -112,23 +125,11 @@ TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
       {E_COMBINING + "x", "C-f C-t", "x" + E_COMBINING, "\xCC" "e\x81x"},
       {ZHONG + "-" + THUMB_MEDIUM, "C-f C-t", "-" + ZHONG + THUMB_MEDIUM,
        "\xB8\xE4\xAD-" + THUMB_MEDIUM},
-  };
-  for (const auto& c : cases) {
-    for (bool utf8 : {true, false}) {
-      Utf8Session s({c.line}, utf8);
-      s.type(c.keys);
-      EXPECT_EQ(s.text(), (utf8 ? c.utf8_result : c.bytes_result) + "\n") << c.keys << (utf8 ? " (utf8)" : " (bytes)");
-    }
-  }
+  });
 }
 
 TEST(Utf8, CaseCommandsUseTheSimpleCaseMappingOfEveryScript) {
-  const struct {
-    std::string line;
-    const char* keys;
-    std::string utf8_result;
-    std::string bytes_result;
-  } cases[] = {
+  expect_results({
       {"\xC3\xA9lan \xC3\xA7" "a", "M-u", "\xC3\x89LAN \xC3\xA7" "a", "\xC3\xA9LAN \xC3\xA7" "a"},
       {"\xC3\xA9lan \xC3\xA7" "a", "M-c M-c", "\xC3\x89lan \xC3\x87" "a", "\xC3\xA9lan \xC3\xA7" "a"},
       {"\xD0\xBF\xD1\x80\xD0\xB8", "M-u", "\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},  // при
@@ -136,14 +137,7 @@ TEST(Utf8, CaseCommandsUseTheSimpleCaseMappingOfEveryScript) {
       // Forms of other lengths: dotless i and long s take one byte upper case.
       {"\xC4\xB1\xC5\xBF" "a!", "M-. C-e C-x C-u", "ISA!", "\xC4\xB1\xC5\xBF" "A!"},
       {E_COMBINING + "t\xC3\xA9", "M-u", "E\xCC\x81T\xC3\x89", "E\xCC\x81T\xC3\xA9"},
-  };
-  for (const auto& c : cases) {
-    for (bool utf8 : {true, false}) {
-      Utf8Session s({c.line}, utf8);
-      s.type(c.keys);
-      EXPECT_EQ(s.text(), (utf8 ? c.utf8_result : c.bytes_result) + "\n") << c.keys << (utf8 ? " (utf8)" : " (bytes)");
-    }
-  }
+  });
   // Undo puts a change of length back as it was.
   Utf8Session s({"\xC4\xB1x"});
   s.type("M-u");
