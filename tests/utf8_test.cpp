@@ -128,6 +128,13 @@ TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
   });
 }
 
+TEST(Utf8, PointStaysBetweenTwoTransposedCharacters) {
+  Utf8Session s({E_COMBINING + "x-"});
+  s.type("C-f C-t");
+  EXPECT_EQ(s.text(), "x" + E_COMBINING + "-\n");
+  EXPECT_EQ(s.point(), test::Pos(1, 1));
+}
+
 TEST(Utf8, CaseCommandsUseTheSimpleCaseMappingOfEveryScript) {
   expect_results({
       {"\xC3\xA9lan \xC3\xA7" "a", "M-u", "\xC3\x89LAN \xC3\xA7" "a", "\xC3\xA9LAN \xC3\xA7" "a"},
@@ -244,13 +251,16 @@ TEST(Utf8, VariablesFollowTheCharacterRule) {
   s.type("C-f");
   EXPECT_EQ(read("$curcol"), "2");
   EXPECT_EQ(read("$curchar"), "233");
+  run_command_line(s.ed, "set $curchar 20013");  // 中 in place of é
+  EXPECT_EQ(s.text(), ZHONG + ZHONG + "x\n");
+  EXPECT_EQ(s.point(), test::Pos(1, 3));
   // Macro string functions still count bytes.
   run_command_line(s.ed, "set %n &len $line");
-  EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "%n")), "6");
+  EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "%n")), "7");
   run_command_line(s.ed, "set $utf8 FALSE");
   EXPECT_FALSE(s.ed.settings.utf8);
   EXPECT_EQ(read("$curcol"), "3");
-  EXPECT_EQ(read("$curchar"), "195");
+  EXPECT_EQ(read("$curchar"), "228");
 }
 
 TEST(Utf8, EveryMixedFileRoundTripsByteForByte) {

@@ -145,7 +145,9 @@ int transpose_characters(Editor& ed, bool, int) {
   // Characters of several bytes: the two change places as wholes.
   std::string swapped(reinterpret_cast<const char*>(line.text()) + at, static_cast<size_t>(end - at));
   swapped.append(reinterpret_cast<const char*>(line.text()) + before, static_cast<size_t>(at - before));
+  bool point_between = point.offset == at;
   replace_bytes(ed, line, before, end - before, swapped, WINDOW_EDIT);
+  if (point_between) point.offset = before + (end - at);  // still between the two
   return TRUE;
 }
 

@@ -1,7 +1,6 @@
 #include "display/display.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <tuple>
 
@@ -125,7 +124,6 @@ int put_character(Editor& ed, std::string_view text, int offset, const ColumnRul
   }
   return shape.end;
 }
-
 
 void draw_line(Editor& ed, int row, const Line& line) {
   // Drawing starts at the character that reaches the window's left edge.

@@ -18,8 +18,8 @@ constexpr int CURSOR_UNKNOWN = 1000;
 // One terminal cell: the bytes sent for it, one character with any marks
 // on it. The columns after a wide character's first hold empty cells. A
 // character longer than the room (a joined emoji sequence) is kept once in
-// the display's table and the cell holds its number there. Cells compare
-// as plain bytes: rows are compared cell by cell on every update.
+// the display's table and the cell holds its number there. A cell is two
+// words: rows are compared and copied cell by cell on every update.
 class Cell {
  public:
   static constexpr int ROOM = 15;

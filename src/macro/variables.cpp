@@ -251,9 +251,13 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       window.flags |= WINDOW_MODE;
       return TRUE;
     case CURCHAR: {
-      int status = delete_chars(ed, 1, false);
+      const Position& point = ed.point();
+      int status = delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer.header, 1, s.utf8), false);
       if (status != TRUE) return status;
-      status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
+      // With $utf8 a code point beyond ASCII goes in as its UTF-8 bytes.
+      std::string code = s.utf8 && n >= 0x80 ? encode_utf8(n) : std::string();
+      if (!code.empty()) status = insert_bytes(ed, code);
+      else status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
       if (status != TRUE) return status;
       backward_character(ed, false, 1);
       return TRUE;
