@@ -2,7 +2,8 @@
 // tools users would reach for: a string that occurs once near the end,
 // found with a plain and with a MAGIC pattern (next to grep -c), and a
 // replace-all of a word that occurs 100,000 times, with the read and the
-// save around it (next to sed and to vim -es).
+// save around it (next to sed and to vim -es). The searches again with the
+// text read as UTF-8, and one for letters beyond ASCII in another case.
 //
 //   search_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
 #include <unistd.h>
@@ -39,7 +40,7 @@ void write_file(const std::string& path) {
   std::string line;
   for (int i = 0; i < LINES; ++i) {
     line = "line " + std::to_string(i) + (i % 10 == 3 ? " the frobnicate word " : " some ordinary text ");
-    if (i == LINES - 1000) line += "zebra_quagga_unique ";
+    if (i == LINES - 1000) line += "zebra_quagga_unique z\xC3\xA8bre_unique ";
     while (line.size() < 99) line += static_cast<char>('a' + line.size() % 26);
     out << line << '\n';
   }
@@ -71,7 +72,26 @@ int main(int argc, char** argv) {
   std::printf("  MAGIC search         %8.3f s%s\n", magic, magic_found ? "" : " (NOT FOUND)");
   std::printf("  grep -c              %8.3f s\n\n", grep);
 
+  // Read as UTF-8: the same searches, and one whose letters beyond ASCII
+  // fold (compared a code point at a time).
+  ed.settings.utf8 = true;
+  run_command_line(ed, "beginning-of-file");
+  double utf8_magic = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue"); });
+  bool utf8_magic_found = ed.search.match.as_value() == "zebra_quagga_unique";
   run_command_line(ed, "delete-mode MAGIC");
+  run_command_line(ed, "beginning-of-file");
+  double utf8_plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
+  run_command_line(ed, "beginning-of-file");
+  double folded = seconds_of([&] { bp::run_command_line(ed, "search-forward Z\xC3\x88BRE_UNIQUE"); });
+  bool folded_found = ed.search.match.as_value() == "z\xC3\xA8bre_unique";
+  double grep_folded = command_seconds("LC_ALL=C.UTF-8 grep -ci Z\xC3\x88BRE_UNIQUE " + path + " > /dev/null");
+  ed.settings.utf8 = false;
+  std::printf("the same with $utf8 TRUE\n");
+  std::printf("  plain search         %8.3f s\n", utf8_plain);
+  std::printf("  MAGIC search         %8.3f s%s\n", utf8_magic, utf8_magic_found ? "" : " (NOT FOUND)");
+  std::printf("  folded beyond ASCII  %8.3f s%s\n", folded, folded_found ? "" : " (NOT FOUND)");
+  std::printf("  grep -ci             %8.3f s\n\n", grep_folded);
+
   run_command_line(ed, "beginning-of-file");
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   double read_again = seconds_of([&] { bp::read_into_buffer(ed, path, false); });

@@ -276,10 +276,25 @@ bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int
 std::optional<std::pair<Position, Position>> find_codes(const Editor& ed, const Buffer& buffer,
                                                         const std::vector<int>& codes, Position from,
                                                         Direction direction) {
+  bool forward = direction == Direction::forward;
+  // ASCII bytes that cannot begin the reading (its end, backward) are
+  // passed over without reading characters.
+  std::array<bool, 0x80> can_begin{};
+  int edge_code = forward ? codes.front() : codes.back();
+  for (int c = 0; c < 0x80; ++c) can_begin[static_cast<size_t>(c)] = fold_code(ed, c) == edge_code;
   for (Position at = from;;) {
+    if (at.line != buffer.header) {
+      const unsigned char* text = at.line->text();
+      if (forward) {
+        int used = at.line->used();
+        while (at.offset < used && text[at.offset] < 0x80 && !can_begin[text[at.offset]]) ++at.offset;
+      } else {
+        while (at.offset > 0 && text[at.offset - 1] < 0x80 && !can_begin[text[at.offset - 1]]) --at.offset;
+      }
+    }
     Position probe = at;
     if (codes_read_at(ed, buffer, codes, probe, direction))
-      return direction == Direction::forward ? std::make_pair(at, probe) : std::make_pair(probe, at);
+      return forward ? std::make_pair(at, probe) : std::make_pair(probe, at);
     if (!step_code(ed, buffer, at, direction)) return std::nullopt;
   }
 }
