@@ -17,48 +17,39 @@ constexpr int CURSOR_UNKNOWN = 1000;
 
 // One terminal cell: the bytes sent for it, one character with any marks
 // on it. The columns after a wide character's first hold empty cells. A
-// character longer than the room (a joined emoji sequence) is kept once in
-// the display's table and the cell holds its number there. A cell is two
-// words: rows are compared and copied cell by cell on every update.
+// character longer than the room (an emoji with a modifier, a flag, a
+// joined sequence) is kept once in the display's table and the cell holds
+// its number there. A cell is one word: rows are compared and copied cell
+// by cell on every update.
 class Cell {
  public:
-  static constexpr int ROOM = 15;
+  static constexpr int ROOM = 7;
 
   Cell() = default;  // a blank
-  static Cell of_byte(char c) { return Cell(1 | static_cast<uint64_t>(static_cast<unsigned char>(c)) << 8, 0); }
-  static Cell continuation() { return Cell(0, 0); }
+  static Cell of_byte(char c) { return Cell(1 | static_cast<uint64_t>(static_cast<unsigned char>(c)) << 8); }
+  static Cell continuation() { return Cell(0); }
   // A cell holding the number of a character kept in the display's table.
-  static Cell kept(uint32_t number) { return Cell(KEPT, number); }
+  static Cell kept(uint32_t number) { return Cell(KEPT | static_cast<uint64_t>(number) << 32); }
   // The bytes, at most ROOM of them.
   static Cell of_bytes(const char* bytes, int size) {
-    uint64_t head = static_cast<uint64_t>(size);
-    uint64_t tail = 0;
-    for (int i = 0; i < size; ++i) {
-      auto b = static_cast<uint64_t>(static_cast<unsigned char>(bytes[i]));
-      if (i < 7) head |= b << (8 * (i + 1));
-      else tail |= b << (8 * (i - 7));
-    }
-    return Cell(head, tail);
+    uint64_t word = static_cast<uint64_t>(size);
+    for (int i = 0; i < size; ++i) word |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * (i + 1));
+    return Cell(word);
   }
 
-  int size() const { return is_kept() ? 0 : static_cast<int>(head_ & 0xFF); }
-  char byte(int i) const {
-    return static_cast<char>(i < 7 ? head_ >> (8 * (i + 1)) : tail_ >> (8 * (i - 7)));
-  }
-  bool is_kept() const { return (head_ & 0xFF) == KEPT; }
-  uint32_t number() const { return static_cast<uint32_t>(tail_); }
-  bool empty() const { return (head_ & 0xFF) == 0; }
-  bool is_blank() const { return head_ == BLANK && tail_ == 0; }
-  bool operator==(const Cell& other) const { return head_ == other.head_ && tail_ == other.tail_; }
+  int size() const { return is_kept() ? 0 : static_cast<int>(word_ & 0xFF); }
+  char byte(int i) const { return static_cast<char>(word_ >> (8 * (i + 1))); }
+  bool is_kept() const { return (word_ & 0xFF) == KEPT; }
+  uint32_t number() const { return static_cast<uint32_t>(word_ >> 32); }
+  bool empty() const { return (word_ & 0xFF) == 0; }
+  bool is_blank() const { return word_ == BLANK; }
+  bool operator==(const Cell& other) const { return word_ == other.word_; }
 
  private:
   static constexpr uint64_t KEPT = 0xFF;
   static constexpr uint64_t BLANK = 1 | uint64_t{' '} << 8;
-  Cell(uint64_t head, uint64_t tail) : head_(head), tail_(tail) {}
-  // The size in the low byte of head_, the bytes after it and on in tail_:
-  // two words, so rows compare and cells copy without touching bytes.
-  uint64_t head_ = BLANK;
-  uint64_t tail_ = 0;
+  explicit Cell(uint64_t word) : word_(word) {}
+  uint64_t word_ = BLANK;  // the size in the low byte, the bytes above it
 };
 
 // One terminal row: one cell per column.

@@ -15,7 +15,7 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // The column after the character at offset, and where it ends: the common
 // case (an ASCII byte not followed by anything that could attach to it)
 // without asking for its shape.
-std::pair<int, int> step(std::string_view text, int offset, int column, const ColumnRule& rule) {
+std::pair<int, int> step(std::string_view text, int offset, int column, ColumnRule rule) {
   auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
   if (!rule.utf8) return {offset + 1, next_column(c, column, rule.tab_width, rule.show_high)};
   if (c < 0x80 && (offset + 1 == static_cast<int>(text.size()) ||
@@ -77,7 +77,8 @@ int text_columns(std::string_view text, const ColumnRule& rule) {
 int offset_at_column(const Line& line, int column, const ColumnRule& rule) {
   std::string_view text = view_of(line);
   int current = 0;
-  for (int i = 0; i < line.used();) {
+  int used = line.used();
+  for (int i = 0; i < used;) {
     auto [end, next] = step(text, i, current, rule);
     if (next > column) return i;
     i = end;
@@ -157,7 +158,8 @@ std::pair<int, int> ColumnCache::character_covering(const Line& line, int column
   }
   std::string_view text = view_of(line);
   int next_checkpoint = (from / SPACING + 1) * SPACING;
-  for (int i = from; i < line.used();) {
+  int used = line.used();
+  for (int i = from; i < used;) {
     auto [end, next] = step(text, i, current, rule);
     if (next > column) {
       if (long_line) {
