@@ -325,6 +325,11 @@ TEST(Utf8, IncrementalSearchWaitsForWholeCharactersAndTakesThemBackWhole) {
   back.type_text(test::key_bytes("C-x s") + "caf\xC3\xA9" + test::key_bytes("DEL ESC"));
   EXPECT_EQ(back.point(), test::Pos(1, 5));
   EXPECT_EQ(back.ed.search.pattern, "caf");
+  // Backward, the match at point grows while it still reads there, folded.
+  Utf8Session backward({"caf\xC3\xA9 x CAF\xC3\x89 y"});
+  backward.type("C-e");
+  backward.type_text(test::key_bytes("C-x r") + "caf\xC3\xA9" + test::key_bytes("ESC"));
+  EXPECT_EQ(backward.point(), test::Pos(1, 8));
   Utf8Session bytes({line}, false);
   bytes.type_text(test::key_bytes("C-x s") + "caf\xC3\xA9" + test::key_bytes("ESC"));
   EXPECT_EQ(bytes.point(), test::Pos(1, 13));

@@ -80,6 +80,19 @@ class IncrementalSearch {
   // The pattern, read forward from point.
   bool pattern_at_point() {
     Position at = ed_.point();
+    if (ed_.settings.utf8) {
+      // A code point at a time, so letters beyond ASCII fold.
+      const auto* bytes = reinterpret_cast<const unsigned char*>(typed_.data());
+      int size = static_cast<int>(typed_.size());
+      for (int i = 0; i < size;) {
+        CodePoint code = decode_utf8(bytes + i, size - i);
+        int wanted = code.value == INVALID_BYTE ? LONE_BYTE + bytes[i] : code.value;
+        std::optional<int> got = step_code(ed_, *ed_.current_buffer, at, Direction::forward);
+        if (!got || !same_code(ed_, *got, wanted)) return false;
+        i += code.length;
+      }
+      return true;
+    }
     for (char c : typed_) {
       std::optional<int> got = step_char(*ed_.current_buffer, at, Direction::forward);
       if (!got || !same_char(ed_, *got, static_cast<unsigned char>(c))) return false;
