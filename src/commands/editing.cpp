@@ -61,14 +61,17 @@ int point_column(Editor& ed, bool indent_only) {
 int move_to_column(Editor& ed, int column) {
   Position& point = ed.point();
   const Line& line = *point.line;
-  point.offset = offset_at_column(line, column, ed.settings.text_columns());
-  // Inside a wide character or a tab the point goes past it, as far as
-  // the column or beyond.
-  int current = column_of(line, point.offset, ed.settings.text_columns());
-  if (current < column && point.offset < line.used()) {
-    point.offset = next_character(line, point.offset, ed.settings.utf8);
-    current = column_of(line, point.offset, ed.settings.text_columns());
+  ColumnRule rule = ed.settings.text_columns();
+  std::string_view text = view_of(line);
+  int current = 0;
+  int offset = 0;
+  // Inside a wide character or a tab point goes past it.
+  while (offset < line.used() && current < column) {
+    CharacterShape shape = shape_at(text, offset, rule);
+    current = column_after(shape, line.at(offset), current, rule);
+    offset = shape.end;
   }
+  point.offset = offset;
   return current >= column ? TRUE : FALSE;
 }
 

@@ -35,12 +35,10 @@ Cell cell_of(Editor& ed, std::string_view bytes) {
   return Cell::kept(at->second);
 }
 
-// Sends a cell's character to the terminal.
-void send_cell(Editor& ed, const Cell& cell) {
+// Sends the character of a cell of several bytes to the terminal.
+void send_long_cell(Editor& ed, const Cell& cell) {
   if (cell.is_kept()) {
     ed.term.put_text(ed.display.long_characters[cell.number()]);
-  } else if (cell.size() == 1) {
-    ed.term.put_char(static_cast<unsigned char>(cell.byte(0)));
   } else {
     char bytes[Cell::ROOM];
     for (int i = 0; i < cell.size(); ++i) bytes[i] = cell.byte(i);
@@ -101,14 +99,9 @@ int put_character(Editor& ed, std::string_view text, int offset, const ColumnRul
     case CharacterForm::byte:
     case CharacterForm::tab:
     case CharacterForm::control: virtual_put(ed, c); break;
-    case CharacterForm::hex: {
-      static constexpr char digits[] = "0123456789ABCDEF";
-      virtual_put(ed, '<');
-      virtual_put(ed, static_cast<unsigned char>(digits[(shape.code >> 4) & 0xF]));
-      virtual_put(ed, static_cast<unsigned char>(digits[shape.code & 0xF]));
-      virtual_put(ed, '>');
+    case CharacterForm::hex:
+      for (char shown : hex_form(shape.code)) virtual_put(ed, static_cast<unsigned char>(shown));
       break;
-    }
     case CharacterForm::text: {
       std::string_view bytes = text.substr(static_cast<size_t>(offset), static_cast<size_t>(shape.end - offset));
       if (code_width(shape.code) == 0) {
@@ -472,8 +465,9 @@ void send_changed_row(Editor& ed, int row) {
       reverse = !reverse;
       term.reverse_video(reverse ? 1 : 0);
     }
+    // A cell of one byte, nearly every cell, without a call.
     if (c.size() == 1) term.put_char(static_cast<unsigned char>(c.byte(0)));
-    else send_cell(ed, c);
+    else send_long_cell(ed, c);
     ++ed.display.cursor_col_cache;
     for (int next = column + 1; next < width && cell(v, next).empty(); ++next) ++ed.display.cursor_col_cache;
   }

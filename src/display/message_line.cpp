@@ -16,16 +16,14 @@ void show_pending(Editor& ed) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(pending.data());
   int size = static_cast<int>(pending.size());
   for (int at = 0; at < size;) {
-    CodePoint code = decode_utf8(bytes + at, size - at);
-    if (code.value != INVALID_BYTE && code.value >= 0xA0) {
+    CodePoint code = read_code(bytes + at, size - at);
+    if (code.value >= 0 && !is_c1_control(code.value)) {
       int width = code_width(code.value);
       if (ed.display.cursor_col_cache + width < term.cols)
         term.put_text(std::string_view(pending).substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
       ed.display.cursor_col_cache += width;
     } else {
-      static constexpr char digits[] = "0123456789ABCDEF";
-      int value = code.value == INVALID_BYTE ? bytes[at] : code.value;
-      for (char shown : {'<', digits[(value >> 4) & 0xF], digits[value & 0xF], '>'}) {
+      for (char shown : hex_form(code.value < 0 ? bytes[at] : code.value)) {
         if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(static_cast<unsigned char>(shown));
         ++ed.display.cursor_col_cache;
       }

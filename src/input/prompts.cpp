@@ -69,17 +69,15 @@ void erase_columns(Editor& ed, int columns, bool always_shown) {
 void drop_last_code_point(Editor& ed, std::string& reply, bool always_shown) {
   MessageState& message = ed.message;
   int end = static_cast<int>(reply.size());
-  int start = end - 1;
+  int start = 0;
   int columns = 0;  // the first bytes of a character not yet shown took none: they go together
   if (!message.pending.empty()) {
     start = std::max(0, end - static_cast<int>(message.pending.size()));
     message.pending.clear();
   } else {
-    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(reply[static_cast<size_t>(start)]) & 0xC0) == 0x80)
-      --start;
-    CodePoint code = decode_utf8(reinterpret_cast<const unsigned char*>(reply.data()) + start, end - start);
-    if (code.value == INVALID_BYTE || code.length != end - start) start = end - 1;
-    columns = start == end - 1 || code.value < 0xA0 ? 4 : code_width(code.value);
+    CodePoint code = code_before(reinterpret_cast<const unsigned char*>(reply.data()), end);
+    start = end - code.length;
+    columns = code.value < 0 || is_c1_control(code.value) ? 4 : code_width(code.value);
   }
   auto without_tail = [&](const std::string& text) {
     return text.substr(0, text.size() - std::min(text.size(), static_cast<size_t>(end - start)));

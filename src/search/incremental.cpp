@@ -85,10 +85,9 @@ class IncrementalSearch {
       const auto* bytes = reinterpret_cast<const unsigned char*>(typed_.data());
       int size = static_cast<int>(typed_.size());
       for (int i = 0; i < size;) {
-        CodePoint code = decode_utf8(bytes + i, size - i);
-        int wanted = code.value == INVALID_BYTE ? LONE_BYTE + bytes[i] : code.value;
+        CodePoint code = read_code(bytes + i, size - i);
         std::optional<int> got = step_code(ed_, *ed_.current_buffer, at, Direction::forward);
-        if (!got || !same_code(ed_, *got, wanted)) return false;
+        if (!got || !same_code(ed_, *got, code.value)) return false;
         i += code.length;
       }
       return true;
@@ -142,14 +141,9 @@ class IncrementalSearch {
 
   // The character typed last, as step_code reads one.
   int last_typed_code() const {
-    size_t start = typed_.size() - 1;
-    while (start > 0 && typed_.size() - start < 4 && (static_cast<unsigned char>(typed_[start]) & 0xC0) == 0x80) --start;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(typed_.data()) + start;
-    int size = static_cast<int>(typed_.size() - start);
-    CodePoint code = decode_utf8(bytes, size);
-    if (code.value != INVALID_BYTE && code.length == size) return code.value;
-    return LONE_BYTE + static_cast<unsigned char>(typed_.back());
+    return code_before(reinterpret_cast<const unsigned char*>(typed_.data()), static_cast<int>(typed_.size())).value;
   }
+
 
   bool is_command(const KeyBinding* binding, std::initializer_list<CommandFunction> commands) {
     if (!binding || binding->kind != BindingKind::command) return false;

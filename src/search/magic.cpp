@@ -38,9 +38,8 @@ struct Compiler {
   int character(size_t& i) {
     auto c = static_cast<unsigned char>(pattern[i]);
     if (!ed.settings.utf8 || c < 0x80) return c;
-    CodePoint code = decode_utf8(reinterpret_cast<const unsigned char*>(pattern.data()) + i,
-                                 static_cast<int>(pattern.size() - i));
-    if (code.value == INVALID_BYTE) return LONE_BYTE + c;
+    CodePoint code = read_code(reinterpret_cast<const unsigned char*>(pattern.data()) + i,
+                               static_cast<int>(pattern.size() - i));
     i += static_cast<size_t>(code.length) - 1;
     return code.value;
   }

@@ -76,26 +76,17 @@ std::optional<int> step_code(const Editor& ed, const Buffer& buffer, Position& p
       position = {line->next, 0};
       return '\r';
     }
-    CodePoint code = decode_utf8(text + position.offset, line->used() - position.offset);
-    int value = code.value == INVALID_BYTE ? LONE_BYTE + text[position.offset] : code.value;
+    CodePoint code = read_code(text + position.offset, line->used() - position.offset);
     position.offset += code.length;
-    return value;
+    return code.value;
   }
   if (position.offset == 0) {
     position = {line->prev, line->prev->used()};
     return '\r';
   }
-  int end = position.offset;
-  for (int length = 2; length <= 4 && length <= end; ++length) {
-    if (text[end - 1] < 0x80) break;
-    CodePoint code = decode_utf8(text + end - length, length);
-    if (code.value != INVALID_BYTE && code.length == length) {
-      position.offset = end - length;
-      return code.value;
-    }
-  }
-  position.offset = end - 1;
-  return text[end - 1] < 0x80 ? text[end - 1] : LONE_BYTE + text[end - 1];
+  CodePoint code = code_before(text, position.offset);
+  position.offset -= code.length;
+  return code.value;
 }
 
 int fold_code(const Editor& ed, int c) {
@@ -251,8 +242,8 @@ std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
   int size = static_cast<int>(pattern.size());
   for (int at = 0; at < size;) {
-    CodePoint code = decode_utf8(bytes + at, size - at);
-    codes.push_back(fold_code(ed, code.value == INVALID_BYTE ? LONE_BYTE + bytes[at] : code.value));
+    CodePoint code = read_code(bytes + at, size - at);
+    codes.push_back(fold_code(ed, code.value));
     at += code.length;
   }
   return codes;

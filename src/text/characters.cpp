@@ -23,6 +23,26 @@ CodePoint decode_utf8(const unsigned char* text, int size) {
   return {code, static_cast<int>(length)};
 }
 
+CodePoint read_code(const unsigned char* text, int size) {
+  CodePoint code = decode_utf8(text, size);
+  if (code.value == INVALID_BYTE) code.value = LONE_BYTE + text[0];
+  return code;
+}
+
+CodePoint code_before(const unsigned char* text, int end) {
+  if (text[end - 1] < 0x80) return {text[end - 1], 1};
+  for (int length = 2; length <= 4 && length <= end; ++length) {
+    CodePoint code = decode_utf8(text + end - length, length);
+    if (code.value != INVALID_BYTE && code.length == length) return code;
+  }
+  return {LONE_BYTE + text[end - 1], 1};
+}
+
+std::string hex_form(int value) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  return {'<', digits[(value >> 4) & 0xF], digits[value & 0xF], '>'};
+}
+
 std::string encode_utf8(int32_t code) {
   if (code < 0 || !utf8proc_codepoint_valid(code)) return {};
   utf8proc_uint8_t bytes[4];

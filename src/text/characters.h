@@ -29,6 +29,15 @@ struct CodePoint {
 CodePoint decode_utf8(const unsigned char* text, int size);
 // The UTF-8 bytes of a code point (none for a value that is not one).
 std::string encode_utf8(int32_t code);
+// The code point at the start of text, a byte that is not valid UTF-8
+// reading as LONE_BYTE + the byte.
+CodePoint read_code(const unsigned char* text, int size);
+// The code point that ends where text[0, end) ends, read the same way.
+CodePoint code_before(const unsigned char* text, int end);
+// The controls 0x80-0x9F, which never go to the terminal as they are.
+inline bool is_c1_control(int32_t code) { return code >= 0x80 && code < 0xA0; }
+// How a byte that is not valid UTF-8, or a C1 control, shows: "<XX>".
+std::string hex_form(int value);
 
 inline std::string_view view_of(const Line& line) {
   return {reinterpret_cast<const char*>(line.text()), static_cast<size_t>(line.used())};

@@ -36,7 +36,7 @@ CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rul
   int size = static_cast<int>(text.size());
   CodePoint first = decode_utf8(bytes + offset, size - offset);
   if (first.value == INVALID_BYTE) return {offset + 1, CharacterForm::hex, 4, c};
-  if (first.value >= 0x80 && first.value < 0xA0) return {offset + first.length, CharacterForm::hex, 4, first.value};
+  if (is_c1_control(first.value)) return {offset + first.length, CharacterForm::hex, 4, first.value};
   int end = next_character(text, offset, true);
   int width = 0;
   for (int at = offset; at < end;) {
@@ -65,12 +65,6 @@ int column_of(const Line& line, int offset, const ColumnRule& rule) {
     i = next_offset;
     column = next;
   }
-  return column;
-}
-
-int text_columns(std::string_view text, const ColumnRule& rule) {
-  int column = 0;
-  for (int i = 0; i < static_cast<int>(text.size());) std::tie(i, column) = step(text, i, column, rule);
   return column;
 }
 

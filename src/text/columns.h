@@ -56,9 +56,6 @@ int column_after(const CharacterShape& shape, unsigned char first_byte, int colu
 // Display column of offset in line.
 int column_of(const Line& line, int offset, const ColumnRule& rule);
 
-// The columns the text takes, from column 0.
-int text_columns(std::string_view text, const ColumnRule& rule);
-
 // The offset of the character covering column, or the line's end.
 int offset_at_column(const Line& line, int column, const ColumnRule& rule);
 
