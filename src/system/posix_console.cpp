@@ -81,9 +81,12 @@ void wake_up() {
 // Only calls that are safe inside a signal handler.
 void give_terminal_back() {
   if (!signals.armed) return;
+  // The mode first: once the screen is gone, keys typed ahead for whatever
+  // runs next are read in its mode (a Return typed in raw mode would never
+  // end a line there).
+  ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
   write_all(signals.out_fd, mouse_off, sizeof mouse_off - 1);
   write_all(signals.out_fd, leave_sequence, sizeof leave_sequence - 1);
-  ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
   signals.armed = 0;
 }
 
