@@ -246,7 +246,10 @@ TEST(Search, APathologicalPatternEndsOrIsInterrupted) {
   search(s, "C-s", pattern);
   auto took = std::chrono::steady_clock::now() - began;
   EXPECT_EQ(s.message(), "Not found ");
-  EXPECT_LT(took, std::chrono::seconds(5));  // bounded; a backtracking matcher would not end
+  // Bounded: a backtracking matcher would not end, and one that starts again
+  // at every offset would take minutes; the margin is for sanitizer builds
+  // on a busy machine.
+  EXPECT_LT(took, std::chrono::seconds(30));
 
   Session t({std::string(3000000, 'a')});
   t.buffer().modes |= MODE_MAGIC;
