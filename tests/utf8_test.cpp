@@ -351,6 +351,18 @@ TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   // The wide character was erased as two columns: back, blank, back twice.
   std::string output = s.take_output();
   EXPECT_NE(output.find(ZHONG + "\b \b\b \b" "b"), std::string::npos);
+
+  // DEL takes back a whole character: a letter with its mark (one column),
+  // a thumb with its skin tone (two code points of two columns each).
+  message_write(s.ed, "Say: ");
+  for (unsigned char c : "x" + E_COMBINING + THUMB_MEDIUM + "\x7F\x7F" "y\r") s.console.input.push_back(c);
+  reply.clear();
+  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  EXPECT_EQ(reply, "xy");
+  EXPECT_EQ(s.message(), "Say: xy");
+  output = s.take_output();
+  EXPECT_NE(output.find(THUMB_MEDIUM + "\b \b\b \b\b \b\b \b" "\b \b" "y"),
+            std::string::npos);
 }
 
 // The locale's character set chooses: with UTF-8 the editor counts

@@ -63,10 +63,10 @@ void erase_columns(Editor& ed, int columns, bool always_shown) {
   }
 }
 
-// Drops the last code point (or the bytes typed so far of one) of a reply
-// whose echo shows: the columns it took are erased, and the message line's
-// record loses its bytes.
-void drop_last_code_point(Editor& ed, std::string& reply, bool always_shown) {
+// Drops the last character (or the bytes typed so far of one) of a reply
+// whose echo shows: the columns its code points took are erased, and the
+// message line's record loses its bytes.
+void drop_last_character(Editor& ed, std::string& reply, bool always_shown) {
   MessageState& message = ed.message;
   int end = static_cast<int>(reply.size());
   int start = 0;
@@ -75,9 +75,14 @@ void drop_last_code_point(Editor& ed, std::string& reply, bool always_shown) {
     start = std::max(0, end - static_cast<int>(message.pending.size()));
     message.pending.clear();
   } else {
-    CodePoint code = code_before(reinterpret_cast<const unsigned char*>(reply.data()), end);
-    start = end - code.length;
-    columns = code.value < 0 || is_c1_control(code.value) ? 4 : code_width(code.value);
+    start = previous_character(reply, end, true);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+    for (int at = start; at < end;) {
+      CodePoint code = read_code(bytes + at, end - at);
+      if (code.value >= 0 && code.value < 0x80) columns += static_cast<int>(echo_form(bytes[at]).size());
+      else columns += code.value < 0 || is_c1_control(code.value) ? 4 : code_width(code.value);
+      at += code.length;
+    }
   }
   auto without_tail = [&](const std::string& text) {
     return text.substr(0, text.size() - std::min(text.size(), static_cast<size_t>(end - start)));
@@ -92,8 +97,8 @@ void drop_last_code_point(Editor& ed, std::string& reply, bool always_shown) {
 
 void drop_last(Editor& ed, std::string& reply, bool always_shown) {
   if (reply.empty()) return;
-  if (ed.settings.utf8 && static_cast<unsigned char>(reply.back()) >= 0x80 && (always_shown || ed.message.disinp)) {
-    drop_last_code_point(ed, reply, always_shown);
+  if (ed.settings.utf8 && (always_shown || ed.message.disinp)) {
+    drop_last_character(ed, reply, always_shown);
     return;
   }
   int columns = static_cast<int>(echo_form(static_cast<unsigned char>(reply.back())).size());
