@@ -28,6 +28,7 @@ const std::string ZHONG = "\xE4\xB8\xAD";                       // 中, wide
 const std::string THUMB_MEDIUM = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up with a skin tone
 const std::string FAMILY =                                       // man ZWJ woman ZWJ girl
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+const std::string RLO = "\xE2\x80\xAE";  // right-to-left override
 const std::string FLAGS = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";  // FR DE
 
 struct Utf8Session : Session {
@@ -54,6 +55,7 @@ std::vector<MixedLine> mixed_lines() {
       {"two flags", FLAGS, {{0, 0}, {8, 2}, {16, 4}}, FLAGS},
       {"an invalid byte", "a\xFF" "b", {{0, 0}, {1, 1}, {2, 5}, {3, 6}}, "a<FF>b"},
       {"a C1 control", "\xC2\x85x", {{0, 0}, {2, 4}, {3, 5}}, "<85>x"},
+      {"a direction override", "a" + RLO + "bc", {{0, 0}, {1, 1}, {4, 7}, {5, 8}, {6, 9}}, "a<202E>bc"},
       {"a truncated sequence and a tab", "\xE4\xB8\tq", {{0, 0}, {1, 4}, {2, 8}, {3, 16}, {4, 17}},
        "<E4><B8>        q"},
       {"a lone mark at the start", "\xCC\x81" "a", {{0, 0}, {2, 1}, {3, 2}}, " \xCC\x81" "a"},
@@ -338,8 +340,8 @@ TEST(Utf8, IncrementalSearchWaitsForWholeCharactersAndTakesThemBackWhole) {
 TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   Utf8Session s({"text"});
   s.show();
-  message_write(s.ed, "[%s]", E_ACUTE + ZHONG + "\xFF" "!");
-  EXPECT_EQ(s.screen().row(24), "[" + E_ACUTE + ZHONG + "<FF>!]");
+  message_write(s.ed, "[%s]", E_ACUTE + ZHONG + "\xFF" "!" + RLO + "z");
+  EXPECT_EQ(s.screen().row(24), "[" + E_ACUTE + ZHONG + "<FF>!<202E>z]");
   // A reply typed with characters of several bytes and taken back by DEL,
   // and one left half typed when DEL comes.
   message_write(s.ed, "Say: ");

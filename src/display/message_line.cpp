@@ -17,7 +17,7 @@ void show_pending(Editor& ed) {
   int size = static_cast<int>(pending.size());
   for (int at = 0; at < size;) {
     CodePoint code = read_code(bytes + at, size - at);
-    if (code.value >= 0 && !is_c1_control(code.value)) {
+    if (code.value >= 0 && !shown_as_hex(code.value)) {
       int width = code_width(code.value);
       if (ed.display.cursor_col_cache + width < term.cols)
         term.put_text(std::string_view(pending).substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));

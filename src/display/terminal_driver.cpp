@@ -68,7 +68,7 @@ void TerminalDriver::put_text(std::string_view character) {
   int size = static_cast<int>(character.size());
   for (int at = 0; at < size;) {
     CodePoint code = decode_utf8(bytes + at, size - at);
-    if (code.value < 0x20 || code.value == 0x7F || is_c1_control(code.value)) output_ += '?';
+    if (code.value < 0x20 || code.value == 0x7F || shown_as_hex(code.value)) output_ += '?';
     else output_.append(character.substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
     at += code.length;
   }

@@ -80,7 +80,8 @@ void drop_last_character(Editor& ed, std::string& reply, bool always_shown) {
     for (int at = start; at < end;) {
       CodePoint code = read_code(bytes + at, end - at);
       if (code.value >= 0 && code.value < 0x80) columns += static_cast<int>(echo_form(bytes[at]).size());
-      else columns += code.value < 0 || is_c1_control(code.value) ? 4 : code_width(code.value);
+      else if (code.value >= 0 && !shown_as_hex(code.value)) columns += code_width(code.value);
+      else columns += static_cast<int>(hex_form(code.value < 0 ? bytes[at] : code.value).size());
       at += code.length;
     }
   }

@@ -36,7 +36,18 @@ CodePoint read_code(const unsigned char* text, int size);
 CodePoint code_before(const unsigned char* text, int end);
 // The controls 0x80-0x9F, which never go to the terminal as they are.
 inline bool is_c1_control(int32_t code) { return code >= 0x80 && code < 0xA0; }
-// How a byte that is not valid UTF-8, or a C1 control, shows: "<XX>".
+// The marks and controls of writing direction (the Arabic letter mark, the
+// left-to-right and right-to-left marks, embeddings, overrides and
+// isolates): a terminal that honours them would show the text in another
+// order than the editor's columns, so they never go to it either.
+inline bool is_direction_control(int32_t code) {
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+// Code points shown by their value, as a byte that is not valid UTF-8 is.
+inline bool shown_as_hex(int32_t code) { return is_c1_control(code) || is_direction_control(code); }
+// How a byte that is not valid UTF-8 or a code point shown_as_hex shows:
+// "<XX>", or "<XXXX>" beyond 0xFF.
 std::string hex_form(int value);
 
 inline std::string_view view_of(const Line& line) {

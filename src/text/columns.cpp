@@ -36,7 +36,8 @@ CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rul
   int size = static_cast<int>(text.size());
   CodePoint first = decode_utf8(bytes + offset, size - offset);
   if (first.value == INVALID_BYTE) return {offset + 1, CharacterForm::hex, 4, c};
-  if (is_c1_control(first.value)) return {offset + first.length, CharacterForm::hex, 4, first.value};
+  if (shown_as_hex(first.value))
+    return {offset + first.length, CharacterForm::hex, static_cast<int>(hex_form(first.value).size()), first.value};
   int end = next_character(text, offset, true);
   int width = 0;
   for (int at = offset; at < end;) {
