@@ -41,6 +41,12 @@ int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(
   return status;
 }
 
+// The bytes the n characters from point take.
+int64_t bytes_of_characters_at_point(Editor& ed, int n) {
+  const Position& point = ed.point();
+  return bytes_of_characters(point.line, point.offset, ed.current_buffer->header, n, ed.settings.utf8);
+}
+
 }  // namespace
 
 int point_column(Editor& ed, bool indent_only) {
@@ -240,8 +246,7 @@ int delete_next_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_previous_character(ed, f, opposite(n));
   if (f) kill_begin(ed);
-  const Position& point = ed.point();
-  return delete_chars(ed, bytes_of_characters(point.line, point.offset, ed.current_buffer->header, n, ed.settings.utf8), f);
+  return delete_chars(ed, bytes_of_characters_at_point(ed, n), f);
 }
 
 int delete_previous_character(Editor& ed, bool f, int n) {
@@ -250,8 +255,7 @@ int delete_previous_character(Editor& ed, bool f, int n) {
   if (f) kill_begin(ed);
   int status = backward_character(ed, f, n);
   if (status != TRUE) return status;
-  const Position& point = ed.point();
-  return delete_chars(ed, bytes_of_characters(point.line, point.offset, ed.current_buffer->header, n, ed.settings.utf8), f);
+  return delete_chars(ed, bytes_of_characters_at_point(ed, n), f);
 }
 
 int insert_space(Editor& ed, bool f, int n) {

@@ -166,7 +166,8 @@ bool point_in_word(Editor& ed) {
   if (point.offset >= point.line->used()) return false;
   unsigned char c = point.line->at(point.offset);
   if (ed.settings.custom_word_characters) return ed.settings.word_characters[c];  // $wchars
-  if (ed.settings.utf8 && c >= 0x80) return is_word_code(decode_utf8(point.line->text() + point.offset, point.line->used() - point.offset).value);
+  if (ed.settings.utf8 && c >= 0x80)
+    return is_word_code(decode_utf8(point.line->text() + point.offset, point.line->used() - point.offset).value);
   return ed.case_tables.is_letter(c) || (c >= '0' && c <= '9') || c == '_';
 }
 

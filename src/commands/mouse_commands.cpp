@@ -219,7 +219,8 @@ int mouse_move(Editor& ed, bool, int) {
   if (window_at_row(ed, ypos(ed)) != pressed) return FALSE;
   Line* line = line_at_row(ed, *pressed, ypos(ed));
   correct_for_shift(ed, pressed, line);
-  if (line) pressed->marks[static_cast<size_t>(ed.settings.hilight + 1)] = {line, offset_at_column(ed, *pressed, line, xpos(ed))};
+  if (line)
+    pressed->marks[static_cast<size_t>(ed.settings.hilight + 1)] = {line, offset_at_column(ed, *pressed, line, xpos(ed))};
   pressed->flags |= WINDOW_HARD;
   return TRUE;
 }

@@ -61,7 +61,6 @@ int change_region_case(Editor& ed, bool upper) {
   return TRUE;
 }
 
-
 // The lines a line-range command works on: n lines from point's line with
 // an argument (upward when n is negative), else the region's lines with
 // point at its start. Each line is handled, then point moves a line on.
@@ -112,13 +111,13 @@ int change_character_case(Editor& ed, Line& line, int offset, bool upper, int fl
   std::string changed;
   for (int at = offset; at < end;) {
     CodePoint code = decode_utf8(line.text() + at, end - at);
-    std::string bytes = code.value == INVALID_BYTE ? std::string() : encode_utf8(upper ? upper_code(code.value) : lower_code(code.value));
+    std::string bytes;
+    if (code.value != INVALID_BYTE) bytes = encode_utf8(upper ? upper_code(code.value) : lower_code(code.value));
     if (bytes.empty()) bytes.assign(reinterpret_cast<const char*>(line.text()) + at, static_cast<size_t>(code.length));
     changed += bytes;
     at += code.length;
   }
-  if (changed.compare(0, std::string::npos, reinterpret_cast<const char*>(line.text()) + offset, static_cast<size_t>(end - offset)) == 0)
-    return end;
+  if (changed == view_of(line).substr(static_cast<size_t>(offset), static_cast<size_t>(end - offset))) return end;
   if (replace_bytes(ed, line, offset, end - offset, changed, flag) != TRUE) return end;
   return offset + static_cast<int>(changed.size());
 }

@@ -89,7 +89,6 @@ enum class KeyboardMacroMode { stop, play, record };
 // A recording holds at most this many raw input values.
 constexpr size_t KEYBOARD_MACRO_LIMIT = 1024;
 
-// Key reading state.
 // What the mouse commands remember between events.
 struct MouseState {
   int previous_row = 1000;  // the last press or release recorded
@@ -99,6 +98,7 @@ struct MouseState {
   int new_screen_number = 0;
 };
 
+// Key reading state.
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;

@@ -27,7 +27,8 @@ bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
 // The cell showing bytes: the bytes themselves, or when too long their
 // number in the display's table.
 Cell cell_of(Editor& ed, std::string_view bytes) {
-  if (bytes.size() <= static_cast<size_t>(Cell::ROOM)) return Cell::of_bytes(bytes.data(), static_cast<int>(bytes.size()));
+  if (bytes.size() <= static_cast<size_t>(Cell::ROOM))
+    return Cell::of_bytes(bytes.data(), static_cast<int>(bytes.size()));
   DisplayState& d = ed.display;
   auto [at, added] =
       d.long_character_numbers.try_emplace(std::string(bytes), static_cast<uint32_t>(d.long_characters.size()));
@@ -59,7 +60,8 @@ void set_cell(Editor& ed, VideoLine& v, int column, const Cell& value) {
       if (first) break;
     }
   }
-  for (int k = column + 1; k < cols && cells[static_cast<size_t>(k)].empty(); ++k) cells[static_cast<size_t>(k)] = Cell();
+  for (int k = column + 1; k < cols && cells[static_cast<size_t>(k)].empty(); ++k)
+    cells[static_cast<size_t>(k)] = Cell();
   cells[static_cast<size_t>(column)] = value;
 }
 
@@ -82,15 +84,15 @@ void put_wide(Editor& ed, std::string_view bytes, int width) {
     return;
   }
   v.text[static_cast<size_t>(start)] = cell_of(ed, bytes);
-  for (int column = start + 1; column < start + width; ++column) v.text[static_cast<size_t>(column)] = Cell::continuation();
+  for (int column = start + 1; column < start + width; ++column)
+    v.text[static_cast<size_t>(column)] = Cell::continuation();
 }
 
 // Puts the character at offset of text by the screen's rule (with $utf8
 // on); the offset after it.
 int put_character(Editor& ed, std::string_view text, int offset, const ColumnRule& rule) {
   auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
-  if (c < 0x80 && (offset + 1 == static_cast<int>(text.size()) ||
-                   static_cast<unsigned char>(text[static_cast<size_t>(offset + 1)]) < 0x80)) {
+  if (lone_ascii_at(text, offset)) {
     virtual_put(ed, c);
     return offset + 1;
   }

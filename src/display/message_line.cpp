@@ -17,13 +17,13 @@ void show_pending(Editor& ed) {
   int size = static_cast<int>(pending.size());
   for (int at = 0; at < size;) {
     CodePoint code = read_code(bytes + at, size - at);
-    if (code.value >= 0 && !shown_as_hex(code.value)) {
+    if (int value = hex_value_of(code.value); value < 0) {
       int width = code_width(code.value);
       if (ed.display.cursor_col_cache + width < term.cols)
         term.put_text(std::string_view(pending).substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
       ed.display.cursor_col_cache += width;
     } else {
-      for (char shown : hex_form(code.value < 0 ? bytes[at] : code.value)) {
+      for (char shown : hex_form(value)) {
         if (ed.display.cursor_col_cache + 1 < term.cols) term.put_char(static_cast<unsigned char>(shown));
         ++ed.display.cursor_col_cache;
       }

@@ -62,7 +62,8 @@ void draw_mode_line(Editor& ed, Window& window) {
   if (window.first_column > 0) text += "[<" + std::to_string(window.first_column) + "]";
   if (ed.settings.posflag && &window == ed.current_window) {
     text += "L:" + std::to_string(line_number(buffer, window.point.line));
-    text += " C:" + std::to_string(column_of(*window.point.line, window.point.offset, ed.settings.text_columns())) + " ";
+    int column = column_of(*window.point.line, window.point.offset, ed.settings.text_columns());
+    text += " C:" + std::to_string(column) + " ";
   }
   text += "(";
   bool first = true;

@@ -79,9 +79,9 @@ void drop_last_character(Editor& ed, std::string& reply, bool always_shown) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
     for (int at = start; at < end;) {
       CodePoint code = read_code(bytes + at, end - at);
+      int value = hex_value_of(code.value);
       if (code.value >= 0 && code.value < 0x80) columns += static_cast<int>(echo_form(bytes[at]).size());
-      else if (code.value >= 0 && !shown_as_hex(code.value)) columns += code_width(code.value);
-      else columns += static_cast<int>(hex_form(code.value < 0 ? bytes[at] : code.value).size());
+      else columns += value < 0 ? code_width(code.value) : static_cast<int>(hex_form(value).size());
       at += code.length;
     }
   }

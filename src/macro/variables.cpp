@@ -115,7 +115,8 @@ std::string read_environment(Editor& ed, int index) {
     case CBUFNAME: return buffer.name;
     case CFNAME: return buffer.file_name;
     case CMODE: return number(buffer.modes);
-    case CURCHAR: return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset, ed.settings.utf8));
+    case CURCHAR:
+      return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset, ed.settings.utf8));
     case CURCOL: return number(point_column(ed, false));
     case CURLINE: return number(line_number(buffer, point.line));
     case CURWIDTH: return number(ed.term.cols);

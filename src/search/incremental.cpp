@@ -80,18 +80,8 @@ class IncrementalSearch {
   // The pattern, read forward from point.
   bool pattern_at_point() {
     Position at = ed_.point();
-    if (ed_.settings.utf8) {
-      // A code point at a time, so letters beyond ASCII fold.
-      const auto* bytes = reinterpret_cast<const unsigned char*>(typed_.data());
-      int size = static_cast<int>(typed_.size());
-      for (int i = 0; i < size;) {
-        CodePoint code = read_code(bytes + i, size - i);
-        std::optional<int> got = step_code(ed_, *ed_.current_buffer, at, Direction::forward);
-        if (!got || !same_code(ed_, *got, code.value)) return false;
-        i += code.length;
-      }
-      return true;
-    }
+    if (ed_.settings.utf8)  // a code point at a time, so letters beyond ASCII fold
+      return codes_read_at(ed_, *ed_.current_buffer, pattern_codes(ed_, typed_), at, Direction::forward);
     for (char c : typed_) {
       std::optional<int> got = step_char(*ed_.current_buffer, at, Direction::forward);
       if (!got || !same_char(ed_, *got, static_cast<unsigned char>(c))) return false;
@@ -143,7 +133,6 @@ class IncrementalSearch {
   int last_typed_code() const {
     return code_before(reinterpret_cast<const unsigned char*>(typed_.data()), static_cast<int>(typed_.size())).value;
   }
-
 
   bool is_command(const KeyBinding* binding, std::initializer_list<CommandFunction> commands) {
     if (!binding || binding->kind != BindingKind::command) return false;

@@ -227,16 +227,6 @@ std::optional<Position> find_literal_backward(const Buffer& buffer, const FoldTa
   return std::nullopt;
 }
 
-namespace {
-
-// With $utf8 on and outside EXACT mode, a pattern with letters beyond ASCII
-// is compared a code point at a time: the two cases of a letter may differ
-// in more than one byte, or in length.
-bool compares_code_points(const Editor& ed, std::string_view pattern) {
-  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT)) return false;
-  return std::any_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern) {
   std::vector<int> codes;
   const auto* bytes = reinterpret_cast<const unsigned char*>(pattern.data());
@@ -249,8 +239,6 @@ std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern) {
   return codes;
 }
 
-// Whether the codes read from position in the direction (backward, last
-// first); position ends past them.
 bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int>& codes, Position& position,
                    Direction direction) {
   size_t m = codes.size();
@@ -260,6 +248,16 @@ bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int
     if (!c || fold_code(ed, *c) != codes[index]) return false;
   }
   return true;
+}
+
+namespace {
+
+// With $utf8 on and outside EXACT mode, a pattern with letters beyond ASCII
+// is compared a code point at a time: the two cases of a letter may differ
+// in more than one byte, or in length.
+bool compares_code_points(const Editor& ed, std::string_view pattern) {
+  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT)) return false;
+  return std::any_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 // The next place from `from` in the direction where the codes read; its

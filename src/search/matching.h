@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/status.h"
 #include "search/search_state.h"
@@ -35,6 +36,12 @@ std::optional<int> step_code(const Editor& ed, const Buffer& buffer, Position& p
 // becomes its upper-case form (ASCII letters by the case tables).
 int fold_code(const Editor& ed, int c);
 bool same_code(const Editor& ed, int a, int b);
+// A pattern's code points as a comparison sees them (fold_code).
+std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern);
+// Whether the codes read from position in the direction (backward, last
+// first); position ends past them.
+bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int>& codes, Position& position,
+                   Direction direction);
 bool at_buffer_edge(const Buffer& buffer, const Position& position, Direction direction);
 // The characters from start to end in text order, a line end counting one.
 int64_t distance_between(Position start, const Position& end);

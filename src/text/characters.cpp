@@ -133,31 +133,38 @@ int64_t bytes_of_characters(const Line* line, int offset, const Line* header, in
   return bytes;
 }
 
-bool is_alphanumeric_code(int32_t code) {
-  if (is_letter_code(code)) return true;
-  if (code < 0) return false;
-  auto category = utf8proc_category(code);
-  return category == UTF8PROC_CATEGORY_ND || category == UTF8PROC_CATEGORY_NL || category == UTF8PROC_CATEGORY_NO;
-}
+namespace {
 
-bool is_word_code(int32_t code) {
-  if (code == INVALID_BYTE) return true;
-  if (is_alphanumeric_code(code)) return true;
-  auto category = utf8proc_category(code);
-  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC || category == UTF8PROC_CATEGORY_ME;
-}
+enum class Kind { letter, digit, mark, other };
 
-bool is_letter_code(int32_t code) {
-  if (code < 0) return false;
+Kind kind_of(int32_t code) {
+  if (code < 0) return Kind::other;
   switch (utf8proc_category(code)) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
     case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO: return true;
-    default: return false;
+    case UTF8PROC_CATEGORY_LO: return Kind::letter;
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO: return Kind::digit;
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME: return Kind::mark;
+    default: return Kind::other;
   }
 }
+
+}  // namespace
+
+bool is_letter_code(int32_t code) { return kind_of(code) == Kind::letter; }
+
+bool is_alphanumeric_code(int32_t code) {
+  Kind kind = kind_of(code);
+  return kind == Kind::letter || kind == Kind::digit;
+}
+
+bool is_word_code(int32_t code) { return code == INVALID_BYTE || kind_of(code) != Kind::other; }
 
 int32_t upper_code(int32_t code) { return code < 0 ? code : utf8proc_toupper(code); }
 int32_t lower_code(int32_t code) { return code < 0 ? code : utf8proc_tolower(code); }

@@ -49,9 +49,23 @@ inline bool shown_as_hex(int32_t code) { return is_c1_control(code) || is_direct
 // How a byte that is not valid UTF-8 or a code point shown_as_hex shows:
 // "<XX>", or "<XXXX>" beyond 0xFF.
 std::string hex_form(int value);
+// For a code point read by read_code: the value its hex form shows (the
+// byte of a LONE_BYTE), or -1 when it shows as itself.
+inline int hex_value_of(int32_t code) {
+  if (code < 0) return code - LONE_BYTE;
+  return shown_as_hex(code) ? code : -1;
+}
 
 inline std::string_view view_of(const Line& line) {
   return {reinterpret_cast<const char*>(line.text()), static_cast<size_t>(line.used())};
+}
+
+// Whether the byte at offset is a whole character by itself: an ASCII byte
+// followed by the end or by another ASCII byte (whatever attaches to a
+// character is beyond ASCII). The common case, taken without decoding.
+inline bool lone_ascii_at(std::string_view text, int offset) {
+  auto at = [&](int i) { return static_cast<unsigned char>(text[static_cast<size_t>(i)]); };
+  return at(offset) < 0x80 && (offset + 1 == static_cast<int>(text.size()) || at(offset + 1) < 0x80);
 }
 
 // Whether text ends in the first bytes of a UTF-8 sequence whose last
@@ -65,14 +79,12 @@ int previous_character(std::string_view text, int offset, bool utf8);
 
 inline int next_character(const Line& line, int offset, bool utf8) {
   if (offset >= line.used()) return line.used();
-  if (!utf8 || (line.at(offset) < 0x80 && (offset + 1 == line.used() || line.at(offset + 1) < 0x80)))
-    return offset + 1;
+  if (!utf8 || lone_ascii_at(view_of(line), offset)) return offset + 1;
   return next_character(view_of(line), offset, utf8);
 }
 inline int previous_character(const Line& line, int offset, bool utf8) {
   if (offset <= 0) return 0;
-  if (!utf8 || (line.at(offset - 1) < 0x80 && (offset == line.used() || line.at(offset) < 0x80)))
-    return offset - 1;
+  if (!utf8 || (offset <= line.used() && lone_ascii_at(view_of(line), offset - 1))) return offset - 1;
   return previous_character(view_of(line), offset, utf8);
 }
 

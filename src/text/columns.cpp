@@ -18,9 +18,7 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 std::pair<int, int> step(std::string_view text, int offset, int column, ColumnRule rule) {
   auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
   if (!rule.utf8) return {offset + 1, next_column(c, column, rule.tab_width, rule.show_high)};
-  if (c < 0x80 && (offset + 1 == static_cast<int>(text.size()) ||
-                   static_cast<unsigned char>(text[static_cast<size_t>(offset + 1)]) < 0x80))
-    return {offset + 1, next_column(c, column, rule.tab_width)};
+  if (lone_ascii_at(text, offset)) return {offset + 1, next_column(c, column, rule.tab_width)};
   CharacterShape shape = shape_at(text, offset, rule);
   return {shape.end, column_after(shape, c, column, rule)};
 }
@@ -34,10 +32,9 @@ CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rul
   if (is_control(c)) return {offset + 1, CharacterForm::control, 2, c};
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int size = static_cast<int>(text.size());
-  CodePoint first = decode_utf8(bytes + offset, size - offset);
-  if (first.value == INVALID_BYTE) return {offset + 1, CharacterForm::hex, 4, c};
-  if (shown_as_hex(first.value))
-    return {offset + first.length, CharacterForm::hex, static_cast<int>(hex_form(first.value).size()), first.value};
+  CodePoint first = read_code(bytes + offset, size - offset);
+  if (int value = hex_value_of(first.value); value >= 0)
+    return {offset + first.length, CharacterForm::hex, static_cast<int>(hex_form(value).size()), value};
   int end = next_character(text, offset, true);
   int width = 0;
   for (int at = offset; at < end;) {

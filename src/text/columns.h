@@ -39,9 +39,10 @@ inline int next_column(unsigned char c, int column, int tab_width, bool show_hig
 
 // How one character shows. With utf8 off every byte is a character and the
 // byte rule above holds. With it on: a tab and a control byte as above; a
-// byte that is not part of valid UTF-8, and a C1 control, as "<XX>" in hex
-// (4 columns); anything else as itself, in the columns its code points take
-// (at least 1: a mark with nothing to attach to shows on a space).
+// byte that is not part of valid UTF-8, a C1 control and a mark or control
+// of writing direction by its value in hex ("<XX>", "<202E>"); anything
+// else as itself, in the columns its code points take (at least 1: a mark
+// with nothing to attach to shows on a space).
 enum class CharacterForm { byte, tab, control, hex, text };
 struct CharacterShape {
   int end;             // the offset after the character

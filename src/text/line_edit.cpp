@@ -75,7 +75,6 @@ void move_point_back_a_line(Editor& ed) {
   ed.current_window->flags |= WINDOW_MOVE;
 }
 
-
 // --- The change log -------------------------------------------------------
 
 struct Place {
@@ -213,10 +212,6 @@ void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_vi
     log.bytes += text.size();
     trim_log(ed, log);
   }
-}
-
-std::string_view line_text(Line* line) {
-  return std::string_view(reinterpret_cast<const char*>(line->text()), static_cast<size_t>(line->used()));
 }
 
 }  // namespace
@@ -489,7 +484,8 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset;
     ed.column_cache.forget(line, start);
-    record(ed, false, begin_change(ed), start, line_text(line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk)));
+    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
+    record(ed, false, begin_change(ed), start, removed);
     if (to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
@@ -515,7 +511,8 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     int start = point.offset - chunk;
     ed.column_cache.forget(line, start);
-    record(ed, false, begin_change(ed), start, line_text(line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk)));
+    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
+    record(ed, false, begin_change(ed), start, removed);
     if (to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
@@ -554,7 +551,8 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   if (offset < 0 || length < 0 || offset + length > line.used()) return FALSE;
   if (static_cast<int>(bytes.size()) == length) {
     if (flag) mark_changed(ed, flag);
-    for (int i = 0; i < length; ++i) replace_character(ed, line, offset + i, static_cast<unsigned char>(bytes[static_cast<size_t>(i)]), 0);
+    for (int i = 0; i < length; ++i)
+      replace_character(ed, line, offset + i, static_cast<unsigned char>(bytes[static_cast<size_t>(i)]), 0);
     return TRUE;
   }
   Position kept = ed.point();
@@ -683,7 +681,7 @@ void undo_boundary(Editor& ed) {
 void remove_line(Editor& ed, Line* line) {
   begin_change(ed);
   int64_t number = line_number_of(ed, line);
-  std::string text(line_text(line));
+  std::string text(view_of(*line));
   text += '\r';
   mark_changed(ed, WINDOW_HARD);
   record(ed, false, number, 0, text);
@@ -698,7 +696,7 @@ void record_inserted_lines(Editor& ed, Line* first, Line* end) {
   int64_t number = line_number_of(ed, first);
   std::string text;
   for (Line* line = first; line != end; line = line->next) {
-    text.append(line_text(line));
+    text.append(view_of(*line));
     text += '\r';
   }
   record(ed, true, number, 0, text);
