@@ -67,6 +67,31 @@ std::string default_binding_lines() {
   return lines;
 }
 
+// With nothing in HOME, the editor at PROGRAM runs its start-up file (F1 is
+// bound there) and shows its help file.
+void expect_help_and_startup_found(const std::string& program) {
+  test::PtyEditor e(25, 80, {}, false, program);
+  ASSERT_TRUE(fs::is_empty(e.home()));
+  ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen", 0) == 0; }));
+  e.send("\x18?\x1bOP");  // ^X? F1: bound by the installed start-up file
+  EXPECT_TRUE(e.row_is(24, ": describe-key FN1 help")) << e.model.row(24);
+  e.send("\x1bOP");  // F1: the installed help file, in a window of its own
+  EXPECT_TRUE(e.wait_for([&] {
+    for (int row = 0; row < 24; ++row)
+      if (e.model.row(row).find("Brindlepen: the help file") != std::string::npos) return true;
+    return false;
+  }));
+  EXPECT_TRUE(e.wait_for([&] {
+    for (int row = 0; row < 24; ++row)
+      if (e.model.row(row).find("(VIEW) == brind.hlp ==") != std::string::npos) return true;
+    return false;
+  }));
+  e.send("\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
+}
+
+std::string last_name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 TEST(ShippedFiles, HelpListsExactlyTheDefaultBindings) {
   std::string help = shipped("brind.hlp");
   const std::string begin = "--- default key bindings ---\n", end = "--- end of default key bindings ---\n";
@@ -121,24 +146,29 @@ TEST(Install, InstalledEditorFindsItsStartUpAndHelpFiles) {
                            "share/man/man1/brindlepen.1"})
     EXPECT_TRUE(fs::is_regular_file(prefix.dir / file)) << file;
 
-  test::PtyEditor e(25, 80, {}, false, (prefix.dir / "bin/brindlepen").string());
-  ASSERT_TRUE(fs::is_empty(e.home()));
-  ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen", 0) == 0; }));
-  e.send("\x18?\x1bOP");  // ^X? F1: bound by the installed start-up file
-  EXPECT_TRUE(e.row_is(24, ": describe-key FN1 help")) << e.model.row(24);
-  e.send("\x1bOP");  // F1: the installed help file, in a window of its own
-  EXPECT_TRUE(e.wait_for([&] {
-    for (int row = 0; row < 24; ++row)
-      if (e.model.row(row).find("Brindlepen: the help file") != std::string::npos) return true;
-    return false;
-  }));
-  EXPECT_TRUE(e.wait_for([&] {
-    for (int row = 0; row < 24; ++row)
-      if (e.model.row(row).find("(VIEW) == brind.hlp ==") != std::string::npos) return true;
-    return false;
-  }));
-  e.send("\x18\x03");
-  EXPECT_EQ(e.wait_exit(), 0);
+  expect_help_and_startup_found((prefix.dir / "bin/brindlepen").string());
+}
+
+// Run from the build tree, as README's first command does, the program
+// finds the start-up and help files of its source.
+TEST(Install, BuiltEditorFindsItsStartUpAndHelpFiles) { expect_help_and_startup_found(BRINDLEPEN_BINARY); }
+
+// The shipped start-up file's read hook: C-family files open in CMODE.
+TEST(ShippedFiles, CFamilyFilesOpenInCMode) {
+  struct Case { const char* file; bool cmode; };
+  const Case cases[] = {{"main.c", true}, {"list.H", true}, {"x.cpp", true}, {"y.hpp", true}, {"z.cc", true},
+                        {"w.cxx", true}, {"notes.txt", false}, {"Makefile", false}, {"c", false},
+                        {"dir.c/readme", false}};
+  for (const Case& c : cases) {
+    test::PtyEditor e(25, 80, {c.file});
+    ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).find("== Brindlepen") != std::string::npos; }));
+    // The mode line, once the start-up file and the read have run.
+    EXPECT_TRUE(e.wait_for([&] { return e.model.row(23).find(last_name(c.file)) != std::string::npos; }))
+        << c.file << ": " << e.model.row(23);
+    EXPECT_EQ(e.model.row(23).find("CMODE") != std::string::npos, c.cmode) << c.file << ": " << e.model.row(23);
+    e.send("\x18\x03");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ std::vector<std::string> shared_directories() {
   for (const char* directory : {BRINDLEPEN_DATA_DIR, "/usr/local/share/brindlepen/", "/usr/share/brindlepen/"})
     if (std::find(directories.begin(), directories.end(), directory) == directories.end())
       directories.emplace_back(directory);
+#if defined(BRINDLEPEN_BUILT_PROGRAM) && defined(BRINDLEPEN_SOURCE_DATA_DIR)
+  // The program as built, run from its build tree before it is installed,
+  // finds the start-up and help files of the source it was built from, last.
+  // An installed copy is elsewhere and never looks there.
+  if (auto program = running_program_path(); program && *program == BRINDLEPEN_BUILT_PROGRAM)
+    directories.emplace_back(BRINDLEPEN_SOURCE_DATA_DIR);
+#endif
   return directories;
 }
 
