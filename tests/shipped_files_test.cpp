@@ -131,6 +131,33 @@ TEST(ShippedFiles, ManualPageHasNoWarnings) {
     EXPECT_NE(plain(output).find(std::string("\n") + section + "\n"), std::string::npos) << section;
 }
 
+// Long options are answered without a terminal, before the screen is touched.
+TEST(CommandLine, LongOptionsAnswerWithoutATerminal) {
+  const std::string program = std::string("'") + BRINDLEPEN_BINARY + "'";
+  struct Case { const char* arguments; int status; const char* output_has; };
+  const Case cases[] = {
+      {"--help", 0, "Usage: brindlepen [options] [@startup-file] [+line] [files...]\n"},
+      {"-v --help", 0, "  -kKEY         the files after it are encrypted with KEY\n"},
+      {"--version", 0, "Brindlepen 3.12\n"},
+      {"--word", 2, "brindlepen: unknown option --word\nUsage: brindlepen"},
+      {"--wo$'\\x1b'rd", 2, "unknown option --wo^[rd\n"},  // no control byte reaches the terminal
+      {"-i%x --help", 1, "standard input and output must be a terminal"},  // a value, not an option
+      {"-q file", 1, "standard input and output must be a terminal"},      // single letters stay ignored
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    int status = run("bash -c \"" + program + " " + c.arguments + " </dev/null\"", output);
+    EXPECT_EQ(status, c.status) << c.arguments << ": " << output;
+    EXPECT_NE(output.find(c.output_has), std::string::npos) << c.arguments << ": " << output;
+    EXPECT_EQ(output.find("\x1b"), std::string::npos) << c.arguments;
+  }
+  std::string output;
+  ASSERT_EQ(run("bash -c \"" + program + " --help 2>/dev/null </dev/null\"", output), 0);
+  for (const char* option : {"-v", "-c", "-gN, +N", "-pN", "-sPATTERN", "-iVAR VALUE", "-kKEY", "-r", "-e", "@FILE",
+                             "--help", "--version"})
+    EXPECT_NE(output.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+}
+
 // Installed under a prefix other than the one the build was configured
 // with, the editor finds its start-up and help files beside itself, with
 // nothing in HOME.

@@ -187,7 +187,54 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
   }
 }
 
+namespace {
+
+constexpr const char usage_line[] = "Usage: brindlepen [options] [@startup-file] [+line] [files...]\n";
+constexpr const char usage_summary[] =
+    "\n"
+    "  -v            files named after it open in VIEW mode\n"
+    "  -c            files named after it open normally\n"
+    "  -gN, +N       go to line N of the first file\n"
+    "  -pN           then to character N of that line\n"
+    "  -sPATTERN     search for PATTERN in the first file\n"
+    "  -iVAR VALUE   set a variable (%name or $name) before editing\n"
+    "  -kKEY         the files after it are encrypted with KEY\n"
+    "  -r            restricted: no file or shell commands\n"
+    "  -e            run error.cmd after the arguments\n"
+    "  @FILE         run FILE instead of brind.rc\n"
+    "  --help        show this summary and exit\n"
+    "  --version     show the version and exit\n";
+
+}  // namespace
+
+std::optional<int> answer_long_options(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    // -i takes the next argument as its value, whatever it looks like.
+    if (argument[1] == 'i' || argument[1] == 'I') {
+      ++i;
+      continue;
+    }
+    if (argument[1] != '-') continue;
+    if (argument == "--help") {
+      write_standard_output(usage_line);
+      write_standard_output(usage_summary);
+      return 0;
+    }
+    if (argument == "--version") {
+      write_standard_output(std::string(editor_name) + " " + editor_version + "\n");
+      return 0;
+    }
+    write_error_output("brindlepen: unknown option " + argument + "\n");
+    write_error_output(usage_line);
+    return 2;
+  }
+  return std::nullopt;
+}
+
 int run_editor(Editor& ed, const std::vector<std::string>& arguments) {
+  if (auto status = answer_long_options(arguments)) return *status;
   if (create_editor_state(ed) == TRUE) {
     process_command_line(ed, arguments);
     command_loop(ed);

@@ -1,6 +1,7 @@
 // Start-up: the editor's first state, the command line, the start-up file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,8 @@ int create_editor_state(Editor& ed);
 void process_command_line(Editor& ed, const std::vector<std::string>& arguments);
 // The whole run: start-up, the command loop, shut-down. Returns the exit status.
 int run_editor(Editor& ed, const std::vector<std::string>& arguments);
+// --help and --version answered, or an unknown long option refused, before
+// the terminal is touched: the exit status then; none when the editor starts.
+std::optional<int> answer_long_options(const std::vector<std::string>& arguments);
 
 }  // namespace bp

@@ -51,7 +51,7 @@ void draw_mode_line(Editor& ed, Window& window) {
     put(fill);
     put(fill);
   }
-  std::string text = " Brindlepen 3.12 ";
+  std::string text = std::string(" ") + editor_name + " " + editor_version + " ";
   if (ed.settings.timeflag && !window.next) {
     std::string time = clock_hhmm();
     if (!time.empty()) {

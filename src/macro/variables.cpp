@@ -174,7 +174,7 @@ std::string read_environment(Editor& ed, int index) {
     case PENDING: return truth(ed.term.key_waiting());
     case POPFLAG: return truth(s.popflag);
     case POSFLAG: return truth(s.posflag);
-    case PROGNAME: return "Brindlepen";
+    case PROGNAME: return editor_name;
     case RAM: return "0";
     case REGION: {
       Region region;
@@ -200,7 +200,7 @@ std::string read_environment(Editor& ed, int index) {
     case TIMEFLAG: return truth(s.timeflag);
     case TPAUSE: return number(s.tpause);
     case UTF8: return truth(s.utf8);
-    case VERSION: return "3.12";
+    case VERSION: return editor_version;
     case VSCRLBAR: return truth(s.vscrlbar);
     case WCHARS: {
       std::string list;

@@ -183,16 +183,23 @@ std::string printable_text(std::string_view text) {
   return out;
 }
 
-void write_error_output(std::string_view text) {
-  std::string shown = printable_text(text);
+namespace {
+
+void write_out(int fd, std::string_view text) {
   size_t done = 0;
-  while (done < shown.size()) {
-    ssize_t wrote = ::write(2, shown.data() + done, shown.size() - done);
+  while (done < text.size()) {
+    ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
     done += static_cast<size_t>(wrote);
   }
 }
+
+}  // namespace
+
+void write_error_output(std::string_view text) { write_out(2, printable_text(text)); }
+
+void write_standard_output(std::string_view text) { write_out(1, text); }
 
 void* map_memory(size_t bytes, size_t alignment) {
   // Twice as much, then the parts before and after an aligned stretch go back.

@@ -63,6 +63,8 @@ class FileStream {
 // Writes text to standard error, each control byte shown as ^X and each
 // byte that would be a C1 control as <XX>, so no name can drive the terminal.
 void write_error_output(std::string_view text);
+// Writes the editor's own text to standard output, as it stands.
+void write_standard_output(std::string_view text);
 // The text as write_error_output shows it.
 std::string printable_text(std::string_view text);
 

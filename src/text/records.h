@@ -95,6 +95,10 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
+// The editor's name and version, as the mode line, $progname and $version show them.
+constexpr const char* editor_name = "Brindlepen";
+constexpr const char* editor_version = "3.12";
+
 constexpr int MARK_COUNT = 16;
 using Marks = std::array<Position, MARK_COUNT>;
 
