@@ -176,6 +176,40 @@ TEST(Install, InstalledEditorFindsItsStartUpAndHelpFiles) {
   expect_help_and_startup_found((prefix.dir / "bin/brindlepen").string());
 }
 
+// The Debian package holds what an installation holds, in Debian's form,
+// and the editor installed from it finds its start-up and help files.
+TEST(Install, DebianPackageInstallsAWorkingEditor) {
+  std::string output;
+  if (run("command -v dpkg-deb", output) != 0) {
+    if (std::getenv("CI")) FAIL() << "dpkg-deb is not installed";
+    GTEST_SKIP() << "dpkg-deb is not installed";
+  }
+  test::ScratchDir scratch;
+  std::string cpack = (fs::path(CMAKE_PROGRAM).parent_path() / "cpack").string();
+  ASSERT_EQ(run("'" + cpack + "' -G DEB --config '" + BRINDLEPEN_BUILD_DIR + "/CPackConfig.cmake' -B '" +
+                    scratch.dir.string() + "'",
+                output),
+            0)
+      << output;
+  fs::path package = scratch.dir / "brindlepen_3.12_amd64.deb";
+  for (const auto& entry : fs::directory_iterator(scratch.dir))
+    if (entry.path().extension() == ".deb") package = entry.path();
+  ASSERT_TRUE(fs::is_regular_file(package)) << output;
+  ASSERT_EQ(run("dpkg-deb -f '" + package.string() + "' Package Version Depends", output), 0) << output;
+  EXPECT_NE(output.find("Package: brindlepen\nVersion: 3.12\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("libutf8proc"), std::string::npos) << output;
+
+  fs::path root = scratch.dir / "root";
+  ASSERT_EQ(run("dpkg-deb -x '" + package.string() + "' '" + root.string() + "'", output), 0) << output;
+  for (const char* file : {"usr/bin/brindlepen", "usr/share/brindlepen/brind.rc", "usr/share/brindlepen/brind.hlp",
+                           "usr/share/man/man1/brindlepen.1.gz", "usr/share/doc/brindlepen/copyright",
+                           "usr/share/doc/brindlepen/changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
+  ASSERT_EQ(run("gzip -dc '" + (root / "usr/share/man/man1/brindlepen.1.gz").string() + "'", output), 0);
+  EXPECT_EQ(output, shipped("brindlepen.1"));
+  expect_help_and_startup_found((root / "usr/bin/brindlepen").string());
+}
+
 // Run from the build tree, as README's first command does, the program
 // finds the start-up and help files of its source.
 TEST(Install, BuiltEditorFindsItsStartUpAndHelpFiles) { expect_help_and_startup_found(BRINDLEPEN_BINARY); }
