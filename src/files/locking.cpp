@@ -16,6 +16,9 @@ namespace bp {
 namespace {
 
 constexpr const char* LOCK_DIRECTORY = "_xlk";
+// Every user who may edit in the directory must be able to lock there, and
+// none may remove another's lock: open to all and sticky, as /tmp is.
+constexpr unsigned LOCK_DIRECTORY_MODE = 01777;
 // What is read of another editor's lock, and shown of each of its lines:
 // enough for any sane holder, and the question still fits the message line.
 constexpr size_t LOCK_READ_LIMIT = 1024;
@@ -81,7 +84,7 @@ int lock_file(Editor& ed, const std::string& file_name) {
   }
   // Where no lock can be made (a directory that takes no new file, an
   // "_xlk" that is not a real directory), the file is edited unlocked.
-  if (int error = ensure_real_directory(lock.directory, 0755)) {
+  if (int error = ensure_real_directory(lock.directory, LOCK_DIRECTORY_MODE)) {
     locks.warning = "cannot use " + lock.directory + ": " + std::strerror(error);
     return TRUE;
   }
@@ -96,10 +99,19 @@ int lock_file(Editor& ed, const std::string& file_name) {
     return TRUE;
   }
   std::string text;
-  if (int failure = read_small_file(lock.path, LOCK_READ_LIMIT, text)) return report(ed, "Can not read lock file", failure);
+  if (int failure = read_small_file(lock.path, LOCK_READ_LIMIT, text)) {
+    // A link, a directory or a FIFO there is no editor's lock (anyone who
+    // may write the directory can put one there); it must not keep the
+    // file from being edited.
+    if (!is_regular_entry(lock.path)) {
+      locks.warning = lock.path + " is not a lock file";
+      return TRUE;
+    }
+    return report(ed, "Can not read lock file", failure);
+  }
   // Going on records nothing: the other editor's lock stays, and only it
   // removes it.
-  return prompt_yes_no(ed, "File in use by " + holder_of(text) + ", overide") == TRUE ? TRUE : ABORT;
+  return prompt_yes_no(ed, "File in use by " + holder_of(text) + ", overide?") == TRUE ? TRUE : ABORT;
 }
 
 bool remove_held_locks(LockTable& locks) {
