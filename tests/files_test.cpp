@@ -293,6 +293,16 @@ TEST(Files, AFileWithoutAFinalLineEndStaysSo) {
   EXPECT_EQ(d.read("log.txt"), "log\nx\ny");
   s.type_text(test::key_bytes("C-x C-w") + d.path("copy.txt") + "\r");
   EXPECT_EQ(d.read("copy.txt"), "x\ny");
+  // A file inserted into an empty buffer is written back as it was; into
+  // text, its lines are followed by the text's.
+  Session empty;
+  empty.type_text(test::key_bytes("C-x C-i") + d.path("f.txt") + "\r");
+  empty.type_text(test::key_bytes("C-x C-w") + d.path("whole.txt") + "\r");
+  EXPECT_EQ(d.read("whole.txt"), "x\ny");
+  Session text({"after"});
+  text.type_text(test::key_bytes("C-x C-i") + d.path("f.txt") + "\r");
+  text.type_text(test::key_bytes("C-x C-w") + d.path("before.txt") + "\r");
+  EXPECT_EQ(d.read("before.txt"), "x\ny\nafter\n");
   // A file that ends with its line end does not lose it.
   Session ended;
   ASSERT_EQ(find_file_buffer(ended.ed, d.write("e.txt", "x\n"), false), TRUE);

@@ -151,6 +151,37 @@ TEST(Locking, AnEntryThatIsNotALockFileIsNoLock) {
   }
 }
 
+// The lock directory is open to every user, so a lock file no one else can
+// read may be anyone's doing: it asks, as a lock does, and does not keep
+// the file from being edited.
+TEST(Locking, ALockFileThatCannotBeReadAsksInstead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a lock file another user cannot read";
+  Scratch d;
+  std::string file = d.write("f.txt", "text\n");
+  ::chmod(file.c_str(), 0666);
+  ::chmod(d.dir.c_str(), 0777);
+  fs::create_directory(d.dir / "_xlk");
+  ::chmod((d.dir / "_xlk").c_str(), 01777);
+  std::string lock = d.write("_xlk/f.txt", "1\nroot\nhost\nnow\n");
+  ::chmod(lock.c_str(), 0600);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    Session declines;
+    declines.type_text(test::key_bytes("C-x C-f") + file + "\rn");
+    if (declines.message() != "File in use by <unreadable lock: Permission denied>, overide? [y/n]? ") ::_exit(11);
+    if (declines.text() != "") ::_exit(12);
+    Session goes_on;
+    goes_on.type_text(test::key_bytes("C-x C-f") + file + "\ry");
+    ::_exit(goes_on.text() == "text\n" ? 0 : 13);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(d.dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // With $HOST unset the lock names the machine, as its process id is only
 // meaningful there.
 TEST(Locking, WithoutHostTheLockNamesTheMachine) {

@@ -209,6 +209,7 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     return status;
   }
   mark_changed(ed, WINDOW_HARD);
+  bool was_empty = buffer.empty();
   Line* before = window.point.line->prev;
   window.point = {before, 0};
   window.marks.fill(window.point);
@@ -223,6 +224,9 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     ++count;
   }
   drop_carriage_returns(io, before->next, window.point.line->next);
+  // An empty buffer has no ending of its own: it takes the file's, so a
+  // file inserted whole is written back as it was.
+  if (was_empty && result == FileResult::end) buffer.no_final_line_end = io.last_line_unterminated;
   record_inserted_lines(ed, before->next, window.point.line->next);
   io.close();
   window.marks[0] = {window.marks[0].line->next, 0};

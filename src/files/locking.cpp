@@ -58,11 +58,6 @@ std::string lock_contents() {
   return std::to_string(process_id()) + "\n" + user_name() + "\n" + host_name() + "\n" + local_clock_text() + "\n";
 }
 
-int report(Editor& ed, const char* what, int error) {
-  message_write(ed, "LOCK ERROR -- %s - Error # %d", what, error);
-  return ABORT;
-}
-
 }  // namespace
 
 int lock_file(Editor& ed, const std::string& file_name) {
@@ -98,20 +93,24 @@ int lock_file(Editor& ed, const std::string& file_name) {
     remove_directory(lock.directory);  // only when nothing else is in it
     return TRUE;
   }
+  // Anyone who may write the directory can put something in the lock's
+  // place; whatever it is, it must not keep the file from being edited. A
+  // link, a directory or a FIFO is no editor's lock; a lock file that
+  // cannot be read may be one, so the user decides.
+  std::string holder;
   std::string text;
   if (int failure = read_small_file(lock.path, LOCK_READ_LIMIT, text)) {
-    // A link, a directory or a FIFO there is no editor's lock (anyone who
-    // may write the directory can put one there); it must not keep the
-    // file from being edited.
     if (!is_regular_entry(lock.path)) {
       locks.warning = lock.path + " is not a lock file";
       return TRUE;
     }
-    return report(ed, "Can not read lock file", failure);
+    holder = std::string("<unreadable lock: ") + std::strerror(failure) + ">";
+  } else {
+    holder = holder_of(text);
   }
   // Going on records nothing: the other editor's lock stays, and only it
   // removes it.
-  return prompt_yes_no(ed, "File in use by " + holder_of(text) + ", overide?") == TRUE ? TRUE : ABORT;
+  return prompt_yes_no(ed, "File in use by " + holder + ", overide?") == TRUE ? TRUE : ABORT;
 }
 
 bool remove_held_locks(LockTable& locks) {
