@@ -11,6 +11,7 @@
 
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "files/hangup_save.h"
 #include "files/locking.h"
 #include "scratch.h"
 #include "session.h"
@@ -303,6 +304,16 @@ TEST(Files, AFileWithoutAFinalLineEndStaysSo) {
   text.type_text(test::key_bytes("C-x C-i") + d.path("f.txt") + "\r");
   text.type_text(test::key_bytes("C-x C-w") + d.path("before.txt") + "\r");
   EXPECT_EQ(d.read("before.txt"), "x\ny\nafter\n");
+  // The save made when the editor is ended from outside, and what a filter
+  // is given, are the same bytes.
+  Session hung;
+  ASSERT_EQ(find_file_buffer(hung.ed, d.write("h.txt", "p\nq"), false), TRUE);
+  hung.type("C-n C-e r");
+  std::vector<SavedText> saved = save_changed_buffers(hung.ed);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(d.read("h.txt.save"), "p\nqr");
+  hung.type_text(test::key_bytes("C-x #") + "wc -c\r");
+  EXPECT_EQ(hung.text(), "4\n");
   // A file that ends with its line end does not lose it.
   Session ended;
   ASSERT_EQ(find_file_buffer(ended.ed, d.write("e.txt", "x\n"), false), TRUE);
