@@ -11,10 +11,12 @@
 
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "files/hangup_save.h"
 #include "files/locking.h"
 #include "scratch.h"
 #include "session.h"
 #include "commands/buffer_commands.h"
+#include "macro/command_lines.h"
 #include "text/buffers.h"
 
 namespace bp {
@@ -42,14 +44,18 @@ TEST(Files, ReadThenSaveKeepsTheBytes) {
   const std::string long_line(1 << 20, 'L');
   const RoundTrip cases[] = {
       {"empty", "", "", "", "[Read 0 line]"},
-      {"no final LF", "a\nb", "a\nb\n", "a\nb\n", "[Read 2 lines]"},
+      // A last line without a line end is written back without one.
+      {"no final LF", "a\nb", "a\nb\n", "a\nb", "[Read 2 lines]"},
+      {"one line, no LF", "x", "x\n", "x", "[Read 1 line]"},
+      {"an empty last line kept", "a\n\n", "a\n\n", "a\n\n", "[Read 2 lines]"},
       {"CR LF", "a\r\nb\r\n", "a\nb\n", "a\r\nb\r\n", "[Read 2 lines]"},
+      {"CR LF, no final line end", "a\r\nb", "a\nb\n", "a\r\nb", "[Read 2 lines]"},
       // Only a file whose every line ends in CR LF is a CR LF file; in any
       // other, each CR is a byte of its line and is written back.
       {"mixed", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n", "[Read 3 lines]"},
       {"CR CR LF", "x\r\r\n", "x\r\n", "x\r\r\n", "[Read 1 line]"},
-      {"CR LF, last line without LF ends in CR", "a\r\nb\r", "a\nb\r\n", "a\r\nb\r\r\n", "[Read 2 lines]"},
-      {"a lone CR before the end", "a\nb\r", "a\nb\r\n", "a\nb\r\n", "[Read 2 lines]"},
+      {"CR LF, last line without LF ends in CR", "a\r\nb\r", "a\nb\r\n", "a\r\nb\r", "[Read 2 lines]"},
+      {"a lone CR before the end", "a\nb\r", "a\nb\r\n", "a\nb\r", "[Read 2 lines]"},
       {"NUL bytes", std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6),
        "[Read 2 lines]"},
       {"high bytes", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "[Read 1 line]"},
@@ -203,6 +209,116 @@ TEST(Files, WriteAppendAndRename) {
   s.type("x");
   EXPECT_EQ(save_file(s.ed, false, 1), FALSE);
   EXPECT_EQ(s.message(), "No file name");
+}
+
+// Appending the buffer somewhere else does not make its own file current:
+// leaving still asks, and a save still writes.
+TEST(Files, AppendingElsewhereLeavesTheBufferChanged) {
+  Scratch d;
+  std::string file = d.write("own.txt", "old\n");
+  Session s;
+  ASSERT_EQ(find_file_buffer(s.ed, file, false), TRUE);
+  s.type("new SPC");
+  s.type_text(test::key_bytes("C-x C-a") + d.path("log.txt") + "\r");
+  EXPECT_EQ(d.read("log.txt"), "new old\n");
+  EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);
+  s.type("C-x C-c n");
+  EXPECT_FALSE(s.ed.exit_requested);
+  EXPECT_EQ(s.message(), "Modified buffers exist. Leave anyway [y/n]? ");
+  s.type("C-x C-s");
+  EXPECT_EQ(d.read("own.txt"), "new old\n");
+}
+
+// write-file onto another file that exists asks first when typed; a
+// command line (a macro, a start-up file) says what it wants by itself.
+TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
+  Scratch d;
+  std::string other = d.write("other.txt", "precious\n");
+  Session s({"draft"});
+  s.buffer().flags |= BUFFER_CHANGED;
+  s.type_text(test::key_bytes("C-x C-w") + other + "\rn");
+  EXPECT_NE(s.console.output.find("File exists..overwrite [y/n]? "), std::string::npos);
+  EXPECT_EQ(s.message(), "[Aborted]");
+  EXPECT_EQ(d.read("other.txt"), "precious\n");
+  EXPECT_EQ(s.buffer().file_name, "");
+  EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);
+
+  s.type_text(test::key_bytes("C-x C-w") + other + "\ry");
+  EXPECT_EQ(d.read("other.txt"), "draft\n");
+  EXPECT_EQ(s.buffer().file_name, other);
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+
+  // Its own file, and a file that is not there yet, ask nothing.
+  s.console.output.clear();
+  s.type("C-a ! ");
+  s.type_text(test::key_bytes("C-x C-w") + other + "\r");
+  EXPECT_EQ(d.read("other.txt"), "!draft\n");
+  s.type_text(test::key_bytes("C-x C-w") + d.path("new.txt") + "\r");
+  EXPECT_EQ(d.read("new.txt"), "!draft\n");
+  EXPECT_EQ(s.console.output.find("overwrite"), std::string::npos);
+
+  Session macro({"from a macro"});
+  EXPECT_EQ(run_command_line(macro.ed, "write-file \"" + other + "\""), TRUE);
+  EXPECT_EQ(d.read("other.txt"), "from a macro\n");
+}
+
+// The buffer remembers that its file ended without a line end; the last
+// line is written so whatever it holds now, and a line end typed at the
+// end of the last line is written as typed.
+TEST(Files, AFileWithoutAFinalLineEndStaysSo) {
+  struct Case {
+    const char* keys;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"C-n C-e !", "one\ntwo!"},
+      {"C-n C-e RET", "one\ntwo\n"},
+      {"C-n C-e RET three", "one\ntwo\nthree"},
+      {"M-< C-k C-k C-k C-k", ""},
+  };
+  for (const Case& c : cases) {
+    Scratch d;
+    std::string file = d.write("f.txt", "one\ntwo");
+    fs::create_hard_link(file, d.dir / "link.txt");  // rewritten in place: the length must come out right
+    Session s;
+    ASSERT_EQ(find_file_buffer(s.ed, file, false), TRUE);
+    s.type(std::string(c.keys) + " C-x C-s");
+    EXPECT_EQ(d.read("f.txt"), c.written) << c.keys;
+    EXPECT_EQ(d.read("link.txt"), c.written) << c.keys;
+  }
+  // Appending and a new file of the same buffer give the same bytes.
+  Scratch d;
+  Session s;
+  ASSERT_EQ(find_file_buffer(s.ed, d.write("f.txt", "x\ny"), false), TRUE);
+  s.type_text(test::key_bytes("C-x C-a") + d.write("log.txt", "log\n") + "\r");
+  EXPECT_EQ(d.read("log.txt"), "log\nx\ny");
+  s.type_text(test::key_bytes("C-x C-w") + d.path("copy.txt") + "\r");
+  EXPECT_EQ(d.read("copy.txt"), "x\ny");
+  // A file inserted into an empty buffer is written back as it was; into
+  // text, its lines are followed by the text's.
+  Session empty;
+  empty.type_text(test::key_bytes("C-x C-i") + d.path("f.txt") + "\r");
+  empty.type_text(test::key_bytes("C-x C-w") + d.path("whole.txt") + "\r");
+  EXPECT_EQ(d.read("whole.txt"), "x\ny");
+  Session text({"after"});
+  text.type_text(test::key_bytes("C-x C-i") + d.path("f.txt") + "\r");
+  text.type_text(test::key_bytes("C-x C-w") + d.path("before.txt") + "\r");
+  EXPECT_EQ(d.read("before.txt"), "x\ny\nafter\n");
+  // The save made when the editor is ended from outside, and what a filter
+  // is given, are the same bytes.
+  Session hung;
+  ASSERT_EQ(find_file_buffer(hung.ed, d.write("h.txt", "p\nq"), false), TRUE);
+  hung.type("C-n C-e r");
+  std::vector<SavedText> saved = save_changed_buffers(hung.ed);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(d.read("h.txt.save"), "p\nqr");
+  hung.type_text(test::key_bytes("C-x #") + "wc -c\r");
+  EXPECT_EQ(hung.text(), "4\n");
+  // A file that ends with its line end does not lose it.
+  Session ended;
+  ASSERT_EQ(find_file_buffer(ended.ed, d.write("e.txt", "x\n"), false), TRUE);
+  ended.type("C-e y C-x C-s");
+  EXPECT_EQ(d.read("e.txt"), "xy\n");
 }
 
 TEST(Files, RestrictedAndViewRefusals) {

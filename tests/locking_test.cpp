@@ -2,10 +2,14 @@
 // holds one, and giving them back.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "files/file_commands.h"
@@ -65,7 +69,7 @@ TEST(Locking, AnotherEditorsLockAsksFirst) {
   Session declines;
   declines.type_text(test::key_bytes("C-x C-f") + file + "\rn");
   EXPECT_EQ(declines.message().rfind(question, 0), 0u) << declines.message();
-  EXPECT_NE(declines.message().find(", overide [y/n]? "), std::string::npos);
+  EXPECT_NE(declines.message().find(", overide? [y/n]? "), std::string::npos);
   EXPECT_EQ(declines.text(), "");  // nothing read
 
   Session goes_on;
@@ -113,6 +117,105 @@ TEST(Locking, WhereNoLockCanBeMadeTheFileIsReadWithAWarning) {
   EXPECT_EQ(s.message(), "[Not locked: cannot use " + fs::canonical(d.dir).string() + "/_xlk: Not a directory]");
   EXPECT_TRUE(elsewhere.entries().empty());  // nothing written through the link
   EXPECT_TRUE(s.ed.locks.held.empty());
+}
+
+// Something that is not a lock file where a lock should be (planted by
+// anyone who may write the shared directory) is no lock: the file is read,
+// unlocked, and the message line says so. Nothing is followed or waited for.
+TEST(Locking, AnEntryThatIsNotALockFileIsNoLock) {
+  Scratch elsewhere;
+  std::string target = elsewhere.write("target", "0\nmallory\nhost\nnow\n");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a symbolic link", [&](const fs::path& p) { fs::create_symlink(target, p); }},
+      {"a dangling symbolic link", [](const fs::path& p) { fs::create_symlink("/nonexistent/x", p); }},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }},
+  };
+  for (const Case& c : cases) {
+    Scratch d;
+    std::string file = d.write("f.txt", "text\n");
+    fs::create_directory(d.dir / "_xlk");
+    c.plant(d.dir / "_xlk/f.txt");
+    Session s;
+    s.type_text(test::key_bytes("C-x C-f") + file + "\r");
+    EXPECT_EQ(s.text(), "text\n") << c.what;
+    EXPECT_FALSE(s.buffer().flags & BUFFER_TRUNCATED) << c.what;
+    EXPECT_EQ(s.message(), "[Not locked: " + fs::canonical(d.dir).string() + "/_xlk/f.txt is not a lock file]")
+        << c.what;
+    EXPECT_TRUE(s.ed.locks.held.empty()) << c.what;
+    EXPECT_EQ(elsewhere.read("target"), "0\nmallory\nhost\nnow\n");
+  }
+}
+
+// The lock directory is open to every user, so a lock file no one else can
+// read may be anyone's doing: it asks, as a lock does, and does not keep
+// the file from being edited.
+TEST(Locking, ALockFileThatCannotBeReadAsksInstead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a lock file another user cannot read";
+  Scratch d;
+  std::string file = d.write("f.txt", "text\n");
+  ::chmod(file.c_str(), 0666);
+  ::chmod(d.dir.c_str(), 0777);
+  fs::create_directory(d.dir / "_xlk");
+  ::chmod((d.dir / "_xlk").c_str(), 01777);
+  std::string lock = d.write("_xlk/f.txt", "1\nroot\nhost\nnow\n");
+  ::chmod(lock.c_str(), 0600);
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    Session declines;
+    declines.type_text(test::key_bytes("C-x C-f") + file + "\rn");
+    if (declines.message() != "File in use by <unreadable lock: Permission denied>, overide? [y/n]? ") ::_exit(11);
+    if (declines.text() != "") ::_exit(12);
+    Session goes_on;
+    goes_on.type_text(test::key_bytes("C-x C-f") + file + "\ry");
+    ::_exit(goes_on.text() == "text\n" ? 0 : 13);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(d.dir.c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// With $HOST unset the lock names the machine, as its process id is only
+// meaningful there.
+TEST(Locking, WithoutHostTheLockNamesTheMachine) {
+  const char* old = std::getenv("HOST");
+  std::string saved = old ? old : "";
+  ::unsetenv("HOST");
+  utsname machine{};
+  ASSERT_EQ(::uname(&machine), 0);
+  Scratch d;
+  std::string file = d.write("f.txt", "x\n");
+  Session s;
+  ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
+  std::string lock = d.read("_xlk/f.txt");
+  EXPECT_NE(lock.find("\n" + std::string(machine.nodename) + "\n"), std::string::npos) << lock;
+  EXPECT_EQ(release_all_locks(s.ed), TRUE);
+  if (old) ::setenv("HOST", saved.c_str(), 1);
+}
+
+// The lock directory takes every user's locks, and no one can remove
+// another's: it is made sticky and open to all, as /tmp is.
+TEST(Locking, TheLockDirectoryIsSharedAndSticky) {
+  mode_t old_mask = ::umask(022);
+  Scratch d;
+  std::string file = d.write("f.txt", "x\n");
+  Session s;
+  ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
+  ::umask(old_mask);
+  struct stat info {};
+  ASSERT_EQ(::lstat((d.dir / "_xlk").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 01777u);
+  ASSERT_EQ(::lstat((d.dir / "_xlk/f.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);  // others read who holds it
+  EXPECT_EQ(release_all_locks(s.ed), TRUE);
+  EXPECT_FALSE(fs::exists(d.dir / "_xlk"));
 }
 
 }  // namespace

@@ -131,6 +131,23 @@ TEST(Programs, FilterSeesPlainTextAndOnlyWhatIsInView) {
   EXPECT_EQ(s.text(), "SECRET ONE\nPEEK\nOWT TERCES\nKEEP TOO\n");
 }
 
+// The pipe and filter files have no name while the program runs, so an
+// editor ended meanwhile (a signal, an out-of-memory kill) leaves none of
+// the text behind in $TMPDIR, in the clear or otherwise.
+TEST(Programs, PipeAndFilterFilesHaveNoNameWhileTheProgramRuns) {
+  ScratchTemporaries tmp;
+  Session s({"secret"});
+  s.buffer().modes |= MODE_CRYPT;
+  s.buffer().crypt_key = stored_key_form("key");
+  run(s, "C-x #", "ls -A \"$TMPDIR\"; cat >/dev/null");
+  EXPECT_NE(s.message(), "[Execution failed]");
+  EXPECT_EQ(s.text(), "");
+  run(s, "C-x @", "ls -A \"$TMPDIR\"; echo end");
+  ASSERT_EQ(s.ed.current_buffer->name, "command");
+  EXPECT_EQ(s.text(), "end\n");
+  EXPECT_TRUE(tmp.dir.entries().empty());
+}
+
 TEST(Programs, RestrictedModeRefusesEveryOne) {
   for (const char* keys : {"C-x !", "C-x $", "C-x @", "C-x #", "C-x c"}) {
     Session s;

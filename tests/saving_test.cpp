@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -256,6 +259,98 @@ TEST(Saving, AFileChangedOnDiskIsOverwrittenOnlyOnYes) {
   d.write("new.txt", "made meanwhile\n");
   fresh.type("mine C-x C-s n");
   EXPECT_EQ(d.read("new.txt"), "made meanwhile\n");
+}
+
+// A POSIX access ACL as the system stores it: the owner, one more user
+// and the group may read and write; the mask allows that; others nothing.
+std::string acl_granting_read_write_to(uid_t user) {
+  std::string acl;
+  auto put16 = [&](unsigned v) { acl += static_cast<char>(v & 0xff); acl += static_cast<char>(v >> 8); };
+  auto put32 = [&](unsigned v) { put16(v & 0xffff); put16(v >> 16); };
+  auto entry = [&](unsigned tag, unsigned perm, unsigned id) { put16(tag); put16(perm); put32(id); };
+  put32(2);                        // version
+  entry(0x01, 6, 0xffffffff);      // owner
+  entry(0x02, 6, user);            // the other user
+  entry(0x04, 6, 0xffffffff);      // group
+  entry(0x10, 6, 0xffffffff);      // mask
+  entry(0x20, 0, 0xffffffff);      // others
+  return acl;
+}
+
+std::string attribute(const std::string& file, const char* name) {
+  std::string value(256, '\0');
+  ssize_t got = ::getxattr(file.c_str(), name, value.data(), value.size());
+  value.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return got < 0 ? "<none>" : value;
+}
+
+// Extended attributes, ACLs among them, stay with the file through a save
+// (a new file renamed over the old one takes them along), and the
+// directory's default ACL does not slip onto it.
+TEST(Saving, ExtendedAttributesAndAclsSurviveASave) {
+  Scratch d;
+  std::string file = d.write("f.txt", "old\n");
+  const std::string comment = "keep me";
+  if (::setxattr(file.c_str(), "user.comment", comment.data(), comment.size(), 0) != 0)
+    GTEST_SKIP() << "the file system takes no user attributes: " << std::strerror(errno);
+  std::string acl = acl_granting_read_write_to(NOBODY);
+  bool acls = ::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+  Session s;
+  ASSERT_EQ(find_file_buffer(s.ed, file, false), TRUE);
+  s.type("new C-x C-s");
+  EXPECT_EQ(s.message(), "[Wrote 1 line]");
+  EXPECT_EQ(d.read("f.txt"), "newold\n");
+  EXPECT_EQ(attribute(file, "user.comment"), comment);
+  if (acls) {
+    EXPECT_EQ(attribute(file, "system.posix_acl_access"), acl);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0660u);
+  }
+  EXPECT_EQ(d.entries(), std::vector<std::string>{"f.txt"});
+
+  // An attribute the old file did not have is not added by the save.
+  if (acls) {
+    std::string plain = d.write("plain.txt", "p\n");
+    ASSERT_EQ(::setxattr(d.dir.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(find_file_buffer(s.ed, plain, false), TRUE);
+    s.type("q C-x C-s");
+    EXPECT_EQ(d.read("plain.txt"), "qp\n");
+    EXPECT_EQ(attribute(plain, "system.posix_acl_access"), "<none>");
+  }
+}
+
+// Attributes the user may not read cannot go to a new file: the file is
+// rewritten in place and keeps them.
+TEST(Saving, AttributesThatCannotBeCopiedKeepTheFileInPlace) {
+  Scratch d;
+  std::string file = d.write("w.txt", "old\n");
+  const std::string comment = "unreadable";
+  if (::setxattr(file.c_str(), "user.comment", comment.data(), comment.size(), 0) != 0)
+    GTEST_SKIP() << "the file system takes no user attributes: " << std::strerror(errno);
+  ::chmod(file.c_str(), 0200);  // written, never read, by its owner
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(file.c_str(), NOBODY, NOBODY), 0);
+  }
+  ::chmod(d.dir.c_str(), 0777);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  EXPECT_EQ(in_child(
+                [&] {
+                  Session s;
+                  find_file_buffer(s.ed, file, false);  // cannot be read
+                  s.type("new C-x C-s y");              // a save of what was not read asks
+                  return s.message() == "[Wrote 1 line]";
+                },
+                true),
+            0);
+  ::chmod(d.dir.c_str(), 0700);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+  EXPECT_EQ(attribute(file, "user.comment"), comment);
+  ::chmod(file.c_str(), 0600);
+  EXPECT_EQ(d.read("w.txt"), "new\n");
 }
 
 TEST(Saving, ABufferNameCannotPlaceASaveFileElsewhere) {

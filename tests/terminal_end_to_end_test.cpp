@@ -278,7 +278,7 @@ TEST(Terminal, ASecondEditorAsksAboutTheLockAndTheFirstGivesItBack) {
     PtyEditor second(25, 80, {file});
     ASSERT_TRUE(second.wait_for([&] { return second.model.row(24).rfind("File in use by ", 0) == 0; }))
         << second.model.row(24);
-    EXPECT_NE(second.model.row(24).find(", overide [y/n]?"), std::string::npos);
+    EXPECT_NE(second.model.row(24).find(", overide? [y/n]?"), std::string::npos);
     second.send("n");  // not read; a save would ask first
     ASSERT_TRUE(second.wait_for([&] { return second.model.row(23).rfind("#=== Brindlepen", 0) == 0; }))
         << second.model.row(23);

@@ -115,13 +115,13 @@ int pipe_command(Editor& ed, bool, int) {
     }
     if (delete_buffer_record(ed, *old) != TRUE) return FALSE;
   }
-  TemporaryFile output;
-  if (int error = output.create_temporary("brindlepen-pipe-")) {
+  UniqueFd output;
+  if (int error = create_unnamed_file(output)) {
     message_write(ed, "[Cannot make a file for the output: %s]", std::strerror(error));
     return FALSE;
   }
   ProgramStreams streams;
-  streams.output = output.fd();
+  streams.output = output.get();
   run_lent(ed, interpreter, shell_arguments(command), false, streams);
   if (split_current_window(ed, false, 1) != TRUE) return FALSE;
   Buffer* buffer = find_buffer(ed, PIPE_BUFFER, true, 0);
@@ -131,8 +131,7 @@ int pipe_command(Editor& ed, bool, int) {
   }
   buffer->modes &= ~MODE_CRYPT;  // the output is the program's, as it wrote it
   switch_to_buffer(ed, *buffer);
-  if (read_into_buffer(ed, output.name(), false) != TRUE) return FALSE;
-  buffer->file_name.clear();  // the file goes; the text is the program's output
+  if (read_output_into_buffer(ed, output.get()) != TRUE) return FALSE;
   buffer->modes |= MODE_VIEW;
   mark_mode_lines(ed);
   return TRUE;
@@ -145,22 +144,23 @@ int filter_buffer(Editor& ed, bool, int) {
   int status = ask_command(ed, "#", command);
   if (status != TRUE) return status;
   // The program reads and writes the text in the clear, in files of the
-  // editor's own making that no one else can open.
-  TemporaryFile input, output;
+  // editor's own making that have no name: no one else can open them, and
+  // nothing of them outlives the editor, however it ends.
+  UniqueFd input, output;
   int64_t lines = 0;
   ed.file_io.crypt_active = false;
-  if (input.create_temporary("brindlepen-in-") || output.create_temporary("brindlepen-out-") ||
-      write_buffer_lines(ed, *ed.current_buffer, input.fd(), lines) != FileResult::ok ||
-      seek_to(input.fd(), 0) != 0) {
+  if (create_unnamed_file(input) || create_unnamed_file(output) ||
+      write_buffer_lines(ed, *ed.current_buffer, input.get(), lines) != FileResult::ok ||
+      seek_to(input.get(), 0) != 0) {
     message_write(ed, "[Cannot write filter file]");
     return FALSE;
   }
   ProgramStreams streams;
-  streams.input = input.fd();
-  streams.output = output.fd();
+  streams.input = input.get();
+  streams.output = output.get();
   int result = run_lent(ed, interpreter, shell_arguments(command), false, streams);
   // Only the output of a program that ran and succeeded replaces the text.
-  if (result != 0 || replace_text_from_file(ed, output.name()) != TRUE) {
+  if (result != 0 || replace_text_from_output(ed, output.get()) != TRUE) {
     message_write(ed, "[Execution failed]");
     return FALSE;
   }

@@ -87,9 +87,8 @@ std::optional<std::string> ask_file(Editor& ed, const char* prompt) {
   return name;
 }
 
-}  // namespace
-
-int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
+// Reads the named file, or the open file fd when it is not -1.
+int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, int fd) {
   Buffer& buffer = *ed.current_buffer;
   // Everything that can be refused comes before the buffer is emptied, so an
   // aborted read never leaves an empty buffer bound to the real file.
@@ -103,11 +102,12 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   buffer.flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED | BUFFER_TRUNCATED);
   buffer.file_name = file_name;
   buffer.crlf = false;
+  buffer.no_final_line_end = false;
   run_hook(ed, ed.hooks.read_hook, false, 1);
   ed.term.keyboard_close();
 
   FileIO& io = ed.file_io;
-  FileResult result = io.open_read(ed, file_name);
+  FileResult result = fd >= 0 ? io.open_descriptor(ed, fd, file_name) : io.open_read(ed, file_name);
   int64_t count = 0;
   if (result == FileResult::not_found) {
     stamp_buffer(buffer, file_name, FileFacts{});
@@ -127,6 +127,7 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
     }
     stamp_buffer(buffer, file_name, io.facts);
     buffer.crlf = drop_carriage_returns(io, buffer.first_line(), buffer.header);
+    buffer.no_final_line_end = result == FileResult::end && io.last_line_unterminated;
     io.close();
     if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
     message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
@@ -139,11 +140,19 @@ int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;
 }
 
-int replace_text_from_file(Editor& ed, const std::string& file_name) {
+}  // namespace
+
+int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
+  return read_text_into_buffer(ed, file_name, lock, -1);
+}
+
+int read_output_into_buffer(Editor& ed, int fd) { return read_text_into_buffer(ed, "", false, fd); }
+
+int replace_text_from_output(Editor& ed, int fd) {
   Buffer& buffer = *ed.current_buffer;
   FileIO& io = ed.file_io;
   io.crypt_active = false;
-  if (io.open_read(ed, file_name) != FileResult::ok) return FALSE;
+  if (io.open_descriptor(ed, fd, "the output") != FileResult::ok) return FALSE;
   // The new lines go in after the old ones as they are read, and the old
   // ones go only once the file has been read whole; what is out of view in
   // a narrowed buffer stays as it is.
@@ -200,6 +209,7 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     return status;
   }
   mark_changed(ed, WINDOW_HARD);
+  bool was_empty = buffer.empty();
   Line* before = window.point.line->prev;
   window.point = {before, 0};
   window.marks.fill(window.point);
@@ -214,6 +224,9 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
     ++count;
   }
   drop_carriage_returns(io, before->next, window.point.line->next);
+  // An empty buffer has no ending of its own: it takes the file's, so a
+  // file inserted whole is written back as it was.
+  if (was_empty && result == FileResult::end) buffer.no_final_line_end = io.last_line_unterminated;
   record_inserted_lines(ed, before->next, window.point.line->next);
   io.close();
   window.marks[0] = {window.marks[0].line->next, 0};
@@ -300,10 +313,34 @@ int view_file(Editor& ed, bool, int) {
   return status;
 }
 
+namespace {
+
+// Another file than the buffer's own that write-file would replace.
+bool replaces_another_file(const Buffer& buffer, const std::string& file_name) {
+  if (file_name == buffer.file_name) return false;
+  FileFacts facts = file_facts(resolve_links(file_name));
+  if (facts.kind != FileFacts::Kind::regular) return false;
+  const DiskStamp& own = buffer.disk;
+  bool same = !buffer.file_name.empty() && own.known && own.existed && own.file_name == buffer.file_name &&
+              own.device == facts.device && own.inode == facts.inode;
+  return !same;
+}
+
+}  // namespace
+
 int write_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Write file");
   if (!name) return FALSE;
+  // Typed, the name may be a slip that would lose another file; a command
+  // line names its file on purpose.
+  if (!ed.macro.executing && replaces_another_file(*ed.current_buffer, *name)) {
+    int answer = prompt_yes_no(ed, "File exists..overwrite");
+    if (answer != TRUE) {
+      message_write(ed, "[Aborted]");
+      return answer;
+    }
+  }
   int status = write_buffer_to_file(ed, *name, false);
   if (status == TRUE) {
     ed.current_buffer->file_name = *name;
@@ -317,12 +354,9 @@ int append_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Append file");
   if (!name) return FALSE;
-  int status = write_buffer_to_file(ed, *name, true);
-  if (status == TRUE) {
-    ed.current_buffer->flags &= ~BUFFER_CHANGED;
-    mark_mode_lines(ed);
-  }
-  return status;
+  // The buffer's own file is no more current than it was: the changed flag
+  // stays, so leaving still asks and a save still writes.
+  return write_buffer_to_file(ed, *name, true);
 }
 
 int save_file(Editor& ed, bool, int) {

@@ -21,12 +21,16 @@ int show_files(Editor& ed, bool f, int n);
 int find_file_buffer(Editor& ed, const std::string& file_name, bool lock);
 // Replaces the current buffer's text with the file, claiming it with a lock when asked.
 int read_into_buffer(Editor& ed, const std::string& file_name, bool lock);
+// Replaces the current buffer's text with a program's output, held in the
+// open file fd (read from its start), with no file name and no lock.
+int read_output_into_buffer(Editor& ed, int fd);
 // Replaces the text the current buffer shows (all of it, or what a
-// narrowing leaves in view) with the lines of a file, read whole before
-// anything changes, never through the cipher, as one change that undo
-// takes back. The buffer keeps its file name and is marked changed; FALSE,
-// the buffer untouched, when the file cannot be read whole.
-int replace_text_from_file(Editor& ed, const std::string& file_name);
+// narrowing leaves in view) with the lines of a program's output in the
+// open file fd, read whole before anything changes, never through the
+// cipher, as one change that undo takes back. The buffer keeps its file
+// name and is marked changed; FALSE, the buffer untouched, when the output
+// cannot be read whole.
+int replace_text_from_output(Editor& ed, int fd);
 // Inserts the file's lines before point's line.
 int insert_file_lines(Editor& ed, const std::string& file_name);
 // Writes the current buffer to the file, or appends it.

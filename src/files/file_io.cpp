@@ -61,8 +61,22 @@ FileResult FileIO::open_read(Editor& ed, const std::string& name) {
     message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
     return FileResult::error;
   }
-  UniqueFd opened(fd);
-  facts = file_facts(fd);
+  return start_reading(ed, UniqueFd(fd), name);
+}
+
+FileResult FileIO::open_descriptor(Editor& ed, int fd, const std::string& name) {
+  input_fd_.reset();
+  int copy = reopen_from_start(fd);
+  if (copy < 0) {
+    error_number = -copy;
+    message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
+    return FileResult::error;
+  }
+  return start_reading(ed, UniqueFd(copy), name);
+}
+
+FileResult FileIO::start_reading(Editor& ed, UniqueFd opened, const std::string& name) {
+  facts = file_facts(opened.get());
   if (facts.kind != FileFacts::Kind::regular) {
     bool directory = facts.kind == FileFacts::Kind::directory;
     error_number = directory ? EISDIR : EINVAL;

@@ -31,6 +31,9 @@ class FileIO {
   // error, after showing why, when it cannot be read (a directory, a device,
   // no permission).
   FileResult open_read(Editor& ed, const std::string& name);
+  // Reads an open file (one without a name) from its start; the descriptor
+  // stays the caller's. name is what messages call it.
+  FileResult open_descriptor(Editor& ed, int fd, const std::string& name);
   // The next line, valid until the next call.
   FileResult read_line(Editor& ed, std::string_view& line);
   // A long line is gathered in storage of its own; the caller may take that
@@ -65,6 +68,7 @@ class FileIO {
   int error_number = 0;
 
  private:
+  FileResult start_reading(Editor& ed, UniqueFd opened, const std::string& name);
   bool fill();
   bool write_direct(std::string_view bytes);
 

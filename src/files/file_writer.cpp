@@ -29,6 +29,7 @@ int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
   int64_t size = 0;
   int64_t line_end = static_cast<int64_t>(line_end_for(ed, buffer).size());
   for (Line* line = buffer.first_line(); line != buffer.header; line = line->next) size += line->used() + line_end;
+  if (!buffer.empty() && ends_without_line_end(buffer)) size -= line_end;
   return size;
 }
 
@@ -186,6 +187,10 @@ SafeSave write_by_rename(Editor& ed, const Buffer& buffer, const std::string& fi
   if ((made.owner != facts.owner || made.group != facts.group) &&
       set_owner(temporary.fd(), facts.owner, facts.group) != 0)
     return SafeSave::not_possible;
+  // Without its extended attributes (a POSIX ACL among them) the file
+  // would change its permissions silently; where they cannot be given to
+  // the new file, the old one is rewritten instead.
+  if (copy_extended_attributes(target, temporary.fd()) != 0) return SafeSave::not_possible;
   set_mode(temporary.fd(), facts.mode);
   int error = send_lines(ed, buffer, temporary.fd(), lines);
   if (!error) error = sync_file(temporary.fd());
@@ -221,14 +226,22 @@ std::string_view line_end_for(const Editor& ed, const Buffer& buffer) {
   return buffer.crlf ? "\r\n" : "\n";
 }
 
+bool ends_without_line_end(const Buffer& buffer) {
+  // Where narrowing hides lines below, the last line in view has its line
+  // end in the file.
+  return buffer.no_final_line_end && !buffer.narrowed_bottom;
+}
+
 FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
   FileIO& io = ed.file_io;
   std::string_view line_end = line_end_for(ed, buffer);
+  bool open_end = ends_without_line_end(buffer);
   io.begin_write(fd);
   lines = 0;
   FileResult result = FileResult::ok;
   for (Line* line = buffer.first_line(); line != buffer.header && result == FileResult::ok; line = line->next) {
-    result = io.write_line(line->text(), static_cast<size_t>(line->used()), line_end);
+    bool last = line->next == buffer.header;
+    result = io.write_line(line->text(), static_cast<size_t>(line->used()), last && open_end ? "" : line_end);
     if (result == FileResult::ok) ++lines;
   }
   if (result == FileResult::ok) result = io.flush();

@@ -21,6 +21,9 @@ struct Editor;
 
 // The line end the buffer is written with.
 std::string_view line_end_for(const Editor& ed, const Buffer& buffer);
+// True when the buffer's last line is written without a line end (its file
+// had none there).
+bool ends_without_line_end(const Buffer& buffer);
 // Writes every line of the buffer to fd; counts the lines written. The
 // reason of a failure is left in ed.file_io.error_number.
 FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines);

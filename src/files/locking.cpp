@@ -16,6 +16,9 @@ namespace bp {
 namespace {
 
 constexpr const char* LOCK_DIRECTORY = "_xlk";
+// Every user who may edit in the directory must be able to lock there, and
+// none may remove another's lock: open to all and sticky, as /tmp is.
+constexpr unsigned LOCK_DIRECTORY_MODE = 01777;
 // What is read of another editor's lock, and shown of each of its lines:
 // enough for any sane holder, and the question still fits the message line.
 constexpr size_t LOCK_READ_LIMIT = 1024;
@@ -55,11 +58,6 @@ std::string lock_contents() {
   return std::to_string(process_id()) + "\n" + user_name() + "\n" + host_name() + "\n" + local_clock_text() + "\n";
 }
 
-int report(Editor& ed, const char* what, int error) {
-  message_write(ed, "LOCK ERROR -- %s - Error # %d", what, error);
-  return ABORT;
-}
-
 }  // namespace
 
 int lock_file(Editor& ed, const std::string& file_name) {
@@ -81,7 +79,7 @@ int lock_file(Editor& ed, const std::string& file_name) {
   }
   // Where no lock can be made (a directory that takes no new file, an
   // "_xlk" that is not a real directory), the file is edited unlocked.
-  if (int error = ensure_real_directory(lock.directory, 0755)) {
+  if (int error = ensure_real_directory(lock.directory, LOCK_DIRECTORY_MODE)) {
     locks.warning = "cannot use " + lock.directory + ": " + std::strerror(error);
     return TRUE;
   }
@@ -95,11 +93,24 @@ int lock_file(Editor& ed, const std::string& file_name) {
     remove_directory(lock.directory);  // only when nothing else is in it
     return TRUE;
   }
+  // Anyone who may write the directory can put something in the lock's
+  // place; whatever it is, it must not keep the file from being edited. A
+  // link, a directory or a FIFO is no editor's lock; a lock file that
+  // cannot be read may be one, so the user decides.
+  std::string holder;
   std::string text;
-  if (int failure = read_small_file(lock.path, LOCK_READ_LIMIT, text)) return report(ed, "Can not read lock file", failure);
+  if (int failure = read_small_file(lock.path, LOCK_READ_LIMIT, text)) {
+    if (!is_regular_entry(lock.path)) {
+      locks.warning = lock.path + " is not a lock file";
+      return TRUE;
+    }
+    holder = std::string("<unreadable lock: ") + std::strerror(failure) + ">";
+  } else {
+    holder = holder_of(text);
+  }
   // Going on records nothing: the other editor's lock stays, and only it
   // removes it.
-  return prompt_yes_no(ed, "File in use by " + holder_of(text) + ", overide") == TRUE ? TRUE : ABORT;
+  return prompt_yes_no(ed, "File in use by " + holder + ", overide?") == TRUE ? TRUE : ABORT;
 }
 
 bool remove_held_locks(LockTable& locks) {

@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "system/os.h"
@@ -116,11 +119,43 @@ int TemporaryFile::create(const std::string& directory, const std::string& prefi
   return EEXIST;
 }
 
-int TemporaryFile::create_temporary(const std::string& prefix) {
+namespace {
+
+// An unnamed file in the directory: made so by the system where it can,
+// else given a name and unlinked before anything is written to it.
+int create_unnamed_in(const std::string& directory, UniqueFd& file) {
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    file = UniqueFd(fd);
+    return 0;
+  }
+  TemporaryFile named;
+  if (int error = named.create(directory, "brindlepen-")) return error;
+  if (::unlink(named.name().c_str()) != 0) return errno;
+  file = std::move(named.descriptor());
+  named.keep();
+  return 0;
+}
+
+}  // namespace
+
+int create_unnamed_file(UniqueFd& file) {
   int error = ENOENT;
-  if (auto directory = environment("TMPDIR"); directory && !directory->empty()) error = create(*directory, prefix);
-  if (error) error = create("/tmp", prefix);
+  if (auto directory = environment("TMPDIR"); directory && !directory->empty())
+    error = create_unnamed_in(*directory, file);
+  if (error) error = create_unnamed_in("/tmp", file);
   return error;
+}
+
+int reopen_from_start(int fd) {
+  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return -errno;
+  if (::lseek(copy, 0, SEEK_SET) < 0) {
+    int error = errno;
+    ::close(copy);
+    return -error;
+  }
+  return copy;
 }
 
 void TemporaryFile::discard() {
@@ -181,6 +216,88 @@ void sync_directory(const std::string& directory) {
 
 int set_owner(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group) == 0 ? 0 : errno; }
 int set_mode(int fd, unsigned mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+
+namespace {
+
+bool no_attributes_here(int error) { return error == ENOTSUP || error == ENOSYS; }
+
+// A file named by its path or by a descriptor; the attribute calls come in both kinds.
+struct AttributeHolder {
+  const std::string* path = nullptr;
+  int fd = -1;
+
+  ssize_t list(char* names, size_t size) const {
+    return path ? ::listxattr(path->c_str(), names, size) : ::flistxattr(fd, names, size);
+  }
+  ssize_t get(const std::string& name, void* value, size_t size) const {
+    return path ? ::getxattr(path->c_str(), name.c_str(), value, size) : ::fgetxattr(fd, name.c_str(), value, size);
+  }
+};
+
+// The names of a file's extended attributes; the system's error number, or 0.
+int attribute_names(const AttributeHolder& file, std::vector<std::string>& names) {
+  names.clear();
+  std::vector<char> list;
+  while (true) {
+    ssize_t size = file.list(nullptr, 0);
+    if (size < 0) return no_attributes_here(errno) ? 0 : errno;
+    if (size == 0) return 0;
+    list.resize(static_cast<size_t>(size));
+    size = file.list(list.data(), list.size());
+    if (size >= 0) {
+      list.resize(static_cast<size_t>(size));
+      break;
+    }
+    if (errno != ERANGE) return errno;  // grew meanwhile: ask again
+  }
+  for (size_t at = 0; at < list.size();) {
+    std::string name(list.data() + at);
+    at += name.size() + 1;
+    if (!name.empty()) names.push_back(name);
+  }
+  return 0;
+}
+
+// The value of one attribute; the system's error number, or 0.
+int attribute_value(const AttributeHolder& file, const std::string& name, std::string& value) {
+  while (true) {
+    ssize_t size = file.get(name, nullptr, 0);
+    if (size < 0) return errno;
+    value.resize(static_cast<size_t>(size));
+    size = file.get(name, value.data(), value.size());
+    if (size >= 0) {
+      value.resize(static_cast<size_t>(size));
+      return 0;
+    }
+    if (errno != ERANGE) return errno;
+  }
+}
+
+}  // namespace
+
+int copy_extended_attributes(const std::string& from_path, int to) {
+  AttributeHolder from{&from_path, -1}, made{nullptr, to};
+  std::vector<std::string> wanted, present;
+  if (int error = attribute_names(from, wanted)) return error;
+  if (int error = attribute_names(made, present)) return error;
+  // What the new file has of its own (a directory's default ACL) goes first.
+  for (const std::string& name : present) {
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+    if (::fremovexattr(to, name.c_str()) != 0 && errno != ENODATA) return errno;
+  }
+  std::string value, already;
+  for (const std::string& name : wanted) {
+    if (int error = attribute_value(from, name, value)) {
+      if (error == ENODATA) continue;  // removed meanwhile
+      return error;
+    }
+    // An attribute the system gave the new file as it is (a security
+    // label) is left alone: setting it may need rights the user lacks.
+    if (attribute_value(made, name, already) == 0 && already == value) continue;
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) return errno;
+  }
+  return 0;
+}
 
 ssize_t read_some(int fd, void* data, size_t count) {
   while (true) {
@@ -281,7 +398,17 @@ int ensure_real_directory(const std::string& path, unsigned mode) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return errno;
-    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return errno;
+    if (::mkdir(path.c_str(), mode) == 0) {
+      // The umask narrows what mkdir makes; only the directory just made
+      // is widened, never one found there.
+      int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0) {
+        ::fchmod(fd, mode);
+        ::close(fd);
+      }
+    } else if (errno != EEXIST) {
+      return errno;
+    }
     if (::lstat(path.c_str(), &info) != 0) return errno;
   }
   return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
@@ -294,6 +421,8 @@ int create_exclusive_file(const std::string& path, const std::string& bytes, uns
   UniqueFd out(fd);
   struct stat info {};
   int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+  // Exactly the mode, whatever the umask: others must be able to read a lock.
+  if (!error && ::fchmod(fd, mode) != 0) error = errno;
   if (!error) error = write_fully(fd, bytes.data(), bytes.size());
   if (!error) error = out.close();
   if (error) {
@@ -323,6 +452,11 @@ int read_small_file(const std::string& path, size_t limit, std::string& bytes) {
   }
   bytes.resize(have);
   return 0;
+}
+
+bool is_regular_entry(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int remove_same_file(const std::string& path, uint64_t device, uint64_t inode) {

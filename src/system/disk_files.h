@@ -74,8 +74,6 @@ class TemporaryFile {
   // Makes the file in directory ("" is the current directory); the
   // system's error number, or 0.
   int create(const std::string& directory, const std::string& prefix = ".brind-");
-  // Makes the file in $TMPDIR, else /tmp; the system's error number, or 0.
-  int create_temporary(const std::string& prefix);
   // Takes charge of a file made elsewhere, to be removed unless kept.
   void adopt(UniqueFd fd, const std::string& name) {
     discard();
@@ -93,6 +91,14 @@ class TemporaryFile {
   UniqueFd fd_;
   std::string name_;
 };
+
+// A private file in $TMPDIR, else /tmp, that has no name from the moment it
+// is open: whatever ends the editor, nothing of it is left behind. Its
+// descriptor goes to file; the system's error number, or 0.
+int create_unnamed_file(UniqueFd& file);
+// A second descriptor of an open file, to read it from its start.
+// The descriptor, or -errno.
+int reopen_from_start(int fd);
 
 // Opens an existing file for writing over its bytes, without truncating it
 // and without waiting: a FIFO with no reader fails at once with ENXIO.
@@ -116,6 +122,11 @@ void sync_directory(const std::string& directory);
 // Gives the file the owner and group; the system's error number, or 0.
 int set_owner(int fd, uid_t owner, gid_t group);
 int set_mode(int fd, unsigned mode);
+// Gives the open file the extended attributes (POSIX ACLs among them) of
+// the file at from_path, exactly: those it has and that one has not are
+// removed. The system's error number, or 0; a file system without extended
+// attributes is no failure.
+int copy_extended_attributes(const std::string& from_path, int to);
 // Copies count bytes from the start of one file to the start of another.
 // The system's error number, or 0.
 int copy_bytes(int from, int to, int64_t count);
@@ -142,18 +153,22 @@ std::string resolve_links(const std::string& path);
 int real_directory_of(const std::string& path, std::string& directory);
 
 // Makes sure path is a real directory (not a link to one), creating it with
-// the mode when it is missing; the system's error number, or 0 (ENOTDIR
-// when something else is there).
+// exactly the mode (the umask does not apply) when it is missing; the
+// system's error number, or 0 (ENOTDIR when something else is there).
 int ensure_real_directory(const std::string& path, unsigned mode);
 // Creates a file that must not exist yet, and must not be reached through a
-// link, holding the bytes; its identity in device and inode. The system's
+// link, holding the bytes, with exactly the mode (the umask does not
+// apply); its identity in device and inode. The system's
 // error number (EEXIST when something is there), or 0. Nothing is left
 // behind when the write fails.
 int create_exclusive_file(const std::string& path, const std::string& bytes, unsigned mode, uint64_t& device,
                           uint64_t& inode);
 // Reads at most limit bytes of a regular file, without following a link or
-// waiting; the system's error number, or 0.
+// waiting; the system's error number, or 0 (ELOOP for a link, EINVAL for
+// anything else that is not a regular file).
 int read_small_file(const std::string& path, size_t limit, std::string& bytes);
+// True when the path itself (not what a link names) is a regular file.
+bool is_regular_entry(const std::string& path);
 // Removes the file only when it is still the one with this identity; the
 // system's error number, or 0 (also when it is already gone).
 int remove_same_file(const std::string& path, uint64_t device, uint64_t inode);

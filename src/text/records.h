@@ -155,6 +155,9 @@ struct Buffer {
   std::string name;
   std::string crypt_key;
   bool crlf = false;  // every line of the file read ended in CR LF: write them so again
+  // The file read ended without a line end: its last line, whatever that
+  // line is now, is written without one again.
+  bool no_final_line_end = false;
   DiskStamp disk;
   UndoLog undo;
 
