@@ -195,7 +195,9 @@ TEST(Locking, WithoutHostTheLockNamesTheMachine) {
   Session s;
   ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
   std::string lock = d.read("_xlk/f.txt");
-  EXPECT_NE(lock.find("\n" + std::string(machine.nodename) + "\n"), std::string::npos) << lock;
+  std::string host_line = "\n";
+  host_line.append(machine.nodename).append("\n");
+  EXPECT_NE(lock.find(host_line), std::string::npos) << lock;
   EXPECT_EQ(release_all_locks(s.ed), TRUE);
   if (old) ::setenv("HOST", saved.c_str(), 1);
 }
