@@ -4,18 +4,23 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/bindings.h"
 #include "core/editor.h"
 #include "core/startup_files.h"
 #include "input/key_text.h"
+#include "text/buffers.h"
 #include "pty_editor.h"
 #include "scratch.h"
 #include "session.h"
@@ -131,6 +136,164 @@ TEST(ShippedFiles, ManualPageHasNoWarnings) {
     EXPECT_NE(plain(output).find(std::string("\n") + section + "\n"), std::string::npos) << section;
 }
 
+TEST(ShippedFiles, MacroManualPageHasNoWarnings) {
+  std::string output;
+  if (run("command -v mandoc", output) != 0) {
+    if (std::getenv("CI")) FAIL() << "mandoc is not installed";
+    GTEST_SKIP() << "mandoc is not installed (apt-get install mandoc)";
+  }
+  std::string page = std::string(BRINDLEPEN_SOURCE_DIR) + "/data/brindlepen-macros.5";
+  EXPECT_EQ(run("mandoc -T lint -W warning '" + page + "'", output), 0) << output;
+  EXPECT_EQ(output, "");
+  ASSERT_EQ(run("mandoc -T ascii '" + page + "'", output), 0);
+  for (const char* section : {"COMMAND LINES", "TOKENS", "VALUES", "USER VARIABLES", "DIRECTIVES",
+                              "EDITOR VARIABLES", "FUNCTIONS", "DEBUGGING", "LIMITS", "EXAMPLES", "SEE ALSO"})
+    EXPECT_NE(plain(output).find(std::string("\n") + section + "\n"), std::string::npos) << section;
+  // The editor's page points to this one.
+  EXPECT_NE(shipped("brindlepen.1").find(".BR brindlepen-macros (5)"), std::string::npos);
+}
+
+// The names a listing command shows, each after its sign at the start of a line.
+std::set<std::string> listed_names(const char* command, const char* buffer_name, char sign) {
+  test::Session s;
+  s.type_text(test::key_bytes("M-x") + command + "\r");
+  Buffer* list = find_buffer(s.ed, buffer_name, false, 0);
+  std::set<std::string> names;
+  if (!list) return names;
+  std::istringstream lines(list->text());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == sign) names.insert(line.substr(1, line.find(' ') - 1));
+  return names;
+}
+
+// The names of the page's entries under a section: the tags of its .TP and
+// .TQ paragraphs that begin with the sign.
+std::vector<std::string> page_entries(const std::string& page, const std::string& section, char sign) {
+  std::vector<std::string> names;
+  std::istringstream lines(page);
+  bool inside = false, tag_next = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(".SH ", 0) == 0) inside = line == ".SH " + section;
+    if (!inside) continue;
+    if (tag_next) {
+      size_t at = line.find(' ');
+      if (line[0] == '.' && at != std::string::npos && at + 1 < line.size() && line[at + 1] == sign) {
+        size_t end = line.find(' ', at + 1);
+        names.push_back(line.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+      }
+    }
+    tag_next = line.rfind(".TP", 0) == 0 || line.rfind(".TQ", 0) == 0;
+  }
+  return names;
+}
+
+// Every "$word" and "&word" written in lower case anywhere in the page.
+std::set<std::string> page_mentions(const std::string& page, char sign) {
+  std::set<std::string> words;
+  for (size_t at = page.find(sign); at != std::string::npos; at = page.find(sign, at + 1)) {
+    size_t end = at + 1;
+    while (end < page.size() && ((page[end] >= 'a' && page[end] <= 'z') || (page[end] >= '0' && page[end] <= '9')))
+      ++end;
+    if (end > at + 1 && (end == page.size() || !(page[end] >= 'A' && page[end] <= 'Z')))
+      words.insert(page.substr(at + 1, end - at - 1));
+  }
+  return words;
+}
+
+// The macro language's page documents exactly the editor's variables and
+// functions: each has one entry, and nothing else is documented or named.
+TEST(ShippedFiles, MacroManualPageNamesExactlyTheVariablesAndFunctions) {
+  const std::string page = shipped("brindlepen-macros.5");
+  ASSERT_FALSE(page.empty());
+  const std::set<std::string> variables = listed_names("describe-variables", "Variable list", '$');
+  const std::set<std::string> functions = listed_names("describe-functions", "Function list", '&');
+  ASSERT_GE(variables.size(), 85u);
+  ASSERT_GE(functions.size(), 46u);
+
+  struct Table { const char* section; char sign; const std::set<std::string>& names; };
+  for (const Table& table : {Table{"EDITOR VARIABLES", '$', variables}, Table{"FUNCTIONS", '&', functions}}) {
+    std::vector<std::string> entries = page_entries(page, table.section, table.sign);
+    for (const std::string& name : table.names)
+      EXPECT_EQ(std::count(entries.begin(), entries.end(), name), 1) << table.sign << name << ": entries in the page";
+    for (const std::string& name : entries)
+      EXPECT_TRUE(table.names.count(name)) << table.sign << name << ": documented, but the editor has none";
+  }
+
+  // Elsewhere in the text: no variable that does not exist, and no function
+  // whose first three letters name none (&substr is &sub).
+  for (const std::string& name : page_mentions(page, '$')) EXPECT_TRUE(variables.count(name)) << "$" << name;
+  for (const std::string& name : page_mentions(page, '&'))
+    EXPECT_TRUE(functions.count(name.substr(0, 3))) << "&" << name;
+}
+
+// The examples of the macro language's page, each run as the page says: its
+// file with execute-file in a fresh editor whose buffer holds the example's
+// buffer lines, then the buffer and the message line as the page shows them.
+TEST(ShippedFiles, MacroManualPageExamplesRunAsDocumented) {
+  struct Example { std::map<std::string, std::vector<std::string>> parts; };
+  std::map<std::string, Example> examples;
+  {
+    std::istringstream lines(shipped("brindlepen-macros.5"));
+    std::vector<std::string>* part = nullptr;
+    const std::string begin = ".\\\" example ", end = ".\\\" example end";
+    for (std::string line; std::getline(lines, line);) {
+      if (line == end) {
+        ASSERT_NE(part, nullptr) << "an example's end without its start";
+        part = nullptr;
+      } else if (line.rfind(begin, 0) == 0 && line.find(": ") != std::string::npos) {
+        ASSERT_EQ(part, nullptr) << line << ": the example before has no end";
+        std::string name = line.substr(begin.size(), line.find(": ") - begin.size());
+        part = &examples[name].parts[line.substr(line.find(": ") + 2)];
+      } else if (part && (line == ".EX" || line == ".EE")) {
+        continue;
+      } else if (part) {
+        ASSERT_NE(line[0], '.') << line << ": a request inside an example";
+        // What the reader sees of the page's escapes.
+        std::string text;
+        for (size_t i = 0; i < line.size(); ++i) {
+          if (line[i] == '\\' && i + 1 < line.size()) {
+            char next = line[++i];
+            ASSERT_TRUE(next == '-' || next == 'e' || next == '&') << line;
+            if (next == '-') text += '-';
+            if (next == 'e') text += '\\';
+          } else {
+            text += line[i];
+          }
+        }
+        part->push_back(text);
+      }
+    }
+    ASSERT_EQ(part, nullptr) << "the last example has no end";
+  }
+  ASSERT_GE(examples.size(), 4u);
+  for (auto& [name, example] : examples) {
+    SCOPED_TRACE(name);
+    auto& parts = example.parts;
+    ASSERT_TRUE(parts.count("file"));
+    ASSERT_TRUE(parts.count("result") || parts.count("message")) << "nothing to check";
+    for (auto& [part, lines] : parts)
+      ASSERT_TRUE(part == "file" || part == "buffer" || part == "result" || part == "message") << part;
+
+    test::ScratchDir dir;
+    std::string file;
+    for (const std::string& line : parts["file"]) file += line + "\n";
+    std::string path = dir.write(name + ".cmd", file);
+    test::Session s(parts.count("buffer") ? parts["buffer"] : std::vector<std::string>{});
+    s.type_text(test::key_bytes("M-C-x") + "execute-file " + path + "\r");
+    if (parts.count("result")) {
+      std::string result;
+      for (const std::string& line : parts["result"]) result += line + "\n";
+      EXPECT_EQ(s.text(), result) << s.message();
+    }
+    if (parts.count("message")) {
+      ASSERT_EQ(parts["message"].size(), 1u);
+      EXPECT_EQ(s.message(), parts["message"][0]);
+    }
+    EXPECT_EQ(s.ed.macro.depth, 0);
+    EXPECT_EQ(s.console.starved, 0) << "the example asked the keyboard";
+  }
+}
+
 // Long options are answered without a terminal, before the screen is touched.
 TEST(CommandLine, LongOptionsAnswerWithoutATerminal) {
   const std::string program = std::string("'") + BRINDLEPEN_BINARY + "'";
@@ -170,7 +333,7 @@ TEST(Install, InstalledEditorFindsItsStartUpAndHelpFiles) {
             0)
       << output;
   for (const char* file : {"bin/brindlepen", "share/brindlepen/brind.rc", "share/brindlepen/brind.hlp",
-                           "share/man/man1/brindlepen.1"})
+                           "share/man/man1/brindlepen.1", "share/man/man5/brindlepen-macros.5"})
     EXPECT_TRUE(fs::is_regular_file(prefix.dir / file)) << file;
 
   expect_help_and_startup_found((prefix.dir / "bin/brindlepen").string());
