@@ -365,7 +365,8 @@ TEST(Install, DebianPackageInstallsAWorkingEditor) {
   fs::path root = scratch.dir / "root";
   ASSERT_EQ(run("dpkg-deb -x '" + package.string() + "' '" + root.string() + "'", output), 0) << output;
   for (const char* file : {"usr/bin/brindlepen", "usr/share/brindlepen/brind.rc", "usr/share/brindlepen/brind.hlp",
-                           "usr/share/man/man1/brindlepen.1.gz", "usr/share/doc/brindlepen/copyright",
+                           "usr/share/man/man1/brindlepen.1.gz", "usr/share/man/man5/brindlepen-macros.5.gz",
+                           "usr/share/doc/brindlepen/copyright",
                            "usr/share/doc/brindlepen/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
   ASSERT_EQ(run("gzip -dc '" + (root / "usr/share/man/man1/brindlepen.1.gz").string() + "'", output), 0);
