@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <string.h>
+
 #include "commands/buffer_commands.h"
 #include "commands/motion.h"
 #include "core/command_loop.h"
@@ -93,7 +95,12 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     case 'k':
       state.encrypt = true;
       wipe(state.key);
-      state.key = stored_key_form(value.substr(0, CRYPT_KEY_LIMIT));
+      // Cut in place: a shorter copy would be one more plain copy to wipe.
+      if (value.size() > CRYPT_KEY_LIMIT) {
+        ::explicit_bzero(value.data() + CRYPT_KEY_LIMIT, value.size() - CRYPT_KEY_LIMIT);
+        value.resize(CRYPT_KEY_LIMIT);
+      }
+      state.key = stored_key_form(value);
       wipe(value);
       break;
     case 'p':
@@ -109,6 +116,28 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     default: break;
   }
   return 0;
+}
+
+bool is_key_option(const std::string& argument) {
+  return argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'k' || argument[1] == 'K');
+}
+
+// "-k KEY" as two words: the key would become a file name, which ps shows
+// to everyone for the whole run, and the files would ask for a key. An -i
+// takes the word after it as its value, so "-i%x -k" is not the case.
+bool key_apart_from_its_option(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'i' || argument[1] == 'I')) ++i;
+    else if (is_key_option(argument) && argument.size() == 2) return true;
+  }
+  return false;
+}
+
+// The plain keys of -k, once their stored forms are made.
+void wipe_keys(std::vector<std::string>& arguments) {
+  for (std::string& argument : arguments)
+    if (is_key_option(argument)) wipe(argument);
 }
 
 }  // namespace
@@ -187,11 +216,16 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
   }
 }
 
-int run_editor(Editor& ed, const std::vector<std::string>& arguments) {
-  if (create_editor_state(ed) == TRUE) {
-    process_command_line(ed, arguments);
-    command_loop(ed);
+int run_editor(Editor& ed, std::vector<std::string> arguments) {
+  if (key_apart_from_its_option(arguments)) {
+    write_error_output("brindlepen: the key must follow -k in the same word (-kKEY)\n");
+    wipe_keys(arguments);
+    return 1;
   }
+  bool ready = create_editor_state(ed) == TRUE;
+  if (ready) process_command_line(ed, arguments);
+  wipe_keys(arguments);
+  if (ready) command_loop(ed);
   display_close(ed);
   return ed.exit_status;
 }

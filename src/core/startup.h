@@ -15,7 +15,9 @@ int create_editor_state(Editor& ed);
 // Options, file names and start-up files, then the default start-up file,
 // the first file and the goto or search options.
 void process_command_line(Editor& ed, const std::vector<std::string>& arguments);
-// The whole run: start-up, the command loop, shut-down. Returns the exit status.
-int run_editor(Editor& ed, const std::vector<std::string>& arguments);
+// The whole run: start-up, the command loop, shut-down. Returns the exit
+// status. The keys of -k are wiped from the arguments once the files have
+// them; a -k with no key in the same word is refused before anything starts.
+int run_editor(Editor& ed, std::vector<std::string> arguments);
 
 }  // namespace bp
