@@ -105,9 +105,9 @@ TEST(EndingFromOutside, ALongPlaybackStopsForASignalAndForTheAbortKey) {
     } else {
       e.send("\x07");
       ASSERT_TRUE(e.row_is(24, "[Aborted]"));
-      e.send("\rZ");  // the editor takes keys again
-      ASSERT_TRUE(e.row_is(1, "Z")) << e.model.row(1);
-      e.send("\x1b" "0\x18\x03");
+      e.send("\x18\x03");  // the editor takes keys again
+      ASSERT_TRUE(e.row_is(24, "Modified buffers exist. Leave anyway [y/n]?"));
+      e.send("y");
       EXPECT_EQ(e.wait_exit(), 0);
     }
   }
@@ -135,9 +135,9 @@ TEST(EndingFromOutside, AProcedureRunManyTimesStopsForASignalAndForTheAbortKey) 
     } else {
       e.send("\x07");
       ASSERT_TRUE(e.row_is(24, "[Aborted]"));
-      e.send("Z");
-      ASSERT_TRUE(e.wait_for([&] { return e.model.row(0).find('Z') != std::string::npos; })) << e.model.row(0);
-      e.send("\x1b" "0\x18\x03");
+      e.send("\x18\x03");  // the editor takes keys again
+      ASSERT_TRUE(e.row_is(24, "Modified buffers exist. Leave anyway [y/n]?"));
+      e.send("y");
       EXPECT_EQ(e.wait_exit(), 0);
     }
   }

@@ -70,7 +70,7 @@ void add_file_buffer(Editor& ed, CommandLineState& state, const std::string& fil
 }
 
 // Returns how many further arguments the option used.
-int handle_option(Editor& ed, CommandLineState& state, const std::string& argument, const std::string* next) {
+int handle_option(Editor& ed, CommandLineState& state, std::string& argument, const std::string* next) {
   char letter = argument.size() > 1 ? argument[1] : '\0';
   if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 0x20);
   std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
@@ -102,6 +102,7 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
       }
       state.key = stored_key_form(value);
       wipe(value);
+      wipe(argument);
       break;
     case 'p':
       state.go_to = true;
@@ -118,10 +119,6 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
   return 0;
 }
 
-bool is_key_option(const std::string& argument) {
-  return argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'k' || argument[1] == 'K');
-}
-
 // "-k KEY" as two words: the key would become a file name, which ps shows
 // to everyone for the whole run, and the files would ask for a key. An -i
 // takes the word after it as its value, so "-i%x -k" is not the case.
@@ -129,15 +126,14 @@ bool key_apart_from_its_option(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'i' || argument[1] == 'I')) ++i;
-    else if (is_key_option(argument) && argument.size() == 2) return true;
+    else if (argument == "-k" || argument == "-K") return true;
   }
   return false;
 }
 
-// The plain keys of -k, once their stored forms are made.
-void wipe_keys(std::vector<std::string>& arguments) {
-  for (std::string& argument : arguments)
-    if (is_key_option(argument)) wipe(argument);
+// Arguments never read, any of which may be a key.
+void wipe_arguments(std::vector<std::string>& arguments) {
+  for (std::string& argument : arguments) wipe(argument);
 }
 
 }  // namespace
@@ -166,13 +162,13 @@ int create_editor_state(Editor& ed) {
   return TRUE;
 }
 
-void process_command_line(Editor& ed, const std::vector<std::string>& arguments) {
+void process_command_line(Editor& ed, std::vector<std::string> arguments) {
   CommandLineState state;
   ed.pending_error_pause = false;
   ed.settings.disphigh = false;
   ed.settings.lterm.clear();
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    std::string& argument = arguments[i];
     if (!argument.empty() && argument[0] == '-') {
       const std::string* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
       i += static_cast<size_t>(handle_option(ed, state, argument, next));
@@ -219,13 +215,15 @@ void process_command_line(Editor& ed, const std::vector<std::string>& arguments)
 int run_editor(Editor& ed, std::vector<std::string> arguments) {
   if (key_apart_from_its_option(arguments)) {
     write_error_output("brindlepen: the key must follow -k in the same word (-kKEY)\n");
-    wipe_keys(arguments);
+    wipe_arguments(arguments);
     return 1;
   }
-  bool ready = create_editor_state(ed) == TRUE;
-  if (ready) process_command_line(ed, arguments);
-  wipe_keys(arguments);
-  if (ready) command_loop(ed);
+  if (create_editor_state(ed) == TRUE) {
+    process_command_line(ed, std::move(arguments));
+    command_loop(ed);
+  } else {
+    wipe_arguments(arguments);
+  }
   display_close(ed);
   return ed.exit_status;
 }

@@ -14,10 +14,10 @@ namespace bp {
 int create_editor_state(Editor& ed);
 // Options, file names and start-up files, then the default start-up file,
 // the first file and the goto or search options.
-void process_command_line(Editor& ed, const std::vector<std::string>& arguments);
+// The key of each -k is wiped from its argument as soon as its stored form is made.
+void process_command_line(Editor& ed, std::vector<std::string> arguments);
 // The whole run: start-up, the command loop, shut-down. Returns the exit
-// status. The keys of -k are wiped from the arguments once the files have
-// them; a -k with no key in the same word is refused before anything starts.
+// status. A -k with no key in the same word is refused before anything starts.
 int run_editor(Editor& ed, std::vector<std::string> arguments);
 
 }  // namespace bp
