@@ -24,7 +24,7 @@ namespace {
 
 using test::PtyEditor;
 
-bool same_settings(const termios& a, const termios& b) {
+[[maybe_unused]] bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
