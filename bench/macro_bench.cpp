@@ -1,6 +1,8 @@
 // The macro language's running speed: a file of insert-string and newline
 // lines, and a procedure called many times, each at two sizes to show that
-// the time grows in proportion.
+// the time grows in proportion; and how soon the abort key (and with it a
+// pending signal, looked for at the same place) stops a procedure run and
+// a keyboard macro's playback repeated 2147483647 times.
 //
 //   macro_bench [DIRECTORY]   (default /tmp)
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <vector>
 #include <cstdlib>
 
+#include "core/command_loop.h"
 #include "core/editor.h"
 #include "core/startup.h"
 #include "macro/command_lines.h"
@@ -44,6 +47,60 @@ double call_procedure(int calls) {
   bp::append_line(ed, *procedure, "set %count 1");
   bp::append_line(ed, *procedure, "beginning-of-line");
   return seconds_of([&] { bp::run_command_line(ed, std::to_string(calls) + " step"); });
+}
+
+// A terminal on which the abort key is typed once, a given time after the
+// start, and again whenever the editor reads a key after that.
+class AbortLater : public bp::Console {
+ public:
+  explicit AbortLater(int after_ms) : at_(std::chrono::steady_clock::now() + std::chrono::milliseconds(after_ms)) {}
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t) override {}
+  int read_byte() override {
+    typed = true;
+    return 7;
+  }
+  bool byte_waiting() override { return std::chrono::steady_clock::now() >= at_; }
+  bool size(int& rows, int& cols) override {
+    rows = 25;
+    cols = 80;
+    return true;
+  }
+  // Seconds from the key being there to now.
+  double since_typed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - at_).count(); }
+  bool typed = false;
+
+ private:
+  std::chrono::steady_clock::time_point at_;
+};
+
+void report_stop(const char* what, const AbortLater& console, double seconds) {
+  if (!console.typed) std::printf("%s: did not stop\n", what);
+  else std::printf("%s: stopped %.1f ms after the abort key (ran %.3f s)\n", what, console.since_typed() * 1000, seconds);
+}
+
+void stop_procedure_run() {
+  AbortLater console(300);
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  bp::Buffer* procedure = bp::find_buffer(ed, "[step]", true, bp::BUFFER_INVISIBLE);
+  bp::append_line(ed, *procedure, "beginning-of-line");
+  double seconds = seconds_of([&] { bp::run_command_line(ed, "2147483647 step"); });
+  report_stop("a procedure run 2147483647 times", console, seconds);
+}
+
+void stop_playback() {
+  AbortLater console(300);
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  ed.keys.macro_keys = {'a', 0x7F};  // type a, take it back
+  ed.keys.macro_repeat = 2147483647;
+  ed.keys.macro_mode = bp::KeyboardMacroMode::play;
+  double seconds = seconds_of([&] {
+    while (ed.keys.macro_mode == bp::KeyboardMacroMode::play) bp::command_loop_step(ed);
+  });
+  report_stop("a playback repeated 2147483647 times", console, seconds);
 }
 
 // A macro buffer of the given lines, run once.
@@ -89,6 +146,8 @@ int main(int argc, char** argv) {
           run_lines({"set %i 0", "!while &les %i 100000", "insert-string &cat \"line \" %i", "newline",
                      "set %i &add %i 1", "!endwhile"}),
           vim_seconds("let i = 0 | while i < 100000 | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
+  stop_procedure_run();
+  stop_playback();
   ::unlink(path.c_str());
   return 0;
 }

@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/editor.h"
@@ -29,5 +30,5 @@ int main(int argc, char** argv) {
   editor.settings.utf8 = editor.term.utf8;
   std::vector<std::string> arguments(argv + 1, argv + argc);
   hide_keys(argc, argv);
-  return bp::run_editor(editor, arguments);
+  return bp::run_editor(editor, std::move(arguments));
 }

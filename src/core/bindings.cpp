@@ -4,8 +4,10 @@
 #include "core/commands.h"
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "input/key_reading.h"
 #include "macro/command_lines.h"
 #include "text/buffers.h"
+#include "text/refusals.h"
 
 namespace bp {
 
@@ -290,6 +292,7 @@ int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
       return binding.command(ed, f, n);
     case BindingKind::procedure:
       for (int i = 0; i < n; ++i) {
+        if (i > 0 && stop_requested(ed)) return report_abort(ed);
         int status = run_buffer(ed, *binding.procedure);
         if (status != TRUE) return status;
       }

@@ -102,6 +102,9 @@ struct MouseState {
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;
+  bool has_typed_ahead = false;  // a byte typed during a playback, read after it
+  int typed_ahead = 0;
+  int64_t last_stop_look_ns = 0;  // when long work last looked for the abort key
   // The keyboard macro: raw input values, recorded and played back.
   KeyboardMacroMode macro_mode = KeyboardMacroMode::stop;
   std::vector<int> macro_keys;   // the recording

@@ -1,5 +1,7 @@
 #include "core/startup.h"
 
+#include <string.h>
+
 #include "commands/buffer_commands.h"
 #include "commands/motion.h"
 #include "core/command_loop.h"
@@ -68,7 +70,7 @@ void add_file_buffer(Editor& ed, CommandLineState& state, const std::string& fil
 }
 
 // Returns how many further arguments the option used.
-int handle_option(Editor& ed, CommandLineState& state, const std::string& argument, const std::string* next) {
+int handle_option(Editor& ed, CommandLineState& state, std::string& argument, const std::string* next) {
   char letter = argument.size() > 1 ? argument[1] : '\0';
   if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter + 0x20);
   std::string value = argument.size() > 2 ? argument.substr(2) : std::string();
@@ -93,8 +95,14 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     case 'k':
       state.encrypt = true;
       wipe(state.key);
-      state.key = stored_key_form(value.substr(0, CRYPT_KEY_LIMIT));
+      // Cut in place: a shorter copy would be one more plain copy to wipe.
+      if (value.size() > CRYPT_KEY_LIMIT) {
+        ::explicit_bzero(value.data() + CRYPT_KEY_LIMIT, value.size() - CRYPT_KEY_LIMIT);
+        value.resize(CRYPT_KEY_LIMIT);
+      }
+      state.key = stored_key_form(value);
       wipe(value);
+      wipe(argument);
       break;
     case 'p':
       state.go_to = true;
@@ -109,6 +117,23 @@ int handle_option(Editor& ed, CommandLineState& state, const std::string& argume
     default: break;
   }
   return 0;
+}
+
+// "-k KEY" as two words: the key would become a file name, which ps shows
+// to everyone for the whole run, and the files would ask for a key. An -i
+// takes the word after it as its value, so "-i%x -k" is not the case.
+bool key_apart_from_its_option(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'i' || argument[1] == 'I')) ++i;
+    else if (argument == "-k" || argument == "-K") return true;
+  }
+  return false;
+}
+
+// Arguments never read, any of which may be a key.
+void wipe_arguments(std::vector<std::string>& arguments) {
+  for (std::string& argument : arguments) wipe(argument);
 }
 
 }  // namespace
@@ -137,13 +162,13 @@ int create_editor_state(Editor& ed) {
   return TRUE;
 }
 
-void process_command_line(Editor& ed, const std::vector<std::string>& arguments) {
+void process_command_line(Editor& ed, std::vector<std::string> arguments) {
   CommandLineState state;
   ed.pending_error_pause = false;
   ed.settings.disphigh = false;
   ed.settings.lterm.clear();
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
+    std::string& argument = arguments[i];
     if (!argument.empty() && argument[0] == '-') {
       const std::string* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
       i += static_cast<size_t>(handle_option(ed, state, argument, next));
@@ -233,11 +258,21 @@ std::optional<int> answer_long_options(const std::vector<std::string>& arguments
   return std::nullopt;
 }
 
-int run_editor(Editor& ed, const std::vector<std::string>& arguments) {
-  if (auto status = answer_long_options(arguments)) return *status;
+int run_editor(Editor& ed, std::vector<std::string> arguments) {
+  if (auto status = answer_long_options(arguments)) {
+    wipe_arguments(arguments);
+    return *status;
+  }
+  if (key_apart_from_its_option(arguments)) {
+    write_error_output("brindlepen: the key must follow -k in the same word (-kKEY)\n");
+    wipe_arguments(arguments);
+    return 1;
+  }
   if (create_editor_state(ed) == TRUE) {
-    process_command_line(ed, arguments);
+    process_command_line(ed, std::move(arguments));
     command_loop(ed);
+  } else {
+    wipe_arguments(arguments);
   }
   display_close(ed);
   return ed.exit_status;

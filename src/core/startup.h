@@ -15,9 +15,11 @@ namespace bp {
 int create_editor_state(Editor& ed);
 // Options, file names and start-up files, then the default start-up file,
 // the first file and the goto or search options.
-void process_command_line(Editor& ed, const std::vector<std::string>& arguments);
-// The whole run: start-up, the command loop, shut-down. Returns the exit status.
-int run_editor(Editor& ed, const std::vector<std::string>& arguments);
+// The key of each -k is wiped from its argument as soon as its stored form is made.
+void process_command_line(Editor& ed, std::vector<std::string> arguments);
+// The whole run: start-up, the command loop, shut-down. Returns the exit
+// status. A -k with no key in the same word is refused before anything starts.
+int run_editor(Editor& ed, std::vector<std::string> arguments);
 // --help and --version answered, or an unknown long option refused, before
 // the terminal is touched: the exit status then; none when the editor starts.
 std::optional<int> answer_long_options(const std::vector<std::string>& arguments);

@@ -5,23 +5,27 @@
 #include "files/file_writer.h"
 #include "system/disk_files.h"
 #include "system/os.h"
+#include "text/characters.h"
+#include "text/columns.h"
 
 namespace bp {
 
 namespace {
 
-// Creates base.save, or the first free base.save.N, in the directory.
-int create_save_file(const std::string& directory, const std::string& base, std::string& path) {
+// Gives the written file the name base.save, or the first free
+// base.save.N, in the directory; the system's error number, or 0.
+int name_save_file(const std::string& written, const std::string& directory, const std::string& base,
+                   std::string& path) {
   std::string place = directory;
   if (!place.empty() && place.back() != '/') place += '/';
   for (int i = 0; i < 100; ++i) {
     path = place;
     path.append(base).append(".save");
     if (i > 0) path.append(".").append(std::to_string(i));
-    int fd = create_new_file(path, 0600);
-    if (fd >= 0 || fd != -EEXIST) return fd;
+    int error = rename_to_new_name(written, path);
+    if (error != EEXIST) return error;
   }
-  return -EEXIST;
+  return EEXIST;
 }
 
 std::string save_name_for(const Buffer& buffer) {
@@ -33,6 +37,30 @@ std::string save_name_for(const Buffer& buffer) {
       if (c == '/') c = '_';
   }
   return base;
+}
+
+// A name as the screen shows it: a control byte as ^X, a byte that is not
+// UTF-8, a C1 control and a mark or control of writing direction by its
+// value (<202E>), so that a name cannot break the report's lines or
+// reorder what a terminal shows of them.
+std::string shown_by_value(std::string_view text) {
+  const ColumnRule rule{8, false, true};
+  std::string shown;
+  for (int at = 0; at < static_cast<int>(text.size());) {
+    CharacterShape shape = shape_at(text, at, rule);
+    unsigned char first = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    switch (shape.form) {
+      case CharacterForm::hex: shown += hex_form(shape.code); break;
+      case CharacterForm::tab:
+      case CharacterForm::control:
+        shown += '^';
+        shown += static_cast<char>(first ^ 0x40);
+        break;
+      default: shown.append(text.substr(static_cast<size_t>(at), static_cast<size_t>(shape.end - at))); break;
+    }
+    at = shape.end;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -54,20 +82,21 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
       continue;
     }
     for (const std::string& place : places) {
-      std::string path;
-      int fd = create_save_file(place, base, path);
-      if (fd < 0) continue;
+      // Written under a temporary name and named .save only when whole, so
+      // a save cut short (SIGKILL, a full disk) never stands as if complete.
       TemporaryFile made;
-      made.adopt(UniqueFd(fd), path);
+      if (made.create(place) != 0) continue;
       int64_t lines = 0;
       FileIO& io = ed.file_io;
       Cipher start = io.cipher;  // each try starts the stream afresh
-      if (write_buffer_lines(ed, *buffer, fd, lines) != FileResult::ok || sync_file(fd) != 0 ||
-          made.descriptor().close() != 0) {
+      std::string path;
+      if (write_buffer_lines(ed, *buffer, made.fd(), lines) != FileResult::ok || sync_file(made.fd()) != 0 ||
+          made.descriptor().close() != 0 || name_save_file(made.name(), place, base, path) != 0) {
         io.cipher = start;
         continue;
       }
       made.keep();
+      sync_directory(place);
       entry.path = path;
       break;
     }
@@ -78,8 +107,8 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
 
 void report_saved_texts(const std::vector<SavedText>& saved) {
   for (const SavedText& entry : saved) {
-    std::string line = "brindlepen: buffer " + entry.buffer_name;
-    if (!entry.path.empty()) line += " saved in " + entry.path + "\n";
+    std::string line = "brindlepen: buffer " + shown_by_value(entry.buffer_name);
+    if (!entry.path.empty()) line += " saved in " + shown_by_value(entry.path) + "\n";
     else if (!entry.why.empty()) line += " could not be saved: " + entry.why + "\n";
     else line += " could not be saved\n";
     write_error_output(line);

@@ -1,9 +1,11 @@
 #include "input/key_reading.h"
 
+#include <chrono>
 #include <optional>
 
 #include "core/editor.h"
 #include "display/display.h"
+#include "text/refusals.h"
 
 namespace bp {
 
@@ -14,6 +16,11 @@ std::optional<int> played_value(Editor& ed) {
   KeyState& keys = ed.keys;
   if (keys.macro_position < keys.macro_keys.size()) return keys.macro_keys[keys.macro_position++];
   if (--keys.macro_repeat >= 1 && !keys.macro_keys.empty()) {
+    if (stop_requested(ed)) {
+      report_abort(ed);  // the playback ends here
+      update_display(ed, false);
+      return std::nullopt;
+    }
     keys.macro_position = 1;
     return keys.macro_keys[0];
   }
@@ -55,7 +62,13 @@ int read_raw_key(Editor& ed) {
   if (ed.settings.msflag)
     mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
   ed.term.set_mouse_reporting(mouse);
-  int byte = ed.term.get_char() & 0xFF;
+  int byte = 0;
+  if (ed.keys.has_typed_ahead) {
+    ed.keys.has_typed_ahead = false;
+    byte = ed.keys.typed_ahead;
+  } else {
+    byte = ed.term.get_char() & 0xFF;
+  }
   ed.keys.last_key = byte;
   if (ed.keys.macro_mode == KeyboardMacroMode::record) record_value(ed, byte);
   return byte;
@@ -123,13 +136,36 @@ void pause_for_key(Editor& ed) {
 bool keyboard_macro_playing(Editor& ed) { return ed.keys.macro_mode == KeyboardMacroMode::play; }
 
 bool abort_key_typed(Editor& ed) {
+  // Looking at the terminal comes first: it is where a pending signal is obeyed.
+  if (!ed.term.key_waiting()) return false;
+  KeyState& keys = ed.keys;
+  if (keys.macro_mode == KeyboardMacroMode::play) {
+    // The playback's own values are not what the user typed: the terminal's
+    // byte is looked at, and kept for after the playback when it is not
+    // the abort key.
+    if (keys.has_typed_ahead) return false;
+    int c = ed.term.get_char() & 0xFF;
+    if (c == key_to_char(ed.abort_key)) return true;
+    keys.has_typed_ahead = true;
+    keys.typed_ahead = c;
+    return false;
+  }
   // Only one key can be kept back: with one kept already, the check waits.
-  if (ed.keys.has_pushed_back || !ed.term.key_waiting()) return false;
+  if (ed.keys.has_pushed_back) return false;
   int c = read_raw_key(ed);
   if (c == key_to_char(ed.abort_key)) return true;
   ed.keys.has_pushed_back = true;
   ed.keys.pushed_back = c;
   return false;
+}
+
+bool stop_requested(Editor& ed) {
+  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  if (now - ed.keys.last_stop_look_ns < 50'000'000) return false;
+  ed.keys.last_stop_look_ns = now;
+  return abort_key_typed(ed);
 }
 
 }  // namespace bp

@@ -18,7 +18,12 @@ void pause_for_key(Editor& ed);
 bool keyboard_macro_playing(Editor& ed);
 KeyCode char_to_key(int c);
 // True, after reading it, when the abort key has been typed while a long
-// run works; any other key typed meanwhile is kept for later.
+// run works; any other key typed meanwhile is kept for later. A signal
+// that ends the editor, pending, is obeyed here (its buffers saved).
 bool abort_key_typed(Editor& ed);
+// For work that repeats many times (playbacks, procedure runs, matches):
+// abort_key_typed, asked of the terminal at most every 50 ms, so a loop
+// can ask at every step.
+bool stop_requested(Editor& ed);
 
 }  // namespace bp

@@ -50,10 +50,14 @@ std::string macro_buffer_name(int number) {
   return name;
 }
 
-// Runs a buffer up to n times, stopping at the first failure.
+// Runs a buffer up to n times, stopping at the first failure, at the
+// abort key and at a signal that ends the editor.
 int run_times(Editor& ed, Buffer& buffer, int n) {
   int status = TRUE;
-  for (int i = 0; i < n && status == TRUE; ++i) status = run_buffer(ed, buffer);
+  for (int i = 0; i < n && status == TRUE; ++i) {
+    if (i > 0 && stop_requested(ed)) return report_abort(ed);
+    status = run_buffer(ed, buffer);
+  }
   return status;
 }
 
@@ -601,7 +605,10 @@ int execute_file(Editor& ed, bool, int n) {
     return FALSE;
   }
   status = TRUE;
-  for (int i = 0; i < n && status == TRUE; ++i) status = run_file(ed, *found);
+  for (int i = 0; i < n && status == TRUE; ++i) {
+    if (i > 0 && stop_requested(ed)) return report_abort(ed);
+    status = run_file(ed, *found);
+  }
   return status;
 }
 

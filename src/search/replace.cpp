@@ -148,6 +148,7 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
     status = scan_pattern(ed, Direction::forward, false, 1);
     if (status == ABORT) return ABORT;
     if (status != TRUE) break;
+    if (!query && stop_requested(ed)) return report_abort(ed);
     ++found;
     found_on_last_line = ed.point().line->next == ed.current_buffer->header;
 

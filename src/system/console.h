@@ -28,8 +28,9 @@ class Console {
   // editor waits for a key.
   virtual void set_resize_handler(std::function<void(int rows, int cols)> handler) { (void)handler; }
   // Called when the editor is ended from outside (the terminal has gone
-  // away, a signal, a fault), after the terminal is given back and before
-  // the program ends: it saves what can be saved.
+  // away, a signal), after the terminal is given back and before the
+  // program ends, with further ending signals held back: it saves what can
+  // be saved. A fault never calls it.
   virtual void set_ending_handler(std::function<void()> handler) { (void)handler; }
   // A resize that has happened since the last call, if any.
   virtual bool take_resize(int& rows, int& cols) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -464,6 +465,22 @@ int remove_same_file(const std::string& path, uint64_t device, uint64_t inode) {
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (info.st_dev != device || info.st_ino != inode) return 0;  // no longer ours
   return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+int rename_to_new_name(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot refuse to replace in a rename: a second link,
+  // which never replaces, then the first name goes.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST) return EEXIST;
+  // Nor make links: look first, then rename.
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace bp

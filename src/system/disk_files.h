@@ -172,5 +172,8 @@ bool is_regular_entry(const std::string& path);
 // Removes the file only when it is still the one with this identity; the
 // system's error number, or 0 (also when it is already gone).
 int remove_same_file(const std::string& path, uint64_t device, uint64_t inode);
+// Gives a file a name that nothing has yet: never over an existing file.
+// The system's error number (EEXIST when something is there), or 0.
+int rename_to_new_name(const std::string& from, const std::string& to);
 
 }  // namespace bp

@@ -35,7 +35,6 @@ struct SignalState {
   int out_fd = -1;
   termios saved{};
   termios raw{};
-  std::function<void()>* emergency = nullptr;  // saves what can be saved
   std::vector<char> fault_stack;
   // A handler writes a byte here, so a wait for a key that began just after
   // the flags were looked at still wakes up.
@@ -49,6 +48,8 @@ SignalState signals;
 constexpr int ending_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+
+constexpr char fault_message[] = "brindlepen: ended by a fault; changed buffers were not saved\n";
 
 void write_all(int fd, const char* data, size_t count) {
   while (count > 0) {
@@ -119,25 +120,43 @@ void on_resize(int) {
   wake_up();
 }
 
-// Noted, and acted on where buffers can be saved safely; a second one
-// while the first waits ends the editor at once.
+// Noted, and acted on where buffers can be saved safely. The first one
+// decides how the editor ends; any that follow (a desktop sends SIGTERM and
+// SIGHUP back to back, a shell passes its hang-up on) must not cut the
+// saves short, so they change nothing.
 void on_ending(int signal_number) {
-  if (signals.ending_signal == 0) {
-    signals.ending_signal = signal_number;
-    wake_up();
+  if (signals.ending_signal == 0) signals.ending_signal = signal_number;
+  wake_up();
+}
+
+// A fault. The records may be corrupt and the fault may have come inside
+// the allocator with its lock held, so nothing is saved and nothing is
+// allocated: the terminal is given back, one fixed line goes to standard
+// error, and the fault ends the process. The same signal sent by another
+// process (kill -SEGV) is no fault: it ends the editor as the other ending
+// signals do, with the buffers saved.
+void on_fault(int signal_number, siginfo_t* info, void*) {
+  if (info && info->si_code <= 0 && info->si_pid != ::getpid()) {
+    on_ending(signal_number);
     return;
   }
+  ::signal(signal_number, SIG_DFL);  // a fault in here ends the process at once
+  bool was_armed = signals.armed;
   give_terminal_back();
+  if (was_armed) write_all(2, fault_message, sizeof fault_message - 1);
   end_by(signal_number);
 }
 
-// A fault: the terminal first, then whatever text can still be saved. The
-// handler is reset on entry, so a second fault ends the process at once.
-void on_fault(int signal_number) {
-  bool was_armed = signals.armed;
-  give_terminal_back();
-  if (was_armed && signals.emergency && *signals.emergency) (*signals.emergency)();
-  end_by(signal_number);
+// Nothing that ends or stops the editor from outside is obeyed from here
+// on: it stays pending while the editor saves on its way out.
+void hold_ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : ending_signals) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
+  for (int s : fault_signals) sigaddset(&set, s);
+  sigaddset(&set, SIGTSTP);
+  ::sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 void on_suspend(int) {
@@ -183,9 +202,11 @@ void install_handlers() {
   ::sigaction(SIGTSTP, &action, nullptr);
   action.sa_handler = on_continue;
   ::sigaction(SIGCONT, &action, nullptr);
-  action.sa_handler = on_fault;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-  for (int s : fault_signals) ::sigaction(s, &action, nullptr);
+  struct sigaction fault {};
+  sigemptyset(&fault.sa_mask);
+  fault.sa_sigaction = on_fault;
+  fault.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  for (int s : fault_signals) ::sigaction(s, &fault, nullptr);
   // A write past a size limit or into a closed pipe fails with an error the
   // editor reports, instead of ending it halfway through a save.
   ::signal(SIGPIPE, SIG_IGN);
@@ -239,7 +260,6 @@ bool PosixConsole::open() {
   signals.saved = saved_;
   signals.raw = raw;
   signals.mouse_mode = 0;
-  signals.emergency = &ending_handler_;
   signals.resize_pending = 0;
   signals.ending_signal = 0;
   signals.armed = 1;
@@ -268,7 +288,6 @@ void PosixConsole::close() {
   write_all(out_, leave_sequence, sizeof leave_sequence - 1);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   signals.armed = 0;
-  signals.emergency = nullptr;
   remove_handlers();
   raw_ = false;
 }
@@ -333,6 +352,7 @@ bool PosixConsole::fill(int timeout_ms) {
 }
 
 void PosixConsole::end_from_outside(int signal_number) {
+  hold_ending_signals();
   close();
   if (ending_handler_) ending_handler_();
   // A hang-up ends with status 1, as it always has; any other signal ends

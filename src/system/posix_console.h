@@ -46,8 +46,9 @@ class PosixConsole : public Console {
 
   // Acts on a signal that ends the editor, if one has come.
   void check_signals();
-  // The terminal is gone or a signal ends the editor: the terminal is given
-  // back, what can be saved is saved, then the program ends.
+  // The terminal is gone or a signal ends the editor: further signals are
+  // held back, the terminal is given back, what can be saved is saved, then
+  // the program ends.
   [[noreturn]] void end_from_outside(int signal_number);
 };
 
