@@ -147,6 +147,28 @@ TEST(MessageLine, TheLastPatternShowsByCharactersAndColumns) {
   }
 }
 
+TEST(MessageLine, AReplyKeptFromTheScreenLeavesNoTrace) {
+  Session s;
+  s.show();
+  s.ed.message.disinp = false;  // as while an encryption key is typed
+  message_write(s.ed, "Key: ");
+  std::vector<std::pair<std::string, int>> waits;
+  s.console.before_read = [&] {
+    ScreenModel& screen = s.screen();
+    waits.emplace_back(screen.row(24), screen.cursor_col());
+  };
+  for (char c : std::string("abc\x7F\r")) s.console.input.push_back(static_cast<unsigned char>(c));
+  std::string reply;
+  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  s.console.before_read = nullptr;
+  EXPECT_EQ(reply, "ab");
+  ASSERT_EQ(waits.size(), 5u);
+  for (const auto& [row, column] : waits) {
+    EXPECT_EQ(row, "Key:");
+    EXPECT_EQ(column, 5);  // not even the length shows
+  }
+}
+
 TEST(MessageLine, AMessageStaysThroughAFullRedrawUntilTheNextKey) {
   Session s({"one", "two"});
   s.show();

@@ -23,7 +23,6 @@ void add_char(Editor& ed, unsigned char c) {
     scroll_message_line(ed);
     record(message, '\n');
     message.shown.clear();
-    message.hidden = 0;
     message_lay_out(ed);
     return;
   }
@@ -45,7 +44,7 @@ void show_text(Editor& ed, std::string_view text) {
 }  // namespace
 
 void message_lay_out(Editor& ed) {
-  ed.message.column = draw_message_row(ed, ed.message.shown) + ed.message.hidden;
+  ed.message.column = draw_message_row(ed, ed.message.shown);
 }
 
 void message_put_char(Editor& ed, unsigned char c) {
@@ -67,15 +66,8 @@ void message_take_back(Editor& ed, int bytes) {
   send_message_row(ed);
 }
 
-void message_count_hidden(Editor& ed, int columns) {
-  ed.message.hidden += columns;
-  message_lay_out(ed);
-  send_message_row(ed);
-}
-
 void message_start_reply(Editor& ed) {
   ed.message.shown.clear();
-  ed.message.hidden = 0;
   message_lay_out(ed);
   send_message_row(ed);
 }
@@ -85,7 +77,6 @@ void message_show(Editor& ed, std::string_view text, bool forced) {
   MessageState& message = ed.message;
   message.last_message.clear();
   message.shown.clear();
-  message.hidden = 0;
   show_text(ed, text);
   ed.term.flush();
   message.present = true;
@@ -103,7 +94,6 @@ void message_erase(Editor& ed) {
   MessageState& message = ed.message;
   if (message.discmd) {
     message.shown.clear();
-    message.hidden = 0;
     message_lay_out(ed);
     send_message_row(ed);
     message.present = false;

@@ -42,9 +42,6 @@ void message_put_text(Editor& ed, std::string_view text);
 int message_column(const Editor& ed);
 // Takes back the last bytes shown (the echo of what a reply loses).
 void message_take_back(Editor& ed, int bytes);
-// Counts columns of echo that $disinp keeps from the screen, as if shown
-// (negative: taken back).
-void message_count_hidden(Editor& ed, int columns);
 // The reply of a prompt that is not shown ($discmd FALSE) is echoed from
 // the line's start.
 void message_start_reply(Editor& ed);

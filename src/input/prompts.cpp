@@ -51,12 +51,6 @@ std::string echo_form(unsigned char c) {
 
 namespace {
 
-// Shows or, with $disinp off, only counts the columns of an echo.
-void echo_counted(Editor& ed, const std::string& text) {
-  if (ed.message.disinp) echo_input(ed, text);
-  else message_count_hidden(ed, static_cast<int>(text.size()));
-}
-
 // Drops the last character (or the bytes typed so far of one) of a reply
 // whose echo shows, and the bytes of its echo from the message line.
 void drop_last_character(Editor& ed, std::string& reply) {
@@ -85,8 +79,9 @@ void drop_last(Editor& ed, std::string& reply, bool always_shown) {
   }
   int columns = static_cast<int>(echo_form(static_cast<unsigned char>(reply.back())).size());
   reply.pop_back();
+  // A reply $disinp keeps from the screen leaves no trace there, not even
+  // its length by the cursor.
   if (shown) message_take_back(ed, columns);
-  else message_count_hidden(ed, -columns);
 }
 
 void type_in(Editor& ed, std::string& reply, const std::string& text, size_t size) {
@@ -279,13 +274,13 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
         for (char ch : key_to_text(key)) {
           if (static_cast<int>(reply.size()) >= size - 1) break;
           reply += ch;
-          echo_counted(ed, echo_form(static_cast<unsigned char>(ch)));
+          echo_input(ed, echo_form(static_cast<unsigned char>(ch)));
         }
       } else if (static_cast<int>(reply.size()) >= size - 1 || c > 0xFF) {
         // A full reply takes nothing more; prefixed keys have no character.
       } else {
         reply += static_cast<char>(c);
-        echo_counted(ed, echo_form(static_cast<unsigned char>(c)));
+        echo_input(ed, echo_form(static_cast<unsigned char>(c)));
       }
     }
     ed.term.flush();
