@@ -84,12 +84,18 @@ TEST(NumericArguments, BuildCountsFromBothForms) {
   }
 }
 
-// The messages shown, in order, in the bytes sent to the terminal.
-bool shows_in_order(const std::string& output, std::initializer_list<std::string> messages) {
+// The message line as the user sees it each time a key is awaited while
+// the keys are typed: the messages shown, in order.
+bool shows_in_order(Session& s, const std::string& keys, std::initializer_list<std::string> messages) {
+  std::vector<std::string> seen;
+  s.console.before_read = [&] { seen.push_back(s.screen().row(24)); };
+  s.type(keys);
+  s.console.before_read = nullptr;
   size_t at = 0;
   for (const std::string& message : messages) {
-    at = output.find(message + "\x1b[K", at);
-    if (at == std::string::npos) return false;
+    while (at < seen.size() && seen[at] != message) ++at;
+    if (at == seen.size()) return false;
+    ++at;
   }
   return true;
 }
@@ -97,10 +103,8 @@ bool shows_in_order(const std::string& output, std::initializer_list<std::string
 TEST(NumericArguments, ShowTheArgumentAsItGrows) {
   ProbeSession s;
   s.take_output();
-  s.type("C-u - 3 C-u x");
-  EXPECT_TRUE(shows_in_order(s.take_output(), {"Arg: 4", "Arg: -1", "Arg: -3", "Arg: -12"}));
-  s.type("ESC - 4 x");
-  EXPECT_TRUE(shows_in_order(s.take_output(), {"Arg:", "Arg: -4"}));
+  EXPECT_TRUE(shows_in_order(s, "C-u - 3 C-u x", {"Arg: 4", "Arg: -1", "Arg: -3", "Arg: -12"}));
+  EXPECT_TRUE(shows_in_order(s, "ESC - 4 x", {"Arg:", "Arg: -4"}));
 }
 
 TEST(PrefixKeys, CarryTheArgumentAndUpperCaseTheLetter) {

@@ -65,9 +65,10 @@ TEST(Encryption, TheKeyPromptDoesNotEchoAndAbortStopsTheWrite) {
   Session s({"secret text"});
   make_crypt(s);
   s.take_output();
+  test::RowHistory message_line(s, 24);
   s.type_text(test::key_bytes("C-x C-w " + d.path("f") + " RET") + "hunter2" + test::key_bytes("C-g"));
   std::string shown = s.take_output();
-  EXPECT_NE(shown.find("Encryption String: "), std::string::npos);
+  EXPECT_TRUE(message_line.showed("Encryption String: "));
   EXPECT_EQ(shown.find("hunter2"), std::string::npos);
   EXPECT_EQ(shown.find("*******"), std::string::npos);  // not even its length
   EXPECT_TRUE(d.entries().empty());  // nothing written, plain or not

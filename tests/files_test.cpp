@@ -236,8 +236,11 @@ TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
   std::string other = d.write("other.txt", "precious\n");
   Session s({"draft"});
   s.buffer().flags |= BUFFER_CHANGED;
-  s.type_text(test::key_bytes("C-x C-w") + other + "\rn");
-  EXPECT_NE(s.console.output.find("File exists..overwrite [y/n]? "), std::string::npos);
+  {
+    test::RowHistory message_line(s, 24);
+    s.type_text(test::key_bytes("C-x C-w") + other + "\rn");
+    EXPECT_TRUE(message_line.showed("File exists..overwrite [y/n]?"));
+  }
   EXPECT_EQ(s.message(), "[Aborted]");
   EXPECT_EQ(d.read("other.txt"), "precious\n");
   EXPECT_EQ(s.buffer().file_name, "");
@@ -249,13 +252,15 @@ TEST(Files, WriteFileAsksBeforeReplacingAnotherFile) {
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
 
   // Its own file, and a file that is not there yet, ask nothing.
-  s.console.output.clear();
-  s.type("C-a ! ");
-  s.type_text(test::key_bytes("C-x C-w") + other + "\r");
-  EXPECT_EQ(d.read("other.txt"), "!draft\n");
-  s.type_text(test::key_bytes("C-x C-w") + d.path("new.txt") + "\r");
-  EXPECT_EQ(d.read("new.txt"), "!draft\n");
-  EXPECT_EQ(s.console.output.find("overwrite"), std::string::npos);
+  {
+    test::RowHistory message_line(s, 24);
+    s.type("C-a ! ");
+    s.type_text(test::key_bytes("C-x C-w") + other + "\r");
+    EXPECT_EQ(d.read("other.txt"), "!draft\n");
+    s.type_text(test::key_bytes("C-x C-w") + d.path("new.txt") + "\r");
+    EXPECT_EQ(d.read("new.txt"), "!draft\n");
+    EXPECT_FALSE(message_line.showed("overwrite"));
+  }
 
   Session macro({"from a macro"});
   EXPECT_EQ(run_command_line(macro.ed, "write-file \"" + other + "\""), TRUE);

@@ -100,9 +100,10 @@ TEST(Locking, StaleAndStrangeLocksAreShownForWhatTheyAre) {
     d.write("_xlk/f.txt", c.lock);
     Session s;
     s.take_output();
+    test::RowHistory message_line(s, 24);
     s.type_text(test::key_bytes("C-x C-f") + file + "\rn");
     std::string shown = s.take_output();
-    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.shown << "\n" << shown;
+    EXPECT_TRUE(message_line.showed(c.shown)) << c.shown << "\n" << shown;
     EXPECT_EQ(shown.find("\x1b]0;"), std::string::npos);
   }
 }

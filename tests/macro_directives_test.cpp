@@ -105,13 +105,13 @@ TEST(Debugger, PromptsBeforeEachLineAndAnswersItsKeys) {
   keys(s, "SPC ? SPC");
   keys(s, "y");  // the trace of set waits for a key
   keys(s, "t %x RET C-g");
+  test::RowHistory message_line(s, 24);
   EXPECT_EQ(run_command_line(s.ed, "proc"), FALSE);
   EXPECT_EQ(s.text(), "a\n");
-  const std::string& out = s.console.output;
-  EXPECT_NE(out.find("<<<[proc]:insert-string a>>>"), std::string::npos);
-  EXPECT_NE(out.find("(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"), std::string::npos);
-  EXPECT_NE(out.find("(((%x <- 5)))"), std::string::npos);
-  EXPECT_NE(out.find("<<<[=5][proc]:insert-string b>>>"), std::string::npos);  // the tracked value
+  EXPECT_TRUE(message_line.showed("<<<[proc]:insert-string a>>>"));
+  EXPECT_TRUE(message_line.showed("(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"));
+  EXPECT_TRUE(message_line.showed("(((%x <- 5)))"));
+  EXPECT_TRUE(message_line.showed("<<<[=5][proc]:insert-string b>>>"));  // the tracked value
   EXPECT_EQ(s.message(), "\n[Macro aborted] in < [proc]> at line 3");
   s.ed.macro.debug = false;
 }
@@ -127,9 +127,10 @@ TEST(Debugger, StepOverAndEvaluate) {
   run_command_line(s.ed, "set %p \"100%s\"");
   keys(s, "y");
   keys(s, "e %p RET z s SPC");
+  test::RowHistory message_line(s, 24);
   EXPECT_EQ(run_command_line(s.ed, "outer"), TRUE);
   EXPECT_EQ(s.text(), "io\n");
-  EXPECT_NE(s.console.output.find(" = [100%s]"), std::string::npos);
+  EXPECT_TRUE(message_line.showed(" = [100%s]"));
   EXPECT_EQ(s.console.output.find("<<<[inner]"), std::string::npos);
   EXPECT_TRUE(s.ed.macro.debug);  // prompting resumed after the stepped-over line
   s.ed.macro.debug = false;

@@ -235,10 +235,12 @@ TEST(Saving, AFileChangedOnDiskIsOverwrittenOnlyOnYes) {
   ASSERT_EQ(find_file_buffer(s.ed, file, true), TRUE);
   s.type("mine");
   d.write("f.txt", "another program's text\n");
-  s.type("C-x C-s n");
+  {
+    test::RowHistory message_line(s, 24);
+    s.type("C-x C-s n");
+    EXPECT_TRUE(message_line.showed("File " + file + " changed on disk since it was read..write it out [y/n]? "));
+  }
   EXPECT_EQ(s.screen().row(24), "[Aborted]");
-  EXPECT_NE(s.console.output.find("File " + file + " changed on disk since it was read..write it out [y/n]? "),
-            std::string::npos);
   EXPECT_EQ(d.read("f.txt"), "another program's text\n");
   EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);
   s.type("C-x C-s y");

@@ -355,12 +355,17 @@ TEST(Replace, QueryAnswers) {
 TEST(Replace, QueryShowsTheMatchAndBeepsAtWrongAnswers) {
   Session s({"ab\x01 ab"});
   s.console.typed_ahead = false;  // the question is drawn before each answer is read
+  s.take_output();
+  test::RowHistory message_line(s, 24);
   replace(s, "M-C-r", "b\x01", "X\rY", "u y");  // nothing to undo at first
-  std::string out = s.take_output();
-  size_t asked = out.find("Replace 'b^A' with 'X<NL>Y'? ");
+  std::string out = s.console.output;
+  size_t asked = message_line.find("Replace 'b^A' with 'X<NL>Y'? ");
   ASSERT_NE(asked, std::string::npos);
-  EXPECT_NE(out.find('\a', asked), std::string::npos);
-  EXPECT_NE(out.find("Replace 'b^A'", asked + 1), std::string::npos);  // asked again
+  size_t beep = out.find('\a', message_line.states[asked].output_size);
+  ASSERT_NE(beep, std::string::npos);
+  size_t after_beep = asked;
+  while (after_beep < message_line.states.size() && message_line.states[after_beep].output_size <= beep) ++after_beep;
+  EXPECT_NE(message_line.find("Replace 'b^A'", after_beep), std::string::npos);  // asked again
   EXPECT_EQ(s.text(), "aX\nY ab\n");
   EXPECT_EQ(s.message(), "1 substitutions");
 }

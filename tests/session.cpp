@@ -10,6 +10,7 @@
 namespace bp::test {
 
 int ScriptedConsole::read_byte() {
+  if (before_read) before_read();
   if (input.empty()) {
     ++starved;
     return 0x07;
@@ -102,6 +103,19 @@ ScreenModel& Session::screen() {
 ScreenModel& Session::show() {
   update_display(ed, false);
   return screen();
+}
+
+RowHistory::RowHistory(Session& s, int row) : s_(s), row_(row) {
+  s.console.after_write = [this] { states.push_back({s_.console.output.size(), s_.screen().row(row_)}); };
+}
+
+RowHistory::~RowHistory() { s_.console.after_write = nullptr; }
+
+size_t RowHistory::find(const std::string& text, size_t from) const {
+  std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
+  for (size_t i = from; i < states.size(); ++i)
+    if (states[i].text.find(shown) != std::string::npos) return i;
+  return std::string::npos;
 }
 
 bool records_whole(Editor& ed) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,10 @@ class ScriptedConsole : public Console {
  public:
   bool open() override { return opens_ok; }
   void close() override { closed = true; }
-  void write(const char* data, size_t count) override { output.append(data, count); }
+  void write(const char* data, size_t count) override {
+    output.append(data, count);
+    if (after_write) after_write();
+  }
   int read_byte() override;
   bool byte_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {
@@ -60,6 +64,11 @@ class ScriptedConsole : public Console {
   // False: the scripted keys count as typed only when read, after what
   // came before them was drawn.
   bool typed_ahead = true;
+  // Called as the editor reads each byte, when all it drew has been sent:
+  // what the user sees while it waits for a key.
+  std::function<void()> before_read;
+  // Called after each write of output, when it has been added.
+  std::function<void()> after_write;
 };
 
 // Turns key names into input bytes: "C-x" control, "M-x" ESC then x, "ESC",
@@ -103,6 +112,31 @@ class Session {
 };
 
 using Pos = std::pair<int, int>;
+
+// The states a row of the screen went through while this lives: the row as
+// the terminal showed it after each write of the editor's output.
+class RowHistory {
+ public:
+  RowHistory(Session& s, int row);
+  ~RowHistory();
+  RowHistory(const RowHistory&) = delete;
+  RowHistory& operator=(const RowHistory&) = delete;
+
+  struct State {
+    size_t output_size;  // the session's output collected by then
+    std::string text;
+  };
+  // The first state from index from on whose row holds text (its trailing
+  // blanks do not show on a row); npos when none does.
+  size_t find(const std::string& text, size_t from = 0) const;
+  bool showed(const std::string& text) const { return find(text) != std::string::npos; }
+
+  std::vector<State> states;
+
+ private:
+  Session& s_;
+  int row_;
+};
 
 // True when every point, mark and top line of every window is on its
 // buffer's ring and within its line, the rings are closed, and the windows

@@ -347,24 +347,38 @@ TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   message_write(s.ed, "Say: ");
   for (unsigned char c : "a" + E_ACUTE + ZHONG + "\x7F" "b\xE4\xB8\x7F" "c\r") s.console.input.push_back(c);
   std::string reply;
-  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  // The message line after each key, exactly as it shows, in this order.
+  auto went_through = [](const test::RowHistory& history, const std::vector<std::string>& rows) {
+    size_t at = 0;
+    for (const std::string& row : rows) {
+      while (at < history.states.size() && history.states[at].text != row) ++at;
+      if (at == history.states.size()) return false;
+    }
+    return true;
+  };
+  {
+    test::RowHistory message_line(s, 24);
+    read_reply(s.ed, reply, 64, ctrl_key('M'));
+    // The wide character was erased as two columns: nothing of it is left.
+    EXPECT_TRUE(went_through(message_line, {"Say: a" + E_ACUTE + ZHONG, "Say: a" + E_ACUTE, "Say: a" + E_ACUTE + "b",
+                                            "Say: a" + E_ACUTE + "bc"}));
+  }
   EXPECT_EQ(reply, "a" + E_ACUTE + "bc");
   EXPECT_EQ(s.message(), "Say: a" + E_ACUTE + "bc");
-  // The wide character was erased as two columns: back, blank, back twice.
-  std::string output = s.take_output();
-  EXPECT_NE(output.find(ZHONG + "\b \b\b \b" "b"), std::string::npos);
 
   // DEL takes back a whole character: a letter with its mark (one column),
   // a thumb with its skin tone (two code points of two columns each).
   message_write(s.ed, "Say: ");
   for (unsigned char c : "x" + E_COMBINING + THUMB_MEDIUM + "\x7F\x7F" "y\r") s.console.input.push_back(c);
   reply.clear();
-  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  {
+    test::RowHistory message_line(s, 24);
+    read_reply(s.ed, reply, 64, ctrl_key('M'));
+    EXPECT_TRUE(went_through(message_line, {"Say: x" + E_COMBINING + THUMB_MEDIUM, "Say: x" + E_COMBINING, "Say: x",
+                                            "Say: xy"}));
+  }
   EXPECT_EQ(reply, "xy");
   EXPECT_EQ(s.message(), "Say: xy");
-  output = s.take_output();
-  EXPECT_NE(output.find(THUMB_MEDIUM + "\b \b\b \b\b \b\b \b" "\b \b" "y"),
-            std::string::npos);
 }
 
 // The locale's character set chooses: with UTF-8 the editor counts

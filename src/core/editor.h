@@ -79,7 +79,7 @@ struct MessageState {
   bool present = false;      // something shows on the message line
   std::string last_message;  // $lastmesg, at most 127 characters
   std::string shown;         // what the message line shows now, prompt and reply so far
-  std::string pending;       // the first bytes of a UTF-8 character, shown once it is whole
+  int column = 0;            // where the next character goes: the columns shown takes
   bool reading_reply = false;  // a prompt waits for its reply on the message line
   bool discmd = true;        // FALSE silences messages and prompts
   bool disinp = true;        // FALSE keeps typed replies from being echoed

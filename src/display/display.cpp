@@ -407,15 +407,19 @@ void full_redraw(Editor& ed) {
   move_cursor(ed, 0, 0);
   ed.term.erase_to_eop(ed.global_foreground, ed.global_background);
   ed.display.screen_garbage = false;
-  ed.message.present = false;
-  message_erase(ed);
+  // The message line was cleared with the rest: it is drawn again from what
+  // it holds, laid out for the terminal's width as it now is.
+  VideoLine& sent = ed.display.message_row_sent;
+  ed.display.message_row.shown_foreground = ed.global_foreground;
+  ed.display.message_row.shown_background = ed.global_background;
+  std::fill(sent.text.begin(), sent.text.begin() + ed.term.cols, Cell());
+  sent.flags &= ~VIDEO_GARBAGE;
+  message_lay_out(ed);
 }
 
-void send_changed_row(Editor& ed, int row) {
-  VideoLine& v = virtual_line(ed, row);
-  VideoLine& p = physical_line(ed, row);
+// Sends the columns of v below width that differ from p, the terminal's row.
+void send_row(Editor& ed, VideoLine& v, VideoLine& p, int row, int width) {
   TerminalDriver& term = ed.term;
-  const int width = term.cols;
   auto cell = [](const VideoLine& line, int column) -> const Cell& { return line.text[static_cast<size_t>(column)]; };
   int first = 0;
   int end = width;
@@ -485,6 +489,17 @@ void send_changed_row(Editor& ed, int row) {
   if (reverse) term.reverse_video(0);
 }
 
+void send_changed_row(Editor& ed, int row) { send_row(ed, virtual_line(ed, row), physical_line(ed, row), row, ed.term.cols); }
+
+bool message_row_made(Editor& ed) {
+  return ed.display_open && ed.display.message_row.text.size() >= static_cast<size_t>(ed.term.cols) &&
+         ed.display.message_row_sent.text.size() >= static_cast<size_t>(ed.term.cols);
+}
+
+// Where the terminal's cursor stands while the message line has it: after
+// what was written there, or in the last column when that is further.
+int message_cursor_column(Editor& ed) { return std::clamp(ed.message.column, 0, std::max(ed.term.cols - 1, 0)); }
+
 }  // namespace
 
 // Makes both images at least max_rows by max_cols.
@@ -496,6 +511,11 @@ bool size_images(Editor& ed) {
     if (d.virtual_screen.size() < rows) {
       d.virtual_screen.resize(rows);
       d.physical_screen.resize(rows);
+    }
+    if (d.message_row.text.size() < cols) d.message_row.text.resize(cols, Cell());
+    if (d.message_row_sent.text.size() < cols) {
+      d.message_row_sent.text.resize(cols, Cell());
+      d.message_row_sent.flags |= VIDEO_GARBAGE;
     }
     for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
       if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, Cell());
@@ -634,7 +654,9 @@ int update_display(Editor& ed, bool force) {
     else full_redraw(ed);
   }
   send_changed_rows(ed, force);
-  move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
+  // A question waiting for its reply keeps the cursor after it.
+  if (ed.message.reading_reply) move_cursor(ed, ed.term.rows, message_cursor_column(ed));
+  else move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
   ed.term.flush();
   return TRUE;
 }
@@ -642,9 +664,96 @@ int update_display(Editor& ed, bool force) {
 void send_changed_rows(Editor& ed, bool force) {
   for (int row = 0; row < ed.term.rows; ++row) {
     if (!(virtual_line(ed, row).flags & VIDEO_CHANGED)) continue;
-    if (!force && key_waiting(ed)) break;
+    if (!force && key_waiting(ed)) return;
     send_changed_row(ed, row);
   }
+  if ((ed.display.message_row.flags & VIDEO_CHANGED) && message_row_made(ed))
+    send_row(ed, ed.display.message_row, ed.display.message_row_sent, ed.term.rows, ed.term.cols - 1);
+}
+
+namespace {
+
+// Lays text out on the message row, or with drawn false only counts its columns.
+int lay_out_message(Editor& ed, std::string_view text, bool drawn) {
+  VideoLine& v = ed.display.message_row;
+  int cols = ed.term.cols;
+  drawn = drawn && v.text.size() >= static_cast<size_t>(cols);
+  if (drawn) {
+    std::fill(v.text.begin(), v.text.begin() + cols, Cell());
+    v.foreground = ed.global_foreground;
+    v.background = ed.global_background;
+    v.flags |= VIDEO_CHANGED;
+  }
+  int column = 0;
+  // The last column is never written: on the terminal's last row the
+  // terminal could scroll. What does not fit is still counted.
+  auto put = [&](const Cell& cell, int width) {
+    if (drawn && column + width < cols) {
+      v.text[static_cast<size_t>(column)] = cell;
+      for (int k = 1; k < width; ++k) v.text[static_cast<size_t>(column + k)] = Cell::continuation();
+    }
+    column += width;
+  };
+  auto put_byte = [&](unsigned char c) {
+    if (c < 0x20 || c == 0x7F) {
+      put(Cell::of_byte('^'), 1);
+      put(Cell::of_byte(static_cast<char>(c ^ 0x40)), 1);
+    } else {
+      put(Cell::of_byte(static_cast<char>(c)), 1);
+    }
+  };
+  bool utf8 = ed.settings.utf8;
+  // The first bytes of a character still being typed show once it is whole.
+  if (utf8) text.remove_suffix(static_cast<size_t>(unfinished_sequence_length(text)));
+  ColumnRule rule{8, false, true};
+  for (int i = 0; i < static_cast<int>(text.size());) {
+    if (!utf8 || lone_ascii_at(text, i)) {
+      put_byte(static_cast<unsigned char>(text[static_cast<size_t>(i++)]));
+      continue;
+    }
+    CharacterShape shape = shape_at(text, i, rule);
+    switch (shape.form) {
+      case CharacterForm::byte:
+      case CharacterForm::tab:
+      case CharacterForm::control: put_byte(static_cast<unsigned char>(text[static_cast<size_t>(i)])); break;
+      case CharacterForm::hex:
+        for (char shown : hex_form(shape.code)) put_byte(static_cast<unsigned char>(shown));
+        break;
+      case CharacterForm::text: {
+        std::string bytes(text.substr(static_cast<size_t>(i), static_cast<size_t>(shape.end - i)));
+        // A mark with nothing before it to attach to shows on a space.
+        if (code_width(shape.code) == 0) bytes.insert(0, " ");
+        put(drawn ? cell_of(ed, bytes) : Cell(), shape.width);
+        break;
+      }
+    }
+    i = shape.end;
+  }
+  return column;
+}
+
+}  // namespace
+
+int draw_message_row(Editor& ed, std::string_view text) { return lay_out_message(ed, text, true); }
+
+int message_text_columns(Editor& ed, std::string_view text) { return lay_out_message(ed, text, false); }
+
+void send_message_row(Editor& ed) {
+  if (!message_row_made(ed)) return;
+  send_row(ed, ed.display.message_row, ed.display.message_row_sent, ed.term.rows, ed.term.cols - 1);
+  move_cursor(ed, ed.term.rows, message_cursor_column(ed));
+}
+
+void scroll_message_line(Editor& ed) {
+  if (!message_row_made(ed)) return;
+  move_cursor(ed, ed.term.rows, message_cursor_column(ed));
+  ed.term.put_raw_newline();
+  ed.display.cursor_col_cache = 0;
+  VideoLine& sent = ed.display.message_row_sent;
+  std::fill(sent.text.begin(), sent.text.begin() + ed.term.cols, Cell());
+  sent.flags &= ~VIDEO_GARBAGE;
+  // The rows above moved up with it: all of them are drawn again.
+  mark_screen_garbage(ed);
 }
 
 void mark_screen_garbage(Editor& ed) { ed.display.screen_garbage = true; }

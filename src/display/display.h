@@ -39,8 +39,23 @@ void virtual_put(Editor& ed, unsigned char c);
 void virtual_put_text(Editor& ed, std::string_view text);
 void virtual_erase_eol(Editor& ed);
 
-// Sends the virtual rows marked changed; unless forced, stops when a key is waiting.
+// Sends the virtual rows marked changed, the message line's last; unless
+// forced, stops when a key is waiting.
 void send_changed_rows(Editor& ed, bool force);
+
+// The message line is a row of the model like the others: the message line
+// lays out its text here, and a full redraw sends it again.
+// Lays text out as the message line shows it (a control as ^ and a letter,
+// a character that would not show right by its value in hex) and returns
+// the columns it takes, also those past the edge.
+int draw_message_row(Editor& ed, std::string_view text);
+// The columns text would take there.
+int message_text_columns(Editor& ed, std::string_view text);
+// Sends what changed on the message line; the cursor ends after its text.
+void send_message_row(Editor& ed);
+// A line feed on the message line: the terminal scrolls up a row, the
+// message line is blank, and the next update draws everything again.
+void scroll_message_line(Editor& ed);
 
 int update_screen(Editor& ed, bool f, int n);
 

@@ -1,6 +1,8 @@
 // The message line: the last terminal row. Messages are formatted as
 // text/message_format.h says; outside text is always an argument, never
-// the format.
+// the format. What the line holds (its text, the reply typed so far, the
+// column after them) is state: the line is a row of the display model,
+// sent by the same comparison as the other rows, so a redraw shows it again.
 #pragma once
 
 #include <initializer_list>
@@ -32,18 +34,19 @@ void message_show(Editor& ed, std::string_view text, bool forced);
 
 void message_erase(Editor& ed);
 void message_erase_forced(Editor& ed);
-// One character at the message-line position; control bytes show as ^X.
+// One character after what the message line holds; control bytes show as
+// ^X, a backspace takes back the last byte.
 void message_put_char(Editor& ed, unsigned char c);
 void message_put_text(Editor& ed, std::string_view text);
 // The column the message line writes at next.
 int message_column(const Editor& ed);
-// Takes back the last cell of the message line: back, blank, back.
-void message_back_up(Editor& ed);
-// Counts columns of echo that $disinp keeps from the screen, as if shown
-// (negative: taken back).
-void message_count_hidden(Editor& ed, int columns);
-// Shows again what the message line held, after the screen was drawn anew;
-// the cursor ends after it.
-void message_redraw(Editor& ed);
+// Takes back the last bytes shown (the echo of what a reply loses).
+void message_take_back(Editor& ed, int bytes);
+// The reply of a prompt that is not shown ($discmd FALSE) is echoed from
+// the line's start.
+void message_start_reply(Editor& ed);
+// Lays the message line out again from what it holds, for the terminal's
+// width as it is; the next update sends it.
+void message_lay_out(Editor& ed);
 
 }  // namespace bp

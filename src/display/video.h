@@ -1,4 +1,5 @@
-// The two images of the terminal rows above the message line.
+// The two images of the terminal rows: the rows of the windows, and the
+// message line below them.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +68,8 @@ struct VideoLine {
 struct DisplayState {
   std::vector<VideoLine> virtual_screen;   // what the rows should show
   std::vector<VideoLine> physical_screen;  // what the terminal shows
+  VideoLine message_row;                   // the message line, as it should show and as sent
+  VideoLine message_row_sent;
   bool screen_garbage = true;              // the whole terminal is to be drawn again
   int cursor_row_cache = CURSOR_UNKNOWN;   // where the terminal's cursor stands
   int cursor_col_cache = CURSOR_UNKNOWN;

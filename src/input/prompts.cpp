@@ -22,6 +22,8 @@ namespace bp {
 namespace {
 
 constexpr int COMMAND_NAME_LIMIT = 128;
+// Columns of the last pattern shown in the search prompt.
+constexpr int LAST_PATTERN_COLUMNS = 64;
 
 // While a prompt waits, a redrawn screen leaves the cursor on the message line.
 class ReplyOnMessageLine {
@@ -49,70 +51,43 @@ std::string echo_form(unsigned char c) {
 
 namespace {
 
-// Shows or, with $disinp off, only counts the columns of an echo.
-void echo_counted(Editor& ed, const std::string& text) {
-  if (ed.message.disinp) echo_input(ed, text);
-  else message_count_hidden(ed, static_cast<int>(text.size()));
-}
-
-// Takes back columns of echo: back, blank, back for each.
-void erase_columns(Editor& ed, int columns, bool always_shown) {
-  for (int i = 0; i < columns; ++i) {
-    if (always_shown || ed.message.disinp) message_back_up(ed);
-    else message_count_hidden(ed, -1);
-  }
-}
-
 // Drops the last character (or the bytes typed so far of one) of a reply
-// whose echo shows: the columns its code points took are erased, and the
-// message line's record loses its bytes.
-void drop_last_character(Editor& ed, std::string& reply, bool always_shown) {
-  MessageState& message = ed.message;
+// whose echo shows, and the bytes of its echo from the message line.
+void drop_last_character(Editor& ed, std::string& reply) {
   int end = static_cast<int>(reply.size());
-  int start = 0;
-  int columns = 0;  // the first bytes of a character not yet shown took none: they go together
-  if (!message.pending.empty()) {
-    start = std::max(0, end - static_cast<int>(message.pending.size()));
-    message.pending.clear();
-  } else {
-    start = previous_character(reply, end, true);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
-    for (int at = start; at < end;) {
-      CodePoint code = read_code(bytes + at, end - at);
-      int value = hex_value_of(code.value);
-      if (code.value >= 0 && code.value < 0x80) columns += static_cast<int>(echo_form(bytes[at]).size());
-      else columns += value < 0 ? code_width(code.value) : static_cast<int>(hex_form(value).size());
-      at += code.length;
-    }
+  // The first bytes of a character not yet whole go together.
+  int unfinished = unfinished_sequence_length(reply);
+  int start = unfinished > 0 ? end - unfinished : previous_character(reply, end, true);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(reply.data());
+  int echoed = 0;
+  for (int at = start; at < end;) {
+    CodePoint code = read_code(bytes + at, end - at);
+    if (code.value >= 0 && code.value < 0x80) echoed += static_cast<int>(echo_form(bytes[at]).size());
+    else echoed += code.length;
+    at += code.length;
   }
-  auto without_tail = [&](const std::string& text) {
-    return text.substr(0, text.size() - std::min(text.size(), static_cast<size_t>(end - start)));
-  };
-  std::string shown = without_tail(message.shown);
-  std::string last = without_tail(message.last_message);
   reply.resize(static_cast<size_t>(start));
-  erase_columns(ed, columns, always_shown);
-  message.shown = std::move(shown);
-  message.last_message = std::move(last);
+  message_take_back(ed, echoed);
 }
 
 void drop_last(Editor& ed, std::string& reply, bool always_shown) {
   if (reply.empty()) return;
-  if (ed.settings.utf8 && (always_shown || ed.message.disinp)) {
-    drop_last_character(ed, reply, always_shown);
+  bool shown = always_shown || ed.message.disinp;
+  if (ed.settings.utf8 && shown) {
+    drop_last_character(ed, reply);
     return;
   }
   int columns = static_cast<int>(echo_form(static_cast<unsigned char>(reply.back())).size());
   reply.pop_back();
-  erase_columns(ed, columns, always_shown);
+  // A reply $disinp keeps from the screen leaves no trace there, not even
+  // its length by the cursor.
+  if (shown) message_take_back(ed, columns);
 }
 
 void type_in(Editor& ed, std::string& reply, const std::string& text, size_t size) {
-  for (char c : text) {
-    if (reply.size() >= size) break;
-    reply += c;
-    message_put_char(ed, static_cast<unsigned char>(c));
-  }
+  std::string typed = text.substr(0, size - std::min(size, reply.size()));
+  reply += typed;
+  message_put_text(ed, typed);
 }
 
 std::vector<std::string> candidates(Editor& ed, Completion kind, const std::string& prefix) {
@@ -182,10 +157,7 @@ bool complete_file(Editor& ed, std::string& reply, size_t size) {
     while (common < candidate.size() && common < other.size() && candidate[common] == other[common]) ++common;
     candidate.resize(common);
   }
-  for (size_t i = p; i < candidate.size() && reply.size() < size; ++i) {
-    reply += candidate[i];
-    message_put_char(ed, static_cast<unsigned char>(candidate[i]));
-  }
+  if (p < candidate.size()) type_in(ed, reply, candidate.substr(p), size);
   return names.size() == 1 && candidate.back() != '/';
 }
 
@@ -264,7 +236,7 @@ int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int 
   // A command run from a command line takes its reply from the line.
   if (ed.macro.executing) return take_line_reply(ed, reply, size);
   if (ed.message.discmd) message_write(ed, "%s", prompt);
-  else move_cursor(ed, ed.term.rows, 0);
+  else message_start_reply(ed);
   return read_reply(ed, reply, size, ctrl_key('M'));
 }
 
@@ -302,13 +274,13 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
         for (char ch : key_to_text(key)) {
           if (static_cast<int>(reply.size()) >= size - 1) break;
           reply += ch;
-          echo_counted(ed, echo_form(static_cast<unsigned char>(ch)));
+          echo_input(ed, echo_form(static_cast<unsigned char>(ch)));
         }
       } else if (static_cast<int>(reply.size()) >= size - 1 || c > 0xFF) {
         // A full reply takes nothing more; prefixed keys have no character.
       } else {
         reply += static_cast<char>(c);
-        echo_counted(ed, echo_form(static_cast<unsigned char>(c)));
+        echo_input(ed, echo_form(static_cast<unsigned char>(c)));
       }
     }
     ed.term.flush();
@@ -391,34 +363,42 @@ std::vector<std::string> file_names_for(const std::string& prefix) {
   return names;
 }
 
+std::string echo_text(Editor& ed, const std::string& text, int columns, bool& cut) {
+  std::string shown;
+  int used = 0;
+  cut = false;
+  bool utf8 = ed.settings.utf8;
+  for (int at = 0; at < static_cast<int>(text.size());) {
+    int next = next_character(text, at, utf8);
+    auto first = static_cast<unsigned char>(text[static_cast<size_t>(at)]);
+    std::string rest = text.substr(static_cast<size_t>(at) + 1, static_cast<size_t>(next - at - 1));
+    std::string form = first < 0x80 ? echo_form(first) + rest : static_cast<char>(first) + rest;
+    int width = message_text_columns(ed, form);
+    // Bytes that begin a character and end the text show by their value.
+    if (utf8 && width == 0 && ends_inside_sequence(form)) width = static_cast<int>(form.size() * hex_form(0xFF).size());
+    if (used + width > columns) {
+      cut = true;
+      break;
+    }
+    shown += form;
+    used += width;
+    at = next;
+  }
+  return shown;
+}
+
 int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator) {
   if (!ed.message.discmd) return 0;
-  message_write(ed, "%s", prompt);
-  int column = message_column(ed);
-  auto put = [&](const std::string& text) {
-    for (char c : text) {
-      move_cursor(ed, ed.term.rows, column);
-      message_put_char(ed, static_cast<unsigned char>(c));
-      ++column;
-    }
-  };
+  std::string text = prompt;
   if (!pattern.empty()) {
-    put("[");
-    int limit = column + 64;
-    for (char c : pattern) {
-      std::string form = echo_form(static_cast<unsigned char>(c));
-      if (column + static_cast<int>(form.size()) > limit) {
-        put("$");
-        break;
-      }
-      put(form);
-    }
-    put("]");
+    bool cut = false;
+    std::string shown = echo_text(ed, pattern, LAST_PATTERN_COLUMNS, cut);
+    text += "[" + shown + (cut ? "$" : "") + "]";
   }
   std::string key_name = terminator == ctrl_key('M') ? "NL" : terminator == ctrl_key('[') ? "META" : key_to_text(terminator);
-  put("<" + key_name + ">: ");
-  ed.term.flush();
-  return column;
+  text += "<" + key_name + ">: ";
+  message_write(ed, "%s", text);
+  return message_column(ed);
 }
 
 }  // namespace bp

@@ -41,6 +41,10 @@ void echo_command(Editor& ed, const std::string& text);
 // How a reply character shows: a line end as "<NL>", a control character
 // as a caret and a letter.
 std::string echo_form(unsigned char c);
+// How a text shows when echoed as a reply (echo_form for each ASCII byte,
+// other characters as they are), at most columns wide on the message line;
+// cut tells whether characters were left out.
+std::string echo_text(Editor& ed, const std::string& text, int columns, bool& cut);
 // The prompt of the search commands; returns the column after it.
 int search_prompt(Editor& ed, const std::string& prompt, const std::string& pattern, KeyCode terminator);
 

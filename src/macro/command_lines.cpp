@@ -572,6 +572,12 @@ int store_procedure(Editor& ed, bool f, int n) {
   std::string name;
   int status = prompt_reply(ed, "Procedure name: ", name, 31);
   if (status != TRUE) return status;
+  // The brackets around the name must fit in a buffer name, or the
+  // procedure would be stored under a name cut short of its "]".
+  if (name.size() + 2 > BUFFER_NAME_LIMIT) {
+    message_write(ed, "%%Procedure name longer than %d characters", static_cast<int>(BUFFER_NAME_LIMIT - 2));
+    return FALSE;
+  }
   return start_storing(ed, procedure_buffer_name(name));
 }
 

@@ -169,9 +169,10 @@ std::string evaluate_function(Editor& ed, const std::string& name) {
   if (f == "sin") return number(a[1].empty() ? (a[0].empty() ? 0 : 1) : static_cast<int64_t>(find_text(ed, a[0], a[1])));
   if (f == "sle") return truth(a[0] < a[1]);
   if (f == "slo" || f == "sup") {
-    if (!a[0].empty() && !a[1].empty()) {
+    // An empty second argument takes the character's partner away.
+    if (!a[0].empty()) {
       unsigned char from = static_cast<unsigned char>(a[0][0]);
-      unsigned char to = static_cast<unsigned char>(a[1][0]);
+      unsigned char to = a[1].empty() ? 0 : static_cast<unsigned char>(a[1][0]);
       if (f == "slo") ed.case_tables.set_lower_to_upper(from, to);
       else ed.case_tables.set_upper_to_lower(from, to);
     }

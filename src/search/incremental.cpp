@@ -100,8 +100,6 @@ class IncrementalSearch {
     typed_ += static_cast<char>(c);
     ed_.search.pattern = typed_;
     if (!ed_.macro.executing) {
-      ed_.term.set_foreground(ed_.global_foreground);
-      ed_.term.set_background(ed_.global_background);
       echo_input(ed_, echo_form(static_cast<unsigned char>(c)));
       ed_.term.flush();
     }
@@ -172,10 +170,9 @@ class IncrementalSearch {
               typed_ = saved_pattern_.substr(0, PATTERN_LIMIT);
               ed_.search.pattern = typed_;
               if (!ed_.macro.executing) {
-                std::string shown;
-                for (char p : typed_) shown += echo_form(static_cast<unsigned char>(p));
-                if (shown.size() > PROMPT_PATTERN_COLUMNS) shown.resize(PROMPT_PATTERN_COLUMNS);
-                echo_input(ed_, shown);
+                bool cut = false;
+                echo_input(ed_, echo_text(ed_, typed_, PROMPT_PATTERN_COLUMNS, cut));
+                ed_.term.flush();
               }
             }
             scan();

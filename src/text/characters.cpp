@@ -53,16 +53,18 @@ std::string encode_utf8(int32_t code) {
   return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
-bool ends_inside_sequence(std::string_view text) {
+int unfinished_sequence_length(std::string_view text) {
   int size = static_cast<int>(text.size());
   for (int back = 1; back <= 3 && back <= size; ++back) {
     auto c = static_cast<unsigned char>(text[static_cast<size_t>(size - back)]);
     if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
     int length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
-    return length > back;
+    return length > back ? back : 0;
   }
-  return false;
+  return 0;
 }
+
+bool ends_inside_sequence(std::string_view text) { return unfinished_sequence_length(text) > 0; }
 
 int next_character(std::string_view text, int offset, bool utf8) {
   int size = static_cast<int>(text.size());

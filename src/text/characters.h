@@ -71,6 +71,8 @@ inline bool lone_ascii_at(std::string_view text, int offset) {
 // Whether text ends in the first bytes of a UTF-8 sequence whose last
 // bytes have not come yet (as while it is being typed).
 bool ends_inside_sequence(std::string_view text);
+// How many bytes of such an unfinished sequence end the text (0: none).
+int unfinished_sequence_length(std::string_view text);
 
 // The offset after the character at offset; the text's end stays put.
 int next_character(std::string_view text, int offset, bool utf8);

@@ -424,18 +424,9 @@ void fit_windows_to_terminal(Editor& ed, int terminal_rows, int terminal_cols) {
 
 void follow_terminal_resize(Editor& ed, int terminal_rows, int terminal_cols) {
   // The screen is drawn anew, and the message line with it: a prompt keeps
-  // its question and the reply so far.
-  bool shown = ed.message.present;
-  std::string text = ed.message.shown;
+  // its question and the reply so far, and the cursor after them.
   fit_windows_to_terminal(ed, terminal_rows, terminal_cols);
-  update_display(ed, true);  // clears the message line with the rest
-  ed.message.present = shown;
-  ed.message.shown = text;
-  message_redraw(ed);
-  if (!ed.message.reading_reply) {
-    move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
-    ed.term.flush();
-  }
+  update_display(ed, true);
 }
 
 }  // namespace bp
