@@ -150,6 +150,55 @@ TEST(Search, MagicPatterns) {
   }
 }
 
+// A pattern that begins with an anchor is tried at every line, not only
+// where the search starts.
+TEST(Search, AnchoredPatternsAreTriedAtEveryPlace) {
+  const SearchCase cases[] = {
+      {{"a", "", "b"}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},
+      {{"one", "", "three"}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},
+      {{"ab", "cd"}, {1, 0}, MODE_MAGIC, "C-s", "$", {1, 2}, "", ""},
+      {{"ab", "cd"}, {1, 0}, MODE_MAGIC, "C-s", "^c", {2, 1}, "c", ""},
+      {{"abcd"}, {1, 2}, MODE_MAGIC, "C-r", "^", {1, 0}, "", ""},
+      {{"a", "", "b"}, {3, 1}, MODE_MAGIC, "C-r", "^$", {2, 0}, "", ""},
+      {{"", "a"}, {2, 1}, MODE_MAGIC, "C-r", "^$", {1, 0}, "", ""},     // the first line
+      {{"a", ""}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},     // the last line
+      {{"one", "three"}, {3, 0}, MODE_MAGIC, "C-r", "^$", {3, 0}, "", "Not found "},  // the end holds no line
+      {{"ab"}, {1, 2}, MODE_MAGIC, "C-s", "^", {1, 2}, "", "Not found "},
+  };
+  for (const SearchCase& c : cases) {
+    Session s(c.lines);
+    s.buffer().modes |= c.modes;
+    place(s, c.from);
+    search(s, c.keys, c.pattern);
+    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern << " from line " << c.from.first;
+    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
+    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
+    else EXPECT_EQ(s.message(), c.message) << c.pattern;
+  }
+
+  // A repeated search steps over the empty line it stands on.
+  Session s({"one", "", "three", "", "five"});
+  s.buffer().modes |= MODE_MAGIC;
+  s.type("M->");
+  search(s, "C-r", "^$");
+  EXPECT_EQ(s.point(), Pos(4, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+  search(s, "C-s", "");
+  EXPECT_EQ(s.point(), Pos(4, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.message(), "Not found ");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+
+  Session r({"a", "", "b", ""});
+  r.buffer().modes |= MODE_MAGIC;
+  r.type_text(test::key_bytes("M-r") + "^$" + test::key_bytes("ESC") + "X" + test::key_bytes("ESC"));
+  EXPECT_EQ(r.text(), "a\nX\nb\nX\n");
+  EXPECT_EQ(r.message(), "2 substitutions");
+}
+
 TEST(Search, MacroVariablesSetAndReadThePattern) {
   Session s({"one two", "three"});
   s.buffer().modes |= MODE_MAGIC;
@@ -219,8 +268,9 @@ TEST(Search, MagicAgreesWithPosixOnMatchStarts) {
     regmatch_t found[1];
     bool theirs_found = regexec(&compiled, line.c_str(), 1, found, 0) == 0;
     regfree(&compiled);
-    // The editor starts no match at the very end of the text.
-    if (theirs_found && found[0].rm_so == static_cast<regoff_t>(line.size())) theirs_found = false;
+    // The editor tries every place, the end of the last line included; an
+    // empty buffer has no line.
+    if (line.empty()) theirs_found = false;
 
     s.buffer().flags &= ~BUFFER_CHANGED;
     ASSERT_EQ(clear_buffer(s.ed, s.buffer()), TRUE);

@@ -142,6 +142,8 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
   int found = 0;
   int substitutions = 0;
   bool found_on_last_line = false;
+  bool replaced_empty_before = false;
+  Position replaced_end;
   MouseMovesOff mouse_moves_off(ed);
 
   while ((!f || found < n) && !(ends_with_line_end && found_on_last_line)) {
@@ -188,6 +190,12 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
       if (answer == Answer::replace_rest) query = false;
     }
 
+    // An empty match where the last replacement ended would be replaced
+    // for ever; one further on (^$ on the next empty line) is not.
+    if (!query && replaced_empty_before && search.match_length == 0 && search.match_start == replaced_end) {
+      message_write(ed, "Empty string replaced, stopping.");
+      return FALSE;
+    }
     if (ed.point().line == start.get().line) start.get().offset = 0;
     BufferText replaced = search.match;
     int64_t replaced_length = search.match_length;
@@ -200,9 +208,9 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
       undo_match_length = replaced_length;
       search.undo_text = std::move(replaced);
       can_undo = true;
-    } else if (replaced_length == 0) {
-      message_write(ed, "Empty string replaced, stopping.");
-      return FALSE;
+    } else {
+      replaced_empty_before = replaced_length == 0;
+      replaced_end = ed.point();
     }
   }
   message_write(ed, "%d substitutions", substitutions);

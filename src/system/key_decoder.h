@@ -9,6 +9,9 @@
 
 namespace bp {
 
+// The largest mouse coordinate a key group carries (see put_mouse).
+constexpr int MOUSE_COORDINATE_LIMIT = 65535;
+
 class KeyDecoder {
  public:
   // Decodes what it can; an incomplete sequence waits for more bytes.
