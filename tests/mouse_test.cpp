@@ -27,6 +27,19 @@ std::vector<std::string> lines(int count) {
   return text;
 }
 
+// A click is a press and a release at one place; the release has nothing
+// more to do, which is no failure: a keyboard macro goes on after it.
+TEST(Mouse, AClickInAKeyboardMacroDoesNotEndItsPlayback) {
+  Session s({"abcdef", "ghij"});
+  s.type("C-x (");
+  s.type_text(left_click(3, 0));
+  s.type("Q C-x ) C-n C-e");
+  EXPECT_EQ(s.text(), "abcQdef\nghij\n");
+  s.type("C-x e");
+  EXPECT_EQ(s.text(), "abcQQdef\nghij\n");
+  EXPECT_EQ(s.point(), Pos(1, 4));
+}
+
 TEST(Mouse, ALeftClickLandsOnTheCharacterDrawnThere) {
   struct Case {
     std::string line;
