@@ -402,6 +402,26 @@ TEST(Replace, QueryAnswers) {
   }
 }
 
+// The question ends on the abort key as bound, and its help names that key.
+TEST(Replace, QueryAbortsOnTheAbortKeyAsBound) {
+  Session s({"a a a"});
+  s.console.typed_ahead = false;
+  replace(s, "M-C-r", "a", "b", "? C-g");
+  EXPECT_NE(s.take_output().find("(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: "),
+            std::string::npos);
+  EXPECT_EQ(s.message(), "Aborted!");
+
+  Session t({"a a a"});
+  run_command_line(t.ed, "bind-to-key abort-command ^Z");
+  t.console.typed_ahead = false;
+  replace(t, "M-C-r", "a", "b", "y ? C-z");
+  EXPECT_NE(t.take_output().find("(Y)es, (N)o, (!)Do rest, (U)ndo last, (^Z)Abort, (.)Abort back, (?)Help: "),
+            std::string::npos);
+  EXPECT_EQ(t.message(), "Aborted!");
+  EXPECT_EQ(t.text(), "b a a\n");
+  EXPECT_EQ(t.point(), Pos(1, 2));
+}
+
 TEST(Replace, QueryShowsTheMatchAndBeepsAtWrongAnswers) {
   Session s({"ab\x01 ab"});
   s.console.typed_ahead = false;  // the question is drawn before each answer is read

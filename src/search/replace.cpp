@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "input/key_text.h"
 #include "input/prompts.h"
 #include "search/magic.h"
 #include "search/matching.h"
@@ -91,7 +92,6 @@ enum class Answer { replace, skip, replace_rest, undo, back_to_start, abort };
 
 Answer ask(Editor& ed) {
   message_write(ed, "%s", question(ed));
-  constexpr const char* help = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
   while (true) {
     if (ed.settings.posflag) mark_mode_lines(ed);
     update_display(ed, true);
@@ -110,7 +110,9 @@ Answer ask(Editor& ed) {
       case '?': break;
       default: ed.term.beep(); break;
     }
-    message_write(ed, "%s", help);
+    // The abort key is the one abort-command is bound to, as in every reply.
+    message_write(ed, "(Y)es, (N)o, (!)Do rest, (U)ndo last, (%s)Abort, (.)Abort back, (?)Help: ",
+                  key_to_text(ed.abort_key));
   }
 }
 
