@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
-#include <chrono>
 #include <random>
 
 #include "macro/command_lines.h"
@@ -292,14 +291,13 @@ TEST(Search, APathologicalPatternEndsOrIsInterrupted) {
   Session s({std::string(300000, 'a')});
   s.buffer().modes |= MODE_MAGIC;
   const std::string pattern = "a*a*a*a*a*a*a*a*c";
-  auto began = std::chrono::steady_clock::now();
   search(s, "C-s", pattern);
-  auto took = std::chrono::steady_clock::now() - began;
   EXPECT_EQ(s.message(), "Not found ");
-  // Bounded: a backtracking matcher would not end, and one that starts again
-  // at every offset would take minutes; the margin is for sanitizer builds
-  // on a busy machine.
-  EXPECT_LT(took, std::chrono::seconds(30));
+  // Bounded by the pattern's length times the text's: a backtracking matcher
+  // would not end, and one that starts again at every offset would take
+  // some 10^10 steps. (How long it takes is search_bench's to say.)
+  EXPECT_GT(s.ed.search.scan_steps, 300000);
+  EXPECT_LE(s.ed.search.scan_steps, static_cast<int64_t>(pattern.size()) * (300000 + 1));
 
   Session t({std::string(3000000, 'a')});
   t.buffer().modes |= MODE_MAGIC;

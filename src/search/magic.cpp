@@ -323,6 +323,7 @@ class Runner {
       }
       if (current.pcs.empty()) {
         if (matched) break;
+        ++ed_.search.scan_steps;
         if (!step_code(ed_, buffer_, position, direction_)) return FALSE;
         // A start that led nowhere (an anchor that did not hold) must not
         // keep the next place from being tried.
@@ -354,6 +355,7 @@ class Runner {
         }
       }
       work += static_cast<int64_t>(current.pcs.size()) + 1;
+      ed_.search.scan_steps += static_cast<int64_t>(current.pcs.size()) + 1;
       if (work > (int64_t{1} << 18)) {
         work = 0;
         if (abort_key_typed(ed_)) return ABORT;
@@ -527,6 +529,7 @@ int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   FoldTable fold = fold_table(ed);
   Program program = make_program(ed, elements, direction, fold);
   Runner runner(ed, program, direction, fold);
+  search.scan_steps = 0;
   Position from = ed.point();
   Position start;
   Position end;
