@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "display/display.h"
 #include "text/line_edit.h"
+#include "timing.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void run(int rows, int cols, bool utf8) {
   bp::create_editor_state(ed);
   ed.settings.utf8 = utf8;
   const char* const pieces[] = {"caf\xC3\xA9 ", "\xE4\xB8\xAD\xE6\x96\x87 ", "na\xC3\xAFve ", "word "};
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < bench_support::scaled(100000); ++i) {
     std::string line = "line " + std::to_string(i) + " ";
     for (int k = 0; static_cast<int>(line.size()) < cols - 10; ++k) {
       if (utf8) line += pieces[k % 4];
@@ -84,7 +85,7 @@ void run(int rows, int cols, bool utf8) {
   ed.current_buffer->flags |= bp::BUFFER_CHANGED;
   bp::update_display(ed, true);
 
-  const int repeats = 2000;
+  const int repeats = bench_support::scaled(2000);
   auto to_last_row = [&] {
     bp::Line* top = ed.point().line;
     for (int i = 0; i < ed.current_window->rows - 1; ++i) top = top->prev;

@@ -27,9 +27,10 @@
 
 namespace {
 
+using bench_support::scaled;
 using bench_support::seconds_of;
 
-constexpr int LINES = 1000000;
+const int LINES = scaled(1000000);
 
 void write_lines(const std::string& path, bool with_tabs) {
   std::ofstream out(path, std::ios::binary);
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   bp::Editor ed(console);
   bp::create_editor_state(ed);
   double read_seconds = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
-  std::printf("1,000,000 lines of 80 bytes: read into the buffer in %.3f s\n\n", read_seconds);
+  std::printf("%d lines of 80 bytes: read into the buffer in %.3f s\n\n", LINES, read_seconds);
 
   std::printf("microseconds per key, with the display update after it\n");
   std::printf("  %-8s %10s %10s %10s %10s\n", "where", "type x", "Enter", "Backspace", "^K");
@@ -77,10 +78,10 @@ int main(int argc, char** argv) {
   for (const auto& place : places) {
     bp::goto_line(ed, true, place.line);
     bp::update_display(ed, true);
-    double type = per_key(ed, 'x', 2000);
-    double enter = per_key(ed, bp::ctrl_key('M'), 2000);
-    double backspace = per_key(ed, bp::ctrl_key('?'), 2000);
-    double kill = per_key(ed, bp::ctrl_key('K'), 2000);
+    double type = per_key(ed, 'x', scaled(2000));
+    double enter = per_key(ed, bp::ctrl_key('M'), scaled(2000));
+    double backspace = per_key(ed, bp::ctrl_key('?'), scaled(2000));
+    double kill = per_key(ed, bp::ctrl_key('K'), scaled(2000));
     std::printf("  %-8s %10.2f %10.2f %10.2f %10.2f\n", place.name, type, enter, backspace, kill);
   }
 
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
   ed.last_command_flags = 0;
   double kill = seconds_of([&] { bp::kill_region(ed, false, 1); });
   double yank = seconds_of([&] { bp::yank(ed, false, 1); });
-  std::printf("\nkill-region of 500,000 lines: %.3f s; yank it back: %.3f s\n", kill, yank);
+  std::printf("\nkill-region of %d lines: %.3f s; yank it back: %.3f s\n", LINES / 2, kill, yank);
 
   bp::read_into_buffer(ed, tabbed, false);
   bp::set_mark(ed, false, 1);
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   {
     std::ofstream out(plain, std::ios::binary);
-    for (int i = 0; i < 12500; ++i) out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
+    for (int i = 0; i < scaled(12500); ++i) out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
   }
   bp::read_into_buffer(ed, plain, false);
   double read_paragraph = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });

@@ -19,6 +19,7 @@
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "text/line_edit.h"
+#include "timing.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     {
       std::ofstream out(big, std::ios::binary);
       std::string line(99, 'g');
-      for (int i = 0; i < 10000000; ++i) out << line << '\n';
+      for (int i = 0; i < bench_support::scaled(10000000); ++i) out << line << '\n';
     }
     bench(big, "10,000,000 lines of 100 bytes");
     ::unlink(big.c_str());
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(lines, std::ios::binary);
     std::string line;
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < bench_support::scaled(1000000); ++i) {
       line = "line " + std::to_string(i) + " ";
       while (line.size() < 99) line += static_cast<char>('a' + line.size() % 26);
       out << line << '\n';
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
   }
   {
     std::ofstream out(single, std::ios::binary);
-    std::string chunk(1 << 20, 'x');
+    std::string chunk(static_cast<size_t>(bench_support::scaled(1 << 20)), 'x');
     for (int i = 0; i < 20; ++i) out << chunk;
     out << '\n';
   }

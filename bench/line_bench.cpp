@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     bp::Editor ed(console);
     bp::create_editor_state(ed);
     console.pasting = true;
-    double seconds = seconds_of([&] { type(ed, kilobytes * 1000); });
+    double seconds = seconds_of([&] { type(ed, bench_support::scaled(kilobytes * 1000)); });
     std::printf("  %4d KB: %.3f s\n", kilobytes, seconds);
   }
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(file, std::ios::binary);
     std::string chunk(1 << 20, 'x');
-    for (int i = 0; i < 200; ++i) out << chunk;
+    for (int i = 0; i < bench_support::scaled(200); ++i) out << chunk;
     out << '\n';
   }
   bench_support::QuietConsole console;

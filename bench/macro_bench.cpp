@@ -26,6 +26,7 @@
 
 namespace {
 
+using bench_support::scaled;
 using bench_support::seconds_of;
 
 double run_file_of(const std::string& path, int lines) {
@@ -131,21 +132,23 @@ void compare(const char* what, double editor, double vim) {
 
 int main(int argc, char** argv) {
   std::string path = std::string(argc > 1 ? argv[1] : "/tmp") + "/brindlepen-macro-bench.cmd";
-  for (int lines : {100000, 200000}) {
+  for (int lines : {scaled(100000), scaled(200000)}) {
     double seconds = run_file_of(path, lines);
     std::printf("a file of %d lines: %.3f s, %.0f lines a second\n", lines, seconds, lines / seconds);
   }
-  for (int calls : {100000, 200000}) {
+  for (int calls : {scaled(100000), scaled(200000)}) {
     double seconds = call_procedure(calls);
     std::printf("a procedure called %d times: %.3f s, %.0f calls a second\n", calls, seconds, calls / seconds);
   }
-  compare("a loop of 1,000,000 rounds (!while, &add, set %i)",
-          run_lines({"set %i 0", "!while &les %i 1000000", "set %i &add %i 1", "!endwhile"}),
-          vim_seconds("let i = 0 | while i < 1000000 | let i += 1 | endwhile"));
-  compare("100,000 numbered lines (insert-string &cat, newline)",
-          run_lines({"set %i 0", "!while &les %i 100000", "insert-string &cat \"line \" %i", "newline",
+  std::string rounds = std::to_string(scaled(1000000));
+  std::string numbered = std::to_string(scaled(100000));
+  compare(("a loop of " + rounds + " rounds (!while, &add, set %i)").c_str(),
+          run_lines({"set %i 0", "!while &les %i " + rounds, "set %i &add %i 1", "!endwhile"}),
+          vim_seconds("let i = 0 | while i < " + rounds + " | let i += 1 | endwhile"));
+  compare((numbered + " numbered lines (insert-string &cat, newline)").c_str(),
+          run_lines({"set %i 0", "!while &les %i " + numbered, "insert-string &cat \"line \" %i", "newline",
                      "set %i &add %i 1", "!endwhile"}),
-          vim_seconds("let i = 0 | while i < 100000 | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
+          vim_seconds("let i = 0 | while i < " + numbered + " | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
   stop_procedure_run();
   stop_playback();
   ::unlink(path.c_str());

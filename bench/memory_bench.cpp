@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "text/buffers.h"
+#include "timing.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ long resident_kb() {
   return 0;
 }
 
-void measure(const std::string& file, const char* what, long lines, long bytes) {
+void measure(const std::string& file, const std::string& what, long lines, long bytes) {
   bench_support::QuietConsole console;
   bp::Editor ed(console);
   bp::create_editor_state(ed);
@@ -43,7 +44,7 @@ void measure(const std::string& file, const char* what, long lines, long bytes) 
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   long after = resident_kb();
   double extra = (after - before) * 1024.0 - static_cast<double>(bytes);
-  std::printf("%-28s read in %.3f s: %7.1f MiB resident, %5.1f bytes a line beyond the file's bytes\n", what,
+  std::printf("%-28s read in %.3f s: %7.1f MiB resident, %5.1f bytes a line beyond the file's bytes\n", what.c_str(),
               seconds, (after - before) / 1024.0, extra / static_cast<double>(lines));
   bp::Buffer* main = bp::find_buffer(ed, "main", true, 0);
   bp::Buffer* read = ed.current_buffer;
@@ -80,16 +81,17 @@ int main(int argc, char** argv) {
   {
     std::ofstream out(lines, std::ios::binary);
     std::string line(79, 'm');
-    for (int i = 0; i < 1000000; ++i) out << line << '\n';
+    for (int i = 0; i < bench_support::scaled(1000000); ++i) out << line << '\n';
   }
   {
     std::ofstream out(empty, std::ios::binary);
-    std::string newlines(1000000, '\n');
+    std::string newlines(static_cast<size_t>(bench_support::scaled(1000000)), '\n');
     for (int i = 0; i < 20; ++i) out << newlines;
   }
-  measure(lines, "1,000,000 lines of 80 bytes", 1000000, 80000000);
+  int count = bench_support::scaled(1000000);
+  measure(lines, std::to_string(count) + " lines of 80 bytes", count, 80LL * count);
   compare_with_vim(lines);
-  measure(empty, "20,000,000 empty lines", 20000000, 20000000);
+  measure(empty, std::to_string(20 * count) + " empty lines", 20 * count, 20LL * count);
   compare_with_vim(empty);
   ::unlink(lines.c_str());
   ::unlink(empty.c_str());

@@ -6,6 +6,8 @@
 // text read as UTF-8, and one for letters beyond ASCII in another case.
 //
 //   search_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
+//
+// With $BRINDLEPEN_BENCH_SMALL set the sizes are a thousandth.
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +26,7 @@
 
 namespace {
 
+using bench_support::scaled;
 using bench_support::seconds_of;
 
 // Seconds a shell command takes, or -1 when it fails.
@@ -33,14 +36,19 @@ double command_seconds(const std::string& command) {
   return status == 0 ? seconds : -1;
 }
 
-constexpr int LINES = 1000000;
+const int LINES = scaled(1000000);
+
+// A letter beyond ASCII and its capital (è, È), written apart from the
+// letters after them, which would otherwise be read as more hex digits.
+const std::string LOWER_WORD = "z\xC3\xA8" "bre_unique";
+const std::string UPPER_WORD = "Z\xC3\x88" "BRE_UNIQUE";
 
 void write_file(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   std::string line;
   for (int i = 0; i < LINES; ++i) {
     line = "line " + std::to_string(i) + (i % 10 == 3 ? " the frobnicate word " : " some ordinary text ");
-    if (i == LINES - 1000) line += "zebra_quagga_unique z\xC3\xA8bre_unique ";
+    if (i == LINES - std::min(1000, LINES / 2 + 1)) line += "zebra_quagga_unique " + LOWER_WORD + " ";
     while (line.size() < 99) line += static_cast<char>('a' + line.size() % 26);
     out << line << '\n';
   }
@@ -58,7 +66,7 @@ int main(int argc, char** argv) {
   bp::Editor ed(console);
   bp::create_editor_state(ed);
   double read = seconds_of([&] { bp::read_into_buffer(ed, path, false); });
-  std::printf("1,000,000 lines, 100 MB: read into the buffer in %.3f s\n\n", read);
+  std::printf("%d lines, %d MB: read into the buffer in %.3f s\n\n", LINES, LINES / 10000, read);
 
   double plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
   bool plain_found = ed.search.match.as_value() == "zebra_quagga_unique";
@@ -82,9 +90,9 @@ int main(int argc, char** argv) {
   run_command_line(ed, "beginning-of-file");
   double utf8_plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
   run_command_line(ed, "beginning-of-file");
-  double folded = seconds_of([&] { bp::run_command_line(ed, "search-forward Z\xC3\x88BRE_UNIQUE"); });
-  bool folded_found = ed.search.match.as_value() == "z\xC3\xA8bre_unique";
-  double grep_folded = command_seconds("LC_ALL=C.UTF-8 grep -ci Z\xC3\x88BRE_UNIQUE " + path + " > /dev/null");
+  double folded = seconds_of([&] { bp::run_command_line(ed, "search-forward " + UPPER_WORD); });
+  bool folded_found = ed.search.match.as_value() == LOWER_WORD;
+  double grep_folded = command_seconds("LC_ALL=C.UTF-8 grep -ci " + UPPER_WORD + " " + path + " > /dev/null");
   ed.settings.utf8 = false;
   std::printf("the same with $utf8 TRUE\n");
   std::printf("  plain search         %8.3f s\n", utf8_plain);
@@ -102,11 +110,26 @@ int main(int argc, char** argv) {
   double sed = command_seconds("sed 's/frobnicate/other/g' " + path + " > " + copy);
   double vim = command_seconds("cp " + path + " " + copy + " && vim -es -u NONE -c '%s/frobnicate/other/g' -c 'wq' " +
                                copy + " < /dev/null");
-  std::printf("replace-all of a word that occurs 100,000 times (%s)\n", said.c_str());
+  std::printf("replace-all of a word that occurs %d times (%s)\n", LINES / 10, said.c_str());
   std::printf("  replace-string       %8.3f s (with the read and the save: %.3f s)\n", replace,
               read_again + replace + save);
   std::printf("  sed                  %8.3f s\n", sed);
   std::printf("  vim -es              %8.3f s%s\n", vim, vim < 0 ? " (not available)" : "");
+
+  // A pattern that makes a backtracking matcher run for ever, on one line
+  // of 300,000 "a": the MAGIC scan's steps grow with pattern times text.
+  ed.current_buffer->file_name.clear();
+  std::string pathological = "a*a*a*a*a*a*a*a*c";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(static_cast<size_t>(scaled(300000)), 'a') << '\n';
+  }
+  ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+  bp::read_into_buffer(ed, path, false);
+  run_command_line(ed, "add-mode MAGIC");
+  double hard = seconds_of([&] { bp::run_command_line(ed, "search-forward " + pathological); });
+  std::printf("\n%s in one line of %d \"a\" (not there)\n", pathological.c_str(), scaled(300000));
+  std::printf("  MAGIC search         %8.3f s (%lld steps)\n", hard, static_cast<long long>(ed.search.scan_steps));
 
   ::unlink(path.c_str());
   ::unlink(copy.c_str());

@@ -24,10 +24,11 @@
 
 namespace {
 
+using bench_support::scaled;
 using bench_support::seconds_of;
 
-constexpr int LINES = 1000000;
-constexpr int TYPED = 100000;
+const int LINES = scaled(1000000);
+const int TYPED = scaled(100000);
 
 }  // namespace
 
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   double undo_kill = seconds_of([&] { bp::undo(ed, false, 1); });
   bool same = ed.current_buffer->text() == original;
   double redo_kill = seconds_of([&] { bp::redo(ed, false, 1); });
-  std::printf("kill-region of 500,000 lines: %.3f s; undo %.3f s (text %s); redo %.3f s; log %.1f MB\n", kill,
+  std::printf("kill-region of %d lines: %.3f s; undo %.3f s (text %s); redo %.3f s; log %.1f MB\n", LINES / 2, kill,
               undo_kill, same ? "as it was" : "DIFFERENT", redo_kill, static_cast<double>(kill_log) / (1 << 20));
 
   bp::undo(ed, false, 1);

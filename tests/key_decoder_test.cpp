@@ -104,7 +104,10 @@ TEST(KeyDecoder, MouseReportsBecomeEvents) {
   EXPECT_EQ(decode("\x1b[<16;1;1M"), event(0x11, 0, 0, 'a'));   // with Ctrl
   EXPECT_EQ(decode("\x1b[<1;2;3M"), event(0x10, 1, 2, 'c'));
   EXPECT_EQ(decode("\x1b[<2;2;3m"), event(0x10, 1, 2, 'f'));
-  EXPECT_EQ(decode("\x1b[<35;300;400M"), event(0x10, 255, 255, 'm'));  // moves; cells clamp
+  // Coordinates from 255 on: 255, then the value in two bytes; they stop at 65535.
+  EXPECT_EQ(decode("\x1b[<35;300;400M"), std::string("\0\x10\xFF\x01\x2B\xFF\x01\x8F" "m", 9));  // moves
+  EXPECT_EQ(decode("\x1b[<0;255;256M"), std::string("\0\x10\xFE\xFF\x00\xFF" "a", 7));
+  EXPECT_EQ(decode("\x1b[<0;99999;1M"), std::string("\0\x10\xFF\xFF\xFF\x00" "a", 7));
   EXPECT_EQ(decode("\x1b[<64;5;5M\x1b[<65;5;5M"), event(0x10, 4, 4, 'w') + event(0x10, 4, 4, 'x'));  // the wheel
   EXPECT_EQ(decode("\x1b[<64;5;5m\x1b[<66;5;5M"), "");  // no wheel release; sideways wheels are dropped
   EXPECT_EQ(decode("\x1b[M !\""), event(0x10, 0, 1, 'a'));       // the legacy form

@@ -2,6 +2,8 @@
 
 #include "commands/editing.h"
 #include "commands/kill_ring_commands.h"
+#include "commands/undo_commands.h"
+#include "failing_allocations.h"
 #include "session.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
@@ -146,6 +148,42 @@ TEST(DeleteChars, BackwardAcrossLinesKeepsReadingOrder) {
   EXPECT_EQ(s.text(), "ad\n");
   EXPECT_EQ(s.kill_text(), "b\rc");
   EXPECT_EQ(s.point(), Pos(1, 1));
+}
+
+// A deletion that cannot save its text for yanking changes nothing: not
+// the text, not the undo log, not the changed flag.
+TEST(DeleteChars, AKillThatRunsOutOfMemoryDeletesNothing) {
+  const std::string line = std::string(5000, 'a') + "b";
+  Session s({line});
+  kill_start_new(s.ed);
+  int status;
+  bool failed;
+  {
+    test::NextAllocationFails failing;  // the kill ring's next block
+    status = delete_chars(s.ed, 5000, true);
+    failed = failing.failed();
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(status, FALSE);
+  EXPECT_EQ(s.text(), line + "\n");
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
+  undo(s.ed, false, 1);
+  EXPECT_EQ(s.text(), line + "\n");  // nothing to give back twice
+}
+
+// A line break that finds no memory for the new line leaves the buffer unchanged.
+TEST(InsertNewline, NoMemoryForTheLineLeavesTheBufferUnchanged) {
+  const std::string line(100000, 'x');
+  Session s({line});
+  s.type("C-e");
+  int status;
+  {
+    test::NextAllocationFails failing;
+    status = insert_newline(s.ed);
+  }
+  EXPECT_EQ(status, FALSE);
+  EXPECT_EQ(s.text(), line + "\n");
+  EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
 }
 
 TEST(DeleteChars, StopsAtTheEndsOfTheBuffer) {

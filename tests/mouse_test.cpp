@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "session.h"
+#include "system/key_decoder.h"
 #include "text/buffers.h"
 #include "windows/windows.h"
 
@@ -25,6 +26,35 @@ std::vector<std::string> lines(int count) {
   std::vector<std::string> text;
   for (int i = 1; i <= count; ++i) text.push_back("line " + std::to_string(i));
   return text;
+}
+
+// A click is a press and a release at one place; the release has nothing
+// more to do, which is no failure: a keyboard macro goes on after it.
+TEST(Mouse, AClickInAKeyboardMacroDoesNotEndItsPlayback) {
+  Session s({"abcdef", "ghij"});
+  s.type("C-x (");
+  s.type_text(left_click(3, 0));
+  s.type("Q C-x ) C-n C-e");
+  EXPECT_EQ(s.text(), "abcQdef\nghij\n");
+  s.type("C-x e");
+  EXPECT_EQ(s.text(), "abcQQdef\nghij\n");
+  EXPECT_EQ(s.point(), Pos(1, 4));
+}
+
+// On a terminal wider than 255 columns a click lands where it was made,
+// typed or played back from a keyboard macro.
+TEST(Mouse, AClickBeyondColumn255LandsThere) {
+  Session s({std::string(400, 'x')}, 25, 300);
+  KeyDecoder decoder;
+  std::deque<unsigned char> bytes;
+  const std::string report = "\x1b[<0;281;1M\x1b[<0;281;1m";  // column 280 of the screen
+  decoder.feed(reinterpret_cast<const unsigned char*>(report.data()), report.size(), bytes);
+  s.type("C-x (");
+  s.type_text(std::string(bytes.begin(), bytes.end()));
+  s.type("C-x )");
+  EXPECT_EQ(s.point(), Pos(1, 280));
+  s.type("C-a C-x e");
+  EXPECT_EQ(s.point(), Pos(1, 280));
 }
 
 TEST(Mouse, ALeftClickLandsOnTheCharacterDrawnThere) {

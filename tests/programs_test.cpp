@@ -78,6 +78,20 @@ TEST(Programs, InsideACommandLineNothingWaitsForAKey) {
   EXPECT_EQ(s.console.input.size(), 1u);
 }
 
+// The key that ends the wait after a program is the user's, typed while
+// recording; a playback of the macro runs the program without waiting.
+TEST(Programs, AKeyboardMacroRunsAProgramWithoutWaitingForAKey) {
+  for (const char* keys : {"C-x !", "C-x $"}) {
+    Session s({""});
+    s.type("C-x (");
+    run(s, keys, "true", "k");  // k ends the wait while recording
+    s.type("a C-x ) C-u 2 C-x e z");
+    EXPECT_EQ(s.console.handed_over, 3) << keys;
+    EXPECT_EQ(s.text(), "aaaz\n") << keys;  // z was typed, not taken as the key after the program
+    EXPECT_EQ(s.console.starved, 0) << keys;
+  }
+}
+
 TEST(Programs, PipeCommandShowsFreshOutputEachTime) {
   ScratchTemporaries tmp;
   Session s({"text"});
@@ -90,6 +104,29 @@ TEST(Programs, PipeCommandShowsFreshOutputEachTime) {
   run(s, "C-x @", "echo three");
   EXPECT_EQ(s.ed.current_buffer->name, "command");
   EXPECT_EQ(s.text(), "three\n");
+  EXPECT_TRUE(tmp.dir.entries().empty());
+  EXPECT_TRUE(test::records_whole(s.ed));
+}
+
+// Run again from its own output window, pipe-command shows fresh output
+// beside the text, as it does from anywhere else.
+TEST(Programs, PipeCommandRunsAgainFromItsOutputWindow) {
+  ScratchTemporaries tmp;
+  Session s({"text"});
+  run(s, "C-x @", "echo one");
+  ASSERT_EQ(s.ed.current_buffer->name, "command");
+  run(s, "C-x @", "echo two");
+  EXPECT_NE(s.message(), "Buffer is being displayed");
+  EXPECT_EQ(s.ed.current_buffer->name, "command");
+  EXPECT_EQ(s.text(), "two\n");
+  int windows = 0;
+  bool text_shown = false;
+  for (Window* w = s.ed.window_list; w; w = w->next) {
+    ++windows;
+    if (w->buffer->name == "main") text_shown = true;
+  }
+  EXPECT_EQ(windows, 2);
+  EXPECT_TRUE(text_shown);
   EXPECT_TRUE(tmp.dir.entries().empty());
   EXPECT_TRUE(test::records_whole(s.ed));
 }

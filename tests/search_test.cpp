@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
-#include <chrono>
 #include <random>
 
 #include "macro/command_lines.h"
@@ -150,6 +149,55 @@ TEST(Search, MagicPatterns) {
   }
 }
 
+// A pattern that begins with an anchor is tried at every line, not only
+// where the search starts.
+TEST(Search, AnchoredPatternsAreTriedAtEveryPlace) {
+  const SearchCase cases[] = {
+      {{"a", "", "b"}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},
+      {{"one", "", "three"}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},
+      {{"ab", "cd"}, {1, 0}, MODE_MAGIC, "C-s", "$", {1, 2}, "", ""},
+      {{"ab", "cd"}, {1, 0}, MODE_MAGIC, "C-s", "^c", {2, 1}, "c", ""},
+      {{"abcd"}, {1, 2}, MODE_MAGIC, "C-r", "^", {1, 0}, "", ""},
+      {{"a", "", "b"}, {3, 1}, MODE_MAGIC, "C-r", "^$", {2, 0}, "", ""},
+      {{"", "a"}, {2, 1}, MODE_MAGIC, "C-r", "^$", {1, 0}, "", ""},     // the first line
+      {{"a", ""}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},     // the last line
+      {{"one", "three"}, {3, 0}, MODE_MAGIC, "C-r", "^$", {3, 0}, "", "Not found "},  // the end holds no line
+      {{"ab"}, {1, 2}, MODE_MAGIC, "C-s", "^", {1, 2}, "", "Not found "},
+  };
+  for (const SearchCase& c : cases) {
+    Session s(c.lines);
+    s.buffer().modes |= c.modes;
+    place(s, c.from);
+    search(s, c.keys, c.pattern);
+    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern << " from line " << c.from.first;
+    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
+    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
+    else EXPECT_EQ(s.message(), c.message) << c.pattern;
+  }
+
+  // A repeated search steps over the empty line it stands on.
+  Session s({"one", "", "three", "", "five"});
+  s.buffer().modes |= MODE_MAGIC;
+  s.type("M->");
+  search(s, "C-r", "^$");
+  EXPECT_EQ(s.point(), Pos(4, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+  search(s, "C-s", "");
+  EXPECT_EQ(s.point(), Pos(4, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+  search(s, "C-r", "");
+  EXPECT_EQ(s.message(), "Not found ");
+  EXPECT_EQ(s.point(), Pos(2, 0));
+
+  Session r({"a", "", "b", ""});
+  r.buffer().modes |= MODE_MAGIC;
+  r.type_text(test::key_bytes("M-r") + "^$" + test::key_bytes("ESC") + "X" + test::key_bytes("ESC"));
+  EXPECT_EQ(r.text(), "a\nX\nb\nX\n");
+  EXPECT_EQ(r.message(), "2 substitutions");
+}
+
 TEST(Search, MacroVariablesSetAndReadThePattern) {
   Session s({"one two", "three"});
   s.buffer().modes |= MODE_MAGIC;
@@ -219,8 +267,9 @@ TEST(Search, MagicAgreesWithPosixOnMatchStarts) {
     regmatch_t found[1];
     bool theirs_found = regexec(&compiled, line.c_str(), 1, found, 0) == 0;
     regfree(&compiled);
-    // The editor starts no match at the very end of the text.
-    if (theirs_found && found[0].rm_so == static_cast<regoff_t>(line.size())) theirs_found = false;
+    // The editor tries every place, the end of the last line included; an
+    // empty buffer has no line.
+    if (line.empty()) theirs_found = false;
 
     s.buffer().flags &= ~BUFFER_CHANGED;
     ASSERT_EQ(clear_buffer(s.ed, s.buffer()), TRUE);
@@ -242,14 +291,13 @@ TEST(Search, APathologicalPatternEndsOrIsInterrupted) {
   Session s({std::string(300000, 'a')});
   s.buffer().modes |= MODE_MAGIC;
   const std::string pattern = "a*a*a*a*a*a*a*a*c";
-  auto began = std::chrono::steady_clock::now();
   search(s, "C-s", pattern);
-  auto took = std::chrono::steady_clock::now() - began;
   EXPECT_EQ(s.message(), "Not found ");
-  // Bounded: a backtracking matcher would not end, and one that starts again
-  // at every offset would take minutes; the margin is for sanitizer builds
-  // on a busy machine.
-  EXPECT_LT(took, std::chrono::seconds(30));
+  // Bounded by the pattern's length times the text's: a backtracking matcher
+  // would not end, and one that starts again at every offset would take
+  // some 10^10 steps. (How long it takes is search_bench's to say.)
+  EXPECT_GT(s.ed.search.scan_steps, 300000);
+  EXPECT_LE(s.ed.search.scan_steps, static_cast<int64_t>(pattern.size()) * (300000 + 1));
 
   Session t({std::string(3000000, 'a')});
   t.buffer().modes |= MODE_MAGIC;
@@ -350,6 +398,26 @@ TEST(Replace, QueryAnswers) {
     EXPECT_EQ(s.message(), c.message) << c.answers;
     EXPECT_TRUE(test::records_whole(s.ed));
   }
+}
+
+// The question ends on the abort key as bound, and its help names that key.
+TEST(Replace, QueryAbortsOnTheAbortKeyAsBound) {
+  Session s({"a a a"});
+  s.console.typed_ahead = false;
+  test::RowHistory s_message_line(s, 24);
+  replace(s, "M-C-r", "a", "b", "? C-g");
+  EXPECT_TRUE(s_message_line.showed("(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help:"));
+  EXPECT_EQ(s.message(), "Aborted!");
+
+  Session t({"a a a"});
+  run_command_line(t.ed, "bind-to-key abort-command ^Z");
+  t.console.typed_ahead = false;
+  test::RowHistory t_message_line(t, 24);
+  replace(t, "M-C-r", "a", "b", "y ? C-z");
+  EXPECT_TRUE(t_message_line.showed("(Y)es, (N)o, (!)Do rest, (U)ndo last, (^Z)Abort, (.)Abort back, (?)Help:"));
+  EXPECT_EQ(t.message(), "Aborted!");
+  EXPECT_EQ(t.text(), "b a a\n");
+  EXPECT_EQ(t.point(), Pos(1, 2));
 }
 
 TEST(Replace, QueryShowsTheMatchAndBeepsAtWrongAnswers) {

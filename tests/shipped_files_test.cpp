@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,37 @@ TEST(ShippedFiles, StartUpFileRunsAndItsProcedureWorks) {
   s.type_text(test::key_bytes("M-C-e") + "trim-buffer\r");
   EXPECT_EQ(s.text(), "one\ntwo\nthree\n");
   EXPECT_EQ(s.point().first, 2);  // still on its line
+}
+
+std::string source_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Benchmarks are built only on demand, so CI builds every one and runs it
+// once with small sizes; and none holds a hex escape that runs into the
+// letters after it ("\xA8b" is one escape, not an A8 and a b).
+TEST(ShippedFiles, EveryBenchmarkIsBuiltAndRunByCiAndReadsAsMeant) {
+  fs::path source(BRINDLEPEN_SOURCE_DIR);
+  std::string cmake = source_file(source / "CMakeLists.txt");
+  std::string ci = source_file(source / ".ci/run");
+  int benchmarks = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source / "bench")) {
+    std::string name = entry.path().stem().string();
+    if (entry.path().extension() != ".cpp") continue;
+    ++benchmarks;
+    EXPECT_NE(cmake.find(" " + name), std::string::npos) << name;
+    EXPECT_NE(ci.find(name), std::string::npos) << name << " is not run by .ci/run";
+    std::string text = source_file(entry.path());
+    EXPECT_NE(text.find("scaled("), std::string::npos) << name << " has no small sizes";
+    for (size_t at = text.find("\\x"); at != std::string::npos; at = text.find("\\x", at + 1)) {
+      size_t digits = 0;
+      while (at + 2 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 2 + digits]))) ++digits;
+      EXPECT_LE(digits, 2u) << name << ": " << text.substr(at, 8);
+    }
+  }
+  EXPECT_EQ(benchmarks, 8);
+  EXPECT_NE(ci.find("BRINDLEPEN_BENCH_SMALL=1"), std::string::npos);
 }
 
 TEST(ShippedFiles, ManualPageHasNoWarnings) {

@@ -177,7 +177,7 @@ int quote_character(Editor& ed, bool, int n) {
 int handle_tab(Editor& ed, bool, int n) {
   if (n < 0) return FALSE;
   if (n != 1) {
-    ed.settings.softtab = n;
+    ed.settings.softtab = std::min(n, TAB_WIDTH_LIMIT);
     return TRUE;
   }
   int soft = ed.settings.softtab;

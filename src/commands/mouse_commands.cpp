@@ -166,7 +166,9 @@ int mouse_move_down(Editor& ed, bool, int) {
 
 int mouse_move_up(Editor& ed, bool, int) {
   make_screen_relative(ed);
-  if (at_previous_position(ed)) return FALSE;  // a click, not a drag
+  // A click, not a drag: nothing more to do, which is no failure (a
+  // keyboard macro's playback goes on after it).
+  if (at_previous_position(ed)) return TRUE;
   const TerminalDriver& term = ed.term;
   MouseState& mouse = ed.mouse;
   if (mouse.previous_row == term.rows && mouse.previous_col == term.cols - 1) {

@@ -11,6 +11,7 @@
 #include "display/message_line.h"
 #include "files/file_commands.h"
 #include "files/file_writer.h"
+#include "input/key_reading.h"
 #include "input/prompts.h"
 #include "system/disk_files.h"
 #include "system/os.h"
@@ -36,7 +37,9 @@ int run_lent(Editor& ed, const std::string& program, const std::vector<std::stri
   ed.term.hand_over();
   int result = run_program(program, arguments, streams);
   ed.rval = result;
-  bool waiting = wait && !ed.macro.executing;
+  // The key that ends the wait is read from the terminal and never
+  // recorded: a keyboard macro's playback has none to give, and goes on.
+  bool waiting = wait && !ed.macro.executing && !keyboard_macro_playing(ed);
   // On the program's screen, on a line of its own.
   if (waiting) ed.term.write_lent("\n--- Press any key to Continue ---");
   ed.term.take_back(waiting);
@@ -107,12 +110,19 @@ int pipe_command(Editor& ed, bool, int) {
   if (ask_command(ed, "@", command) != TRUE) return FALSE;
   // Every run starts from an empty output buffer.
   if (Buffer* old = find_buffer(ed, PIPE_BUFFER, false, 0)) {
+    bool shown = false;
+    Buffer* other = nullptr;
     for (Window* w = ed.window_list; w; w = w->next) {
-      if (w->buffer == old) {
-        delete_other_windows(ed, false, 1);
-        break;
-      }
+      if (w->buffer == old) shown = true;
+      else if (!other) other = w->buffer;
     }
+    // Run from the output's own window, that window first takes the text
+    // beside it, so that the old output can go wherever it is run from.
+    if (ed.current_buffer == old) {
+      if (!other) other = default_buffer(ed);
+      if (!other || switch_to_buffer(ed, *other) != TRUE) return FALSE;
+    }
+    if (shown) delete_other_windows(ed, false, 1);
     if (delete_buffer_record(ed, *old) != TRUE) return FALSE;
   }
   UniqueFd output;

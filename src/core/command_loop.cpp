@@ -1,5 +1,7 @@
 #include "core/command_loop.h"
 
+#include <climits>
+
 #include "commands/editing.h"
 #include "core/commands.h"
 #include "commands/cmode.h"
@@ -134,7 +136,7 @@ int execute_key(Editor& ed, KeyCode key, bool f, int n) {
   if (ed.current_buffer->modes & MODE_ASAVE) {
     // Saves when the count reaches 0 exactly: with $asave 0 the count runs
     // below 0 after one save and typing saves no more.
-    if (--ed.settings.acount == 0) {
+    if (ed.settings.acount > INT_MIN && --ed.settings.acount == 0) {
       update_display(ed, true);
       save_file(ed, false, 1);
       ed.settings.acount = ed.settings.asave;

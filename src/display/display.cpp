@@ -540,7 +540,11 @@ void virtual_put(Editor& ed, unsigned char c) {
   DisplayState& d = ed.display;
   if (c == '\t') {
     int column = d.virtual_col + d.tab_offset;
-    for (int stop = next_column('\t', column, ed.settings.hardtab); column < stop; ++column) virtual_put(ed, ' ');
+    int stop = next_column('\t', column, ed.settings.hardtab);
+    for (; column < stop && d.virtual_col <= ed.term.cols; ++column) virtual_put(ed, ' ');
+    // Past the right edge one "$" says it all: the rest of the tab only
+    // moves the column on, however wide it is.
+    d.virtual_col += stop - column;
     return;
   }
   VideoLine& v = virtual_line(ed, d.virtual_row);

@@ -5,6 +5,7 @@
 
 #include "core/editor.h"
 #include "display/display.h"
+#include "system/key_decoder.h"
 #include "text/refusals.h"
 
 namespace bp {
@@ -45,6 +46,14 @@ void record_value(Editor& ed, int value) {
   }
 }
 
+// One coordinate of a mouse event, one byte or three (see the key decoder).
+int read_mouse_coordinate(Editor& ed) {
+  int first = read_raw_key(ed);
+  if (first != MOUSE_COORDINATE_ESCAPE) return first;
+  int high = read_raw_key(ed);
+  return high * 256 + read_raw_key(ed);
+}
+
 }  // namespace
 
 int read_raw_key(Editor& ed) {
@@ -81,8 +90,8 @@ KeyCode read_key(Editor& ed) {
     ed.keys.reading_group = true;
     int flags = read_raw_key(ed);
     if (flags & 0x10) {
-      ed.keys.x_position = read_raw_key(ed);
-      ed.keys.y_position = read_raw_key(ed);
+      ed.keys.x_position = read_mouse_coordinate(ed);
+      ed.keys.y_position = read_mouse_coordinate(ed);
     }
     int c = read_raw_key(ed);
     ed.keys.reading_group = false;

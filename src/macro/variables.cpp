@@ -22,6 +22,7 @@
 #include "display/mode_line.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
+#include "system/key_decoder.h"
 #include "system/os.h"
 #include "text/characters.h"
 #include "text/refusals.h"
@@ -225,8 +226,10 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
   bool b = text_to_boolean(value);
   auto mode_lines = [&] { mark_mode_lines(ed); };
   switch (index) {
-    case ACOUNT: s.acount = n; return TRUE;
-    case ASAVE: s.asave = n; return TRUE;
+    // Numbers are kept within what the code that reads them can add to
+    // without overflowing.
+    case ACOUNT: s.acount = std::max(n, 0); return TRUE;
+    case ASAVE: s.asave = std::max(n, 0); return TRUE;
     case BUFHOOK: case CMDHOOK: case EXBHOOK: case READHOOK: case WRAPHOOK: case WRITEHOOK: {
       // A hook's name reads back as "[name]" for a procedure: assigning that
       // text binds the same procedure again.
@@ -270,7 +273,8 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case CWLINE: {
       int row = 1;
       for (Line* l = window.top_line; l != window.point.line && l != buffer.header; l = l->next) ++row;
-      return next_line(ed, true, n - row);
+      int64_t lines = int64_t{n} - row;
+      return next_line(ed, true, static_cast<int>(std::clamp<int64_t>(lines, INT_MIN, INT_MAX)));
     }
     case DEBUG: ed.macro.debug = b; return TRUE;
     case DESKCOLOR: {
@@ -291,7 +295,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       s.disphigh = b;
       return TRUE;
     case FCOL:
-      window.first_column = std::max(n, 0);
+      window.first_column = std::clamp(n, 0, COLUMN_LIMIT);
       window.flags |= WINDOW_HARD | WINDOW_MODE;
       return TRUE;
     case FILLCOL: s.fillcol = n; return TRUE;
@@ -300,7 +304,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case GFLAGS: ed.global_flags = n; return TRUE;
     case GMODE: ed.global_modes = n; return TRUE;
     case HARDTAB:
-      s.hardtab = std::max(n, 1);  // a tab is at least one column wide
+      s.hardtab = std::clamp(n, 1, TAB_WIDTH_LIMIT);  // a tab is at least one column wide
       redraw_all(ed);
       return TRUE;
     case HILIGHT: s.hilight = n > 16 ? 255 : n; redraw_all(ed); return TRUE;
@@ -321,7 +325,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case MSFLAG: s.msflag = b; return TRUE;
     case ORGCOL: return change_screen_column(ed, true, n);
     case ORGROW: return change_screen_row(ed, true, n);
-    case OVERLAP: s.overlap = n; return TRUE;
+    case OVERLAP: s.overlap = std::max(n, 0); return TRUE;
     case PAGELEN: return change_screen_size(ed, true, n);
     case PALETTE: s.palette = value.substr(0, 48); return TRUE;
     case PARALEAD: s.paralead = value.substr(0, 128); return TRUE;
@@ -343,7 +347,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       ed.macro.random_seed = seed == 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(seed, 2147483646));
       return TRUE;
     }
-    case SOFTTAB: s.softtab = std::max(n, 0); redraw_all(ed); return TRUE;
+    case SOFTTAB: s.softtab = std::clamp(n, 0, TAB_WIDTH_LIMIT); redraw_all(ed); return TRUE;
     case SRES: return ed.term.change_resolution(value) ? TRUE : FALSE;
     case SSAVE: s.ssave = b; return TRUE;
     case SSCROLL: s.sscroll = b; return TRUE;
@@ -369,9 +373,9 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       for (char c : value) s.word_characters[static_cast<unsigned char>(c)] = true;
       return TRUE;
     case WLINE: return resize_window(ed, true, n);
-    case XPOS: ed.keys.x_position = n; return TRUE;
+    case XPOS: ed.keys.x_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
     case YANKFLAG: s.yankflag = b; return TRUE;
-    case YPOS: ed.keys.y_position = n; return TRUE;
+    case YPOS: ed.keys.y_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
     default: return TRUE;  // read-only: accepted, nothing changes
   }
 }

@@ -313,7 +313,9 @@ class Runner {
     while (true) {
       if (!matched) {
         if (current.pcs.empty() && !skip_to_candidate(position)) return FALSE;
-        if (!at_buffer_edge(buffer_, position, direction_)) {
+        // Every place of the text is a start, the last line end and the
+        // first line start included; the header line holds no text.
+        if (position.line != buffer_.header) {
           std::fill(working_.begin(), working_.end(), Position{});
           working_[0] = position;
           add(current, 0, position);
@@ -321,7 +323,11 @@ class Runner {
       }
       if (current.pcs.empty()) {
         if (matched) break;
+        ++ed_.search.scan_steps;
         if (!step_code(ed_, buffer_, position, direction_)) return FALSE;
+        // A start that led nowhere (an anchor that did not hold) must not
+        // keep the next place from being tried.
+        ++generation_;
         if (++work > (int64_t{1} << 18)) {
           work = 0;
           if (abort_key_typed(ed_)) return ABORT;
@@ -349,6 +355,7 @@ class Runner {
         }
       }
       work += static_cast<int64_t>(current.pcs.size()) + 1;
+      ed_.search.scan_steps += static_cast<int64_t>(current.pcs.size()) + 1;
       if (work > (int64_t{1} << 18)) {
         work = 0;
         if (abort_key_typed(ed_)) return ABORT;
@@ -522,6 +529,7 @@ int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   FoldTable fold = fold_table(ed);
   Program program = make_program(ed, elements, direction, fold);
   Runner runner(ed, program, direction, fold);
+  search.scan_steps = 0;
   Position from = ed.point();
   Position start;
   Position end;

@@ -8,6 +8,7 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/key_reading.h"
+#include "input/key_text.h"
 #include "input/prompts.h"
 #include "search/magic.h"
 #include "search/matching.h"
@@ -91,7 +92,6 @@ enum class Answer { replace, skip, replace_rest, undo, back_to_start, abort };
 
 Answer ask(Editor& ed) {
   message_write(ed, "%s", question(ed));
-  constexpr const char* help = "(Y)es, (N)o, (!)Do rest, (U)ndo last, (^G)Abort, (.)Abort back, (?)Help: ";
   while (true) {
     if (ed.settings.posflag) mark_mode_lines(ed);
     update_display(ed, true);
@@ -110,7 +110,9 @@ Answer ask(Editor& ed) {
       case '?': break;
       default: ed.term.beep(); break;
     }
-    message_write(ed, "%s", help);
+    // The abort key is the one abort-command is bound to, as in every reply.
+    message_write(ed, "(Y)es, (N)o, (!)Do rest, (U)ndo last, (%s)Abort, (.)Abort back, (?)Help: ",
+                  key_to_text(ed.abort_key));
   }
 }
 
@@ -142,6 +144,8 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
   int found = 0;
   int substitutions = 0;
   bool found_on_last_line = false;
+  bool replaced_empty_before = false;
+  Position replaced_end;
   MouseMovesOff mouse_moves_off(ed);
 
   while ((!f || found < n) && !(ends_with_line_end && found_on_last_line)) {
@@ -189,6 +193,12 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
       if (answer == Answer::replace_rest) query = false;
     }
 
+    // An empty match where the last replacement ended would be replaced
+    // for ever; one further on (^$ on the next empty line) is not.
+    if (!query && replaced_empty_before && search.match_length == 0 && search.match_start == replaced_end) {
+      message_write(ed, "Empty string replaced, stopping.");
+      return FALSE;
+    }
     if (ed.point().line == start.get().line) start.get().offset = 0;
     BufferText replaced = search.match;
     int64_t replaced_length = search.match_length;
@@ -201,9 +211,9 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
       undo_match_length = replaced_length;
       search.undo_text = std::move(replaced);
       can_undo = true;
-    } else if (replaced_length == 0) {
-      message_write(ed, "Empty string replaced, stopping.");
-      return FALSE;
+    } else {
+      replaced_empty_before = replaced_length == 0;
+      replaced_end = ed.point();
     }
   }
   message_write(ed, "%d substitutions", substitutions);

@@ -29,7 +29,16 @@ int hunt(Editor& ed, Direction direction, int n) {
     point_at_end = !point_at_end;
     if (ed.last_command_flags & CMD_SEARCH) n = n <= 2 ? 2 : n < INT_MAX ? n + 1 : n;
   }
-  int status = scan_pattern(ed, direction, point_at_end, n == 0 ? 1 : n);
+  Position from = ed.point();
+  int count = n == 0 ? 1 : n;
+  int status = scan_pattern(ed, direction, point_at_end, count);
+  // A match of nothing where the last search left point (^$ on an empty
+  // line) would hold a repeated search there for ever: it moves on.
+  if (status == TRUE && (ed.last_command_flags & CMD_SEARCH) && search.match_length == 0 &&
+      search.match_start == from && count < INT_MAX) {
+    ed.point() = from;
+    status = scan_pattern(ed, direction, point_at_end, count + 1);
+  }
   if (status == FALSE) message_write(ed, "Not found ");
   if (status == TRUE) ed.this_command_flags |= CMD_SEARCH;
   return status;

@@ -84,6 +84,11 @@ struct SearchState {
   std::vector<PatternElement> reversed_compiled;
   int group_count = 0;
 
+  // The work the last MAGIC scan did: one step for each way of matching
+  // carried over a character, and one for each place passed. It grows with
+  // the pattern's length times the text's, never faster.
+  int64_t scan_steps = 0;
+
   // The last match: where it starts in text order and how many characters
   // it covers (a line end counts one).
   Position match_start;

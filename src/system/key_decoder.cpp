@@ -1,5 +1,6 @@
 #include "system/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -128,11 +129,21 @@ void put_mouse(std::deque<unsigned char>& out, int button, int column, int row, 
     if (which == 3) return;  // a legacy release does not say which button
     letter = static_cast<char>('a' + (which == 2 ? 4 : which == 1 ? 2 : 0) + (release ? 1 : 0));
   }
-  auto cell = [](int v) { return static_cast<unsigned char>(v < 1 ? 0 : v > 256 ? 255 : v - 1); };
+  // Coordinates go whole, however wide the terminal (see MOUSE_COORDINATE_ESCAPE).
+  auto put_cell = [&out](int v) {
+    int cell = v < 1 ? 0 : std::min(v - 1, MOUSE_COORDINATE_LIMIT);
+    if (cell < MOUSE_COORDINATE_ESCAPE) {
+      out.push_back(static_cast<unsigned char>(cell));
+      return;
+    }
+    out.push_back(MOUSE_COORDINATE_ESCAPE);
+    out.push_back(static_cast<unsigned char>(cell >> 8));
+    out.push_back(static_cast<unsigned char>(cell & 0xFF));
+  };
   out.push_back(0);
   out.push_back(static_cast<unsigned char>(flags));
-  out.push_back(cell(column));
-  out.push_back(cell(row));
+  put_cell(column);
+  put_cell(row);
   out.push_back(static_cast<unsigned char>(letter));
 }
 

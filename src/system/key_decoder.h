@@ -9,6 +9,14 @@
 
 namespace bp {
 
+// A mouse event is the group 0, flags (0x10 set), column, row, letter. A
+// coordinate below MOUSE_COORDINATE_ESCAPE is one byte; a larger one is that
+// byte and then the value in two bytes, high first, up to the limit.
+constexpr int MOUSE_COORDINATE_ESCAPE = 255;
+constexpr int MOUSE_COORDINATE_LIMIT = 65535;
+// The bytes of a coordinate that begins with the byte first: 1 or 3.
+inline int mouse_coordinate_length(unsigned char first) { return first == MOUSE_COORDINATE_ESCAPE ? 3 : 1; }
+
 class KeyDecoder {
  public:
   // Decodes what it can; an incomplete sequence waits for more bytes.

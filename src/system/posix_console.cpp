@@ -308,7 +308,15 @@ void PosixConsole::take_back(bool wait_for_key) {
       fill(50);  // a real wait, so a lone ESC counts as a key
     }
     size_t length = 1;
-    if (pending_.front() == 0 && pending_.size() >= 2) length = (pending_[1] & 0x10) ? 5 : 3;
+    if (pending_.front() == 0 && pending_.size() >= 2) {
+      length = 3;
+      if (pending_[1] & 0x10) {
+        length = 2;
+        for (int coordinate = 0; coordinate < 2 && length < pending_.size(); ++coordinate)
+          length += static_cast<size_t>(mouse_coordinate_length(pending_[length]));
+        ++length;  // the letter
+      }
+    }
     for (size_t i = 0; i < length && !pending_.empty(); ++i) pending_.pop_front();
   }
   take_terminal_again();

@@ -49,7 +49,7 @@ int column_after(const CharacterShape& shape, unsigned char first_byte, int colu
   switch (shape.form) {
     case CharacterForm::byte: return next_column(first_byte, column, rule.tab_width, rule.show_high);
     case CharacterForm::tab: return next_column('\t', column, rule.tab_width);
-    default: return column + shape.width;
+    default: return column >= COLUMN_LIMIT ? COLUMN_LIMIT : column + shape.width;
   }
 }
 

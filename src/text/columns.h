@@ -2,6 +2,7 @@
 // column, goal column, fill, tabs and the mouse all go through it.
 #pragma once
 
+#include <climits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "text/records.h"
 
 namespace bp {
+
+// The widest a tab may be ($hardtab, $softtab), and the column where
+// counting stops: a line wider than that counts as that wide, so no sum of
+// columns along any line can pass what an int holds.
+constexpr int TAB_WIDTH_LIMIT = 256;
+constexpr int COLUMN_LIMIT = INT_MAX / 2;
 
 // What the rule depends on: the tab width, $disphigh, and whether text is
 // read as UTF-8 ($utf8).
@@ -24,6 +31,7 @@ struct ColumnRule {
 // ^ and a letter; every other byte takes one column. With show_high
 // ($disphigh) a byte above 0x7F shows as "^!" and the byte 0x80 below it.
 inline int next_column(unsigned char c, int column, int tab_width, bool show_high = false) {
+  if (column >= COLUMN_LIMIT) return COLUMN_LIMIT;
   if (show_high && c > 0x7F) {
     c = static_cast<unsigned char>(c - 0x80);
     column += 2;

@@ -391,12 +391,13 @@ bool room_for_lines(Editor& ed, int64_t count) {
 
 int insert_newline(Editor& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
-  mark_changed(ed, WINDOW_HARD);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
-  ed.column_cache.forget(line, -1);  // the line keeps only its tail
+  // Nothing says changed until the new line exists.
   Line* before = allocate_line(ed, offset);
   if (!before) return FALSE;
+  mark_changed(ed, WINDOW_HARD);
+  ed.column_cache.forget(line, -1);  // the line keeps only its tail
   int64_t number = begin_change(ed);
   if (offset > 0) {
     std::memcpy(before->text(), line->text(), static_cast<size_t>(offset));
@@ -481,15 +482,17 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       --count;
       continue;
     }
-    mark_changed(ed, WINDOW_EDIT);
     int start = point.offset;
-    ed.column_cache.forget(line, start);
-    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
-    record(ed, false, begin_change(ed), start, removed);
+    // The text is saved for yanking first: when that fails nothing is
+    // deleted, and neither the undo log nor the changed flag may say so.
     if (to_kill) {
       for (int i = 0; i < chunk; ++i)
         if (kill_save(ed, KillDirection::forward, line->at(start + i)) != TRUE) return FALSE;
     }
+    mark_changed(ed, WINDOW_EDIT);
+    ed.column_cache.forget(line, start);
+    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
+    record(ed, false, begin_change(ed), start, removed);
     unsigned char* text = line->text();
     std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used() - start - chunk));
     line->set_used(line->used() - chunk);
@@ -508,15 +511,15 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
       ++count;
       continue;
     }
-    mark_changed(ed, WINDOW_EDIT);
     int start = point.offset - chunk;
-    ed.column_cache.forget(line, start);
-    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
-    record(ed, false, begin_change(ed), start, removed);
     if (to_kill) {
       for (int i = point.offset - 1; i >= start; --i)
         if (kill_save(ed, KillDirection::backward, line->at(i)) != TRUE) return FALSE;
     }
+    mark_changed(ed, WINDOW_EDIT);
+    ed.column_cache.forget(line, start);
+    std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
+    record(ed, false, begin_change(ed), start, removed);
     unsigned char* text = line->text();
     std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used() - point.offset));
     line->set_used(line->used() - chunk);
