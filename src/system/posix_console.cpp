@@ -69,7 +69,7 @@ void write_all(int fd, const char* data, size_t count) {
   }
 }
 
-void send(int fd, const ControlString& control) { write_all(fd, control.bytes, control.size); }
+void send_control(int fd, const ControlString& control) { write_all(fd, control.bytes, control.size); }
 
 // Longer than any terminal's: none rather than a part.
 void keep(ControlString& control, const std::string& text) {
@@ -78,9 +78,9 @@ void keep(ControlString& control, const std::string& text) {
 }
 
 void send_mouse_mode(int fd, int mode) {
-  send(fd, mouse_off);
-  if (mode == 1) send(fd, mouse_presses);
-  else if (mode == 2) send(fd, mouse_moves);
+  send_control(fd, mouse_off);
+  if (mode == 1) send_control(fd, mouse_presses);
+  else if (mode == 2) send_control(fd, mouse_moves);
 }
 
 void wake_up() {
@@ -100,14 +100,14 @@ void give_terminal_back() {
   // runs next are read in its mode (a Return typed in raw mode would never
   // end a line there).
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
-  send(signals.out_fd, mouse_off);
-  send(signals.out_fd, leave_sequence);
+  send_control(signals.out_fd, mouse_off);
+  send_control(signals.out_fd, leave_sequence);
   signals.armed = 0;
 }
 
 void take_terminal_again() {
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
-  send(signals.out_fd, enter_sequence);
+  send_control(signals.out_fd, enter_sequence);
   send_mouse_mode(signals.out_fd, signals.mouse_mode);
   signals.armed = 1;
   signals.resize_pending = 1;  // everything is drawn again
@@ -292,14 +292,14 @@ bool PosixConsole::open() {
     return false;
   }
   raw_ = true;
-  send(out_, enter_sequence);
+  send_control(out_, enter_sequence);
   return true;
 }
 
 void PosixConsole::close() {
   if (!raw_) return;
   set_mouse_reporting(0);
-  send(out_, leave_sequence);
+  send_control(out_, leave_sequence);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   signals.armed = 0;
   signals.emergency = nullptr;
