@@ -113,5 +113,30 @@ TEST(KeyDecoder, MouseReportsBecomeEvents) {
   EXPECT_EQ(decode("\x1b[M !\""), event(0x10, 0, 1, 'a'));       // the legacy form
 }
 
+// Keys a terminal's description adds: taken where the known sequences give
+// nothing, never in place of them, and only whole.
+TEST(KeyDecoder, DescribedKeysAddToTheKnownOnes) {
+  auto decode_with = [](const std::string& input) {
+    KeyDecoder decoder;
+    decoder.add_key("\x1b[224z", KEY_FN | '1');  // a Sun console's F1
+    decoder.add_key("\x1bOw", KEY_FN | 'g');     // an SS3 key
+    decoder.add_key("\x1b[[F", KEY_FN | '6');    // in the Linux console's form
+    decoder.add_key("\x1b" "A", KEY_FN | 'b');      // a VT52's Up
+    decoder.add_key("\x1b[A", KEY_FN | 'h');     // known already as Up
+    std::deque<unsigned char> out;
+    decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
+    decoder.timeout(out);
+    return std::string(out.begin(), out.end());
+  };
+  const SequenceCase cases[] = {
+      {"\x1b[224z", KEY_FN | '1'}, {"\x1bOw", KEY_FN | 'g'}, {"\x1b[[F", KEY_FN | '6'},
+      {"\x1b" "A", KEY_FN | 'b'},     {"\x1b[A", KEY_FN | 'b'},  {"\x1b[[A", KEY_FN | '1'},
+  };
+  for (const SequenceCase& c : cases) EXPECT_EQ(decode_with(c.sequence), key(c.code)) << &c.sequence[1];
+  EXPECT_EQ(decode_with("\x1b[225z" "a"), "a");      // unknown still dropped whole
+  EXPECT_EQ(decode_with("\x1b" "B"), "\x1b" "B");     // ESC and a letter no key sends: M-B as before
+  EXPECT_EQ(decode("\x1b[224z" "a"), "a");           // without the description: nothing
+}
+
 }  // namespace
 }  // namespace bp

@@ -33,7 +33,8 @@ class PtyEditor {
   // With job_control, the editor runs under a small stand-in for a shell, in
   // a process group of its own, as a shell runs a job: only then can it stop.
   explicit PtyEditor(int rows = 25, int cols = 80, std::vector<std::string> arguments = {}, bool job_control = false,
-                     std::string program = BRINDLEPEN_BINARY, std::string locale = "C.UTF-8")
+                     std::string program = BRINDLEPEN_BINARY, std::string locale = "C.UTF-8",
+                     const char* term = "xterm-256color")  // null: TERM unset
       : model(rows, cols), program_(std::move(program)) {
     int report[2] = {-1, -1};
     if (job_control && ::pipe(report) != 0) return;
@@ -52,7 +53,8 @@ class PtyEditor {
       ::close(master_);
       ::setenv("HOME", home_.c_str(), 1);
       ::setenv("LC_ALL", locale.c_str(), 1);
-      ::setenv("TERM", "xterm-256color", 1);
+      if (term) ::setenv("TERM", term, 1);
+      else ::unsetenv("TERM");
       ::chdir(home_.c_str());
       if (job_control) run_as_job(report[1], program_);
       std::vector<char*> argv{const_cast<char*>("brindlepen")};

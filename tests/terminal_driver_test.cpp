@@ -37,6 +37,12 @@ TEST(TerminalDriver, SendsTheDesignedSequences) {
       {"beep", [](TerminalDriver& t) { t.beep(); }, "\a"},
       {"text", [](TerminalDriver& t) { for (unsigned char c : std::string("a\xe9\x9b\x1b")) t.put_char(c); },
        "a\xc3\xa9??"},
+      // The clipboard's text in base64, padded to whole groups of four.
+      {"clipboard, one left", [](TerminalDriver& t) { t.send_to_clipboard("a\n\xff\x1b"); }, "\x1b]52;c;YQr/Gw==\a"},
+      {"clipboard, two left", [](TerminalDriver& t) { t.send_to_clipboard("ab"); }, "\x1b]52;c;YWI=\a"},
+      {"clipboard, none left", [](TerminalDriver& t) { t.send_to_clipboard("\xe2\x82\xac"); }, "\x1b]52;c;4oKs\a"},
+      {"clipboard, too long",
+       [](TerminalDriver& t) { t.send_to_clipboard(std::string(TerminalDriver::clipboard_limit + 1, 'x')); }, ""},
   };
   for (const DriverCase& c : cases) {
     test::ScriptedConsole console;

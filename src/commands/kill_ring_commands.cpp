@@ -2,6 +2,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "display/terminal_driver.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
@@ -66,6 +67,20 @@ int yank_pop(Editor& ed, bool f, int n) {
     if (status != TRUE) return status;
   }
   return yank(ed, false, 1);
+}
+
+void send_kill_to_clipboard(Editor& ed) {
+  KillRing& ring = ed.kill_ring;
+  if (!ring.clipboard_due) return;
+  ring.clipboard_due = false;
+  if (!ed.settings.clipboard || ring.holds_secret || ring.current().empty()) return;
+  if (ring.current().size() > static_cast<int64_t>(TerminalDriver::clipboard_limit)) return;
+  std::string text = ring.current().text();
+  // The ring keeps a line break as a carriage return; other programs want
+  // the text's own line ends.
+  for (char& c : text)
+    if (c == '\r') c = '\n';
+  ed.term.send_to_clipboard(text);
 }
 
 int delete_kill_ring(Editor& ed, bool, int) {

@@ -5,6 +5,7 @@
 #include "commands/editing.h"
 #include "core/commands.h"
 #include "commands/cmode.h"
+#include "commands/kill_ring_commands.h"
 #include "core/editor.h"
 #include "text/refusals.h"
 #include "display/display.h"
@@ -161,6 +162,7 @@ void command_loop_step(Editor& ed) {
   ed.last_command_flags = saved_flags;
   if (ed.settings.timeflag && !ed.term.key_waiting()) mark_clock_change(ed);
   if (ed.settings.posflag && !ed.term.key_waiting()) mark_mode_lines(ed);
+  send_kill_to_clipboard(ed);
   update_display(ed, false);
   ed.message.discmd = true;
   ed.message.disinp = true;

@@ -4,9 +4,38 @@
 
 namespace bp {
 
+namespace {
+
+// xterm's mouse reporting: presses and releases, or every move too, in the
+// SGR form, which has no limit on the column.
+constexpr char mouse_off[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
+constexpr char mouse_presses[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char mouse_moves[] = "\x1b[?1003h\x1b[?1006h";
+
+// The screen is taken and given back as the terminal's entry says; a
+// terminal without an entry here is taken to be an xterm.
+ScreenControls screen_controls(const TerminalDescription& description) {
+  ScreenControls controls;
+  bool xterm = description.found != TerminalDescription::Found::entry;
+  controls.enter = xterm ? "\x1b[?1049h" : description.enter_alternate;
+  controls.leave = "\x1b[0m";
+  controls.leave += xterm ? "\x1b[?1049l" : description.leave_alternate;
+  if (xterm || description.mouse) {
+    controls.mouse_off = mouse_off;
+    controls.mouse_presses = mouse_presses;
+    controls.mouse_moves = mouse_moves;
+  }
+  return controls;
+}
+
+}  // namespace
+
 bool TerminalDriver::open() {
   screen_resolution = "NORMAL";
   has_reverse_video = true;
+  TerminalDescription description = console_.identify_terminal();
+  if (description.found == TerminalDescription::Found::refused) return false;
+  console_.set_screen_controls(screen_controls(description));
   if (!console_.open()) return false;
   opened_ = true;
   int terminal_rows = 0;
@@ -72,6 +101,24 @@ void TerminalDriver::put_text(std::string_view character) {
     else output_.append(character.substr(static_cast<size_t>(at), static_cast<size_t>(code.length)));
     at += code.length;
   }
+}
+
+void TerminalDriver::send_to_clipboard(std::string_view text) {
+  if (text.size() > clipboard_limit) return;
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  put_sequence("]52;c;");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t size = text.size();
+  for (size_t at = 0; at < size; at += 3) {
+    unsigned int group = static_cast<unsigned int>(bytes[at]) << 16;
+    if (at + 1 < size) group |= static_cast<unsigned int>(bytes[at + 1]) << 8;
+    if (at + 2 < size) group |= bytes[at + 2];
+    output_ += digits[(group >> 18) & 63];
+    output_ += digits[(group >> 12) & 63];
+    output_ += at + 1 < size ? digits[(group >> 6) & 63] : '=';
+    output_ += at + 2 < size ? digits[group & 63] : '=';
+  }
+  output_ += '\a';
 }
 
 void TerminalDriver::put_raw_newline() { output_ += "\n\r"; }

@@ -94,6 +94,14 @@ class TerminalDriver {
 
   bool utf8 = true;  // bytes 0xA0-0xFF go out as their Latin-1 characters
 
+  // The most text sent to the clipboard at once: its base64 form stays
+  // under 100000 bytes, which xterm, tmux and the terminals that take OSC 52
+  // at all accept.
+  static constexpr size_t clipboard_limit = 74994;
+  // Puts text on the terminal's clipboard (OSC 52, base64); goes out with
+  // the next flush. Text over clipboard_limit is not sent.
+  void send_to_clipboard(std::string_view text);
+
  private:
   void put_number(int value);
   void put_sequence(const char* text);

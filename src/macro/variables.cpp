@@ -36,9 +36,9 @@ namespace bp {
 namespace {
 
 // The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
 const char* const environment_names[ENVIRONMENT_COUNT] = {
-    "acount", "asave", "bufhook", "cbflags", "cbufname", "cfname", "cmdhook", "cmode",
+    "acount", "asave", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
     "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
     "diagflag", "discmd", "disinp", "disphigh", "exbhook", "fcol", "fillcol", "flicker",
     "fmtlead", "gflags", "gmode", "hardtab", "hilight", "hjump", "hscrlbar", "hscroll",
@@ -213,6 +213,7 @@ std::string read_environment(Editor& ed, int index) {
     case WLINE: return number(window.rows);
     case XPOS: return number(ed.keys.x_position);
     case YANKFLAG: return truth(s.yankflag);
+    case CLIPBOARD: return truth(s.clipboard);
     case YPOS: return number(ed.keys.y_position);
     default: return "ERROR";
   }
@@ -375,6 +376,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case WLINE: return resize_window(ed, true, n);
     case XPOS: ed.keys.x_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
     case YANKFLAG: s.yankflag = b; return TRUE;
+    case CLIPBOARD: s.clipboard = b; return TRUE;
     case YPOS: ed.keys.y_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
     default: return TRUE;  // read-only: accepted, nothing changes
   }

@@ -8,12 +8,32 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
+
+#include "system/terminal_description.h"
 
 namespace bp {
+
+// The sequences that take the screen and give it back and that switch the
+// mouse reports, made by the terminal driver; an empty one is not sent.
+struct ScreenControls {
+  std::string enter;  // the alternate screen
+  std::string leave;  // attributes reset, the main screen again
+  std::string mouse_off;
+  std::string mouse_presses;
+  std::string mouse_moves;
+};
 
 class Console {
  public:
   virtual ~Console() = default;
+  // What the terminal is, read before open(). A refused terminal has been
+  // told to the user already; the keys of the description are decoded from
+  // then on. A console with no terminal description says nothing and
+  // leaves xterm's sequences in use.
+  virtual TerminalDescription identify_terminal() { return {}; }
+  // The sequences to use from open() on, also in the signal handlers.
+  virtual void set_screen_controls(const ScreenControls& controls) { (void)controls; }
   // Takes over the terminal; false when there is no terminal to take.
   virtual bool open() = 0;
   // Gives the terminal back as it was found.

@@ -182,6 +182,11 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
         out.push_back(ESC);  // ESC ESC: the first is a key of its own
         return;
       } else {
+        partial_.clear();
+        if (put_described_key(c, out)) {
+          state_ = State::ground;
+          return;
+        }
         // ESC and a key that starts no sequence: two keys, so Alt+x reaches M-X.
         out.push_back(ESC);
         put_char(out, c);
@@ -198,12 +203,15 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
       }
       if (partial_.size() == 1 && c == '[') {
         state_ = State::console_key;
+        partial_ += static_cast<char>(c);
         return;
       }
       // "$", "^" and "@" end rxvt's modified "~" keys ("@" is a final byte anyway).
       if ((c >= 0x40 && c <= 0x7E) || c == '$') {
         state_ = State::ground;
+        size_t before = out.size();
         finish_csi(c, out);
+        if (out.size() == before) put_described_key(c, out);
       } else if (c < 0x20 || c > 0x7E) {
         state_ = State::ground;  // broken: dropped whole, however long
       } else if (partial_.size() < 256) {
@@ -216,7 +224,11 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
         return;
       }
       state_ = State::ground;
-      if (c >= 0x40 && c <= 0x7E) finish_ss3(c, out);  // anything else is dropped whole
+      if (c >= 0x40 && c <= 0x7E) {  // anything else is dropped whole
+        size_t before = out.size();
+        finish_ss3(c, out);
+        if (out.size() == before) put_described_key(c, out);
+      }
       return;
     case State::legacy_mouse:
       partial_ += static_cast<char>(c);
@@ -230,6 +242,7 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
       // The Linux console's F1-F5: ESC [ [ A-E.
       state_ = State::ground;
       if (c >= 'A' && c <= 'E') put_key(out, KEY_FN | static_cast<unsigned char>('1' + c - 'A'));
+      else put_described_key(c, out);
       return;
     case State::string:
       // A BEL that ends a string is part of it, not the abort key.
@@ -257,6 +270,17 @@ void KeyDecoder::timeout(std::deque<unsigned char>& out) {
   }
   state_ = State::ground;
   partial_.clear();
+}
+
+bool KeyDecoder::put_described_key(unsigned char last, std::deque<unsigned char>& out) const {
+  if (described_keys_.empty()) return false;
+  std::string sequence(1, static_cast<char>(ESC));
+  sequence += partial_;
+  sequence += static_cast<char>(last);
+  auto found = described_keys_.find(sequence);
+  if (found == described_keys_.end()) return false;
+  put_key(out, found->second);
+  return true;
 }
 
 void KeyDecoder::finish_ss3(unsigned char last, std::deque<unsigned char>& out) {

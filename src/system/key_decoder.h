@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 
 namespace bp {
@@ -31,6 +32,9 @@ class KeyDecoder {
   // Nothing more came: a lone ESC is the key ESC, ESC and one byte are two
   // keys, anything longer is a broken sequence and is dropped.
   void timeout(std::deque<unsigned char>& out);
+  // A key the terminal's description names: its sequence (ESC and more)
+  // gives the key wherever the sequences known here give none.
+  void add_key(const std::string& sequence, int code) { described_keys_[sequence] = code; }
 
  private:
   // ESC seen; a CSI (ESC [) or SS3 (ESC O) gathering its parameters; the
@@ -42,9 +46,12 @@ class KeyDecoder {
   void take(unsigned char c, std::deque<unsigned char>& out);
   void finish_csi(unsigned char final, std::deque<unsigned char>& out);
   void finish_ss3(unsigned char final, std::deque<unsigned char>& out);
+  // The described key ESC, partial_ and last make, if there is one.
+  bool put_described_key(unsigned char last, std::deque<unsigned char>& out) const;
 
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
+  std::map<std::string, int> described_keys_;
 };
 
 // The KeyCode of the extended key group for a key with these modifiers.

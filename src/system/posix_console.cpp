@@ -11,17 +11,24 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace bp {
 
 namespace {
 
-constexpr char enter_sequence[] = "\x1b[?1049h";
-constexpr char leave_sequence[] = "\x1b[0m\x1b[?1049l";
-constexpr char mouse_off[] = "\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[?1006l";
-constexpr char mouse_presses[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char mouse_moves[] = "\x1b[?1003h\x1b[?1006h";
+// The terminal driver's sequences for this terminal, kept in fixed arrays
+// because the signal handlers send them; set before the terminal is taken.
+struct ControlString {
+  char bytes[512];
+  size_t size = 0;
+};
+ControlString enter_sequence;
+ControlString leave_sequence;
+ControlString mouse_off;
+ControlString mouse_presses;
+ControlString mouse_moves;
 
 // What signal handlers may touch: the settings to restore and where, the
 // raw settings to take the terminal again with, and the flags the editor
@@ -63,10 +70,18 @@ void write_all(int fd, const char* data, size_t count) {
   }
 }
 
+void send_control(int fd, const ControlString& control) { write_all(fd, control.bytes, control.size); }
+
+// Longer than any terminal's: none rather than a part.
+void keep(ControlString& control, const std::string& text) {
+  control.size = text.size() <= sizeof control.bytes ? text.size() : 0;
+  std::memcpy(control.bytes, text.data(), control.size);
+}
+
 void send_mouse_mode(int fd, int mode) {
-  write_all(fd, mouse_off, sizeof mouse_off - 1);
-  if (mode == 1) write_all(fd, mouse_presses, sizeof mouse_presses - 1);
-  else if (mode == 2) write_all(fd, mouse_moves, sizeof mouse_moves - 1);
+  send_control(fd, mouse_off);
+  if (mode == 1) send_control(fd, mouse_presses);
+  else if (mode == 2) send_control(fd, mouse_moves);
 }
 
 void wake_up() {
@@ -86,14 +101,14 @@ void give_terminal_back() {
   // runs next are read in its mode (a Return typed in raw mode would never
   // end a line there).
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
-  write_all(signals.out_fd, mouse_off, sizeof mouse_off - 1);
-  write_all(signals.out_fd, leave_sequence, sizeof leave_sequence - 1);
+  send_control(signals.out_fd, mouse_off);
+  send_control(signals.out_fd, leave_sequence);
   signals.armed = 0;
 }
 
 void take_terminal_again() {
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
-  write_all(signals.out_fd, enter_sequence, sizeof enter_sequence - 1);
+  send_control(signals.out_fd, enter_sequence);
   send_mouse_mode(signals.out_fd, signals.mouse_mode);
   signals.armed = 1;
   signals.resize_pending = 1;  // everything is drawn again
@@ -241,6 +256,25 @@ bool locale_is_utf8() {
 
 PosixConsole::~PosixConsole() { close(); }
 
+TerminalDescription PosixConsole::identify_terminal() {
+  TerminalDescription description = describe_terminal(std::getenv("TERM"));
+  std::string problem = terminal_problem(description);
+  if (!problem.empty()) {
+    problem += '\n';
+    write_all(2, problem.data(), problem.size());
+  }
+  for (const TerminalKey& key : description.keys) decoder_.add_key(key.sequence, key.code);
+  return description;
+}
+
+void PosixConsole::set_screen_controls(const ScreenControls& controls) {
+  keep(enter_sequence, controls.enter);
+  keep(leave_sequence, controls.leave);
+  keep(mouse_off, controls.mouse_off);
+  keep(mouse_presses, controls.mouse_presses);
+  keep(mouse_moves, controls.mouse_moves);
+}
+
 bool PosixConsole::open() {
   if (!::isatty(in_) || !::isatty(out_)) {
     static constexpr char message[] = "brindlepen: standard input and output must be a terminal\n";
@@ -278,14 +312,14 @@ bool PosixConsole::open() {
     return false;
   }
   raw_ = true;
-  write_all(out_, enter_sequence, sizeof enter_sequence - 1);
+  send_control(out_, enter_sequence);
   return true;
 }
 
 void PosixConsole::close() {
   if (!raw_) return;
   set_mouse_reporting(0);
-  write_all(out_, leave_sequence, sizeof leave_sequence - 1);
+  send_control(out_, leave_sequence);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   signals.armed = 0;
   remove_handlers();

@@ -16,6 +16,8 @@ class PosixConsole : public Console {
  public:
   PosixConsole(int input_fd = 0, int output_fd = 1) : in_(input_fd), out_(output_fd) {}
   ~PosixConsole() override;
+  TerminalDescription identify_terminal() override;
+  void set_screen_controls(const ScreenControls& controls) override;
   bool open() override;
   void close() override;
   void write(const char* data, size_t count) override;

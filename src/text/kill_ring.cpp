@@ -29,7 +29,10 @@ void KillSlot::clear() {
   tail_used = KILL_CHUNK;
 }
 
-void kill_clear(Editor& ed) { ed.kill_ring.current().clear(); }
+void kill_clear(Editor& ed) {
+  ed.kill_ring.current().clear();
+  ed.kill_ring.holds_secret = false;
+}
 
 void kill_begin(Editor& ed) {
   if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
@@ -43,6 +46,8 @@ void kill_start_new(Editor& ed) {
 
 int kill_save(Editor& ed, KillDirection direction, unsigned char c) {
   KillSlot& slot = ed.kill_ring.current();
+  ed.kill_ring.clipboard_due = true;
+  if (ed.current_buffer && (ed.current_buffer->modes & MODE_CRYPT)) ed.kill_ring.holds_secret = true;
   try {
     if (direction == KillDirection::forward) {
       if (slot.tail_used == KILL_CHUNK) {

@@ -28,6 +28,10 @@ struct KillRing {
   std::array<KillSlot, KILL_SLOTS> slots;
   int kill_index = 0;
   int64_t yank_size = 0;  // characters inserted by the last repetition of the last yank
+  // The current slot has changed since it went to the terminal's clipboard.
+  bool clipboard_due = false;
+  // Some of the current slot was killed in a CRYPT buffer: it never leaves the editor.
+  bool holds_secret = false;
 
   KillSlot& current() { return slots[static_cast<size_t>(kill_index)]; }
   const KillSlot& current() const { return slots[static_cast<size_t>(kill_index)]; }

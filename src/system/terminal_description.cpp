@@ -1,0 +1,117 @@
+#include "system/terminal_description.h"
+
+#include "core/status.h"
+
+// The terminfo library's header defines many short macros; it comes last.
+#include <term.h>
+
+namespace bp {
+
+namespace {
+
+// The entry's string for a capability, without its padding ("$<5>"),
+// which only slow hardware terminals ever needed; empty when absent.
+std::string capability(const char* name) {
+  const char* value = ::tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  std::string text;
+  for (const char* at = value; *at; ++at) {
+    if (at[0] == '$' && at[1] == '<') {
+      const char* end = at + 2;
+      while (*end && *end != '>') ++end;
+      if (*end == '>') {
+        at = end;
+        continue;
+      }
+    }
+    text += *at;
+  }
+  return text;
+}
+
+struct KeyCapability {
+  const char* name;
+  int code;
+};
+
+// Keys by the editor's names for them; the function keys past F12 are
+// the shifted F1-F12, as xterm and most entries number them.
+constexpr KeyCapability key_capabilities[] = {
+    {"khome", KEY_FN | 'a'}, {"kcuu1", KEY_FN | 'b'}, {"kpp", KEY_FN | 'c'},   {"kcub1", KEY_FN | 'd'},
+    {"kb2", KEY_FN | 'e'},   {"kcuf1", KEY_FN | 'f'}, {"kend", KEY_FN | 'g'},  {"kcud1", KEY_FN | 'h'},
+    {"knp", KEY_FN | 'i'},   {"kich1", KEY_FN | 'j'}, {"kdch1", KEY_FN | 'k'}, {"kf1", KEY_FN | '1'},
+    {"kf2", KEY_FN | '2'},   {"kf3", KEY_FN | '3'},   {"kf4", KEY_FN | '4'},   {"kf5", KEY_FN | '5'},
+    {"kf6", KEY_FN | '6'},   {"kf7", KEY_FN | '7'},   {"kf8", KEY_FN | '8'},   {"kf9", KEY_FN | '9'},
+    {"kf10", KEY_FN | '0'},  {"kf11", KEY_FN | '-'},  {"kf12", KEY_FN | '='},
+    {"kf13", KEY_SHIFT | KEY_FN | '1'}, {"kf14", KEY_SHIFT | KEY_FN | '2'}, {"kf15", KEY_SHIFT | KEY_FN | '3'},
+    {"kf16", KEY_SHIFT | KEY_FN | '4'}, {"kf17", KEY_SHIFT | KEY_FN | '5'}, {"kf18", KEY_SHIFT | KEY_FN | '6'},
+    {"kf19", KEY_SHIFT | KEY_FN | '7'}, {"kf20", KEY_SHIFT | KEY_FN | '8'}, {"kf21", KEY_SHIFT | KEY_FN | '9'},
+    {"kf22", KEY_SHIFT | KEY_FN | '0'}, {"kf23", KEY_SHIFT | KEY_FN | '-'}, {"kf24", KEY_SHIFT | KEY_FN | '='},
+    {"kHOM", KEY_SHIFT | KEY_FN | 'a'}, {"kLFT", KEY_SHIFT | KEY_FN | 'd'}, {"kRIT", KEY_SHIFT | KEY_FN | 'f'},
+    {"kEND", KEY_SHIFT | KEY_FN | 'g'}, {"kcbt", KEY_SHIFT | KEY_CTRL | 'I'},
+};
+
+// A name as it may be shown: no byte of it steers the terminal.
+std::string printable(const std::string& name) {
+  std::string shown;
+  for (char c : name.substr(0, 64)) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    shown += byte < 0x20 || byte >= 0x7F ? '?' : c;
+  }
+  return shown;
+}
+
+}  // namespace
+
+TerminalDescription describe_terminal(const char* name) {
+  TerminalDescription description;
+  if (name == nullptr || *name == '\0') {
+    description.found = TerminalDescription::Found::refused;
+    return description;
+  }
+  description.name = name;
+  int result = 0;
+  if (::setupterm(const_cast<char*>(name), -1, &result) != 0) {
+    // Not in the database here: a newer terminal's name, most likely one
+    // that speaks xterm's language. A generic entry ("dumb") is refused
+    // below as one that cannot move the cursor.
+    description.found = TerminalDescription::Found::no_entry;
+    return description;
+  }
+  bool paper = ::tigetflag(const_cast<char*>("hc")) > 0;
+  bool can_move = !capability("cup").empty() && !paper;
+  if (!can_move) {
+    description.found = TerminalDescription::Found::refused;
+  } else {
+    description.found = TerminalDescription::Found::entry;
+    description.enter_alternate = capability("smcup");
+    description.leave_alternate = capability("rmcup");
+    if (description.enter_alternate.empty() || description.leave_alternate.empty()) {
+      description.enter_alternate.clear();
+      description.leave_alternate.clear();
+    }
+    description.mouse = !capability("kmous").empty();
+    for (const KeyCapability& key : key_capabilities) {
+      std::string sequence = capability(key.name);
+      // A key that sends one byte is that byte (a control key) to the editor.
+      if (sequence.size() >= 2 && sequence[0] == '\x1b') description.keys.push_back({sequence, key.code});
+    }
+  }
+  ::del_curterm(cur_term);
+  return description;
+}
+
+std::string terminal_problem(const TerminalDescription& description) {
+  switch (description.found) {
+    case TerminalDescription::Found::entry: return {};
+    case TerminalDescription::Found::no_entry:
+      return "brindlepen: no terminfo entry for TERM=" + printable(description.name) + "; using xterm's sequences";
+    case TerminalDescription::Found::refused:
+      if (description.name.empty()) return "brindlepen: TERM is not set; set it to the name of your terminal";
+      return "brindlepen: the terminal TERM=" + printable(description.name) +
+             " cannot move the cursor; a full-screen editor needs one that can";
+  }
+  return {};
+}
+
+}  // namespace bp

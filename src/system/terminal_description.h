@@ -1,0 +1,39 @@
+// What the terminal's terminfo entry says about it: whether the editor can
+// run there at all, its alternate screen, whether it reports the mouse, and
+// the sequences its keys send.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bp {
+
+struct TerminalKey {
+  std::string sequence;
+  int code;  // the KeyCode of the extended key group
+};
+
+struct TerminalDescription {
+  enum class Found {
+    entry,     // the entry was read
+    no_entry,  // none here (a name newer than the terminfo database): xterm's sequences are assumed
+    refused,   // no TERM, or a terminal that cannot move the cursor
+  };
+  Found found = Found::no_entry;
+  std::string name;
+  // The entry's alternate screen, padding removed; empty when it has none.
+  std::string enter_alternate;
+  std::string leave_alternate;
+  bool mouse = false;  // the entry has a mouse key (kmous)
+  std::vector<TerminalKey> keys;
+};
+
+// Reads the entry of the terminal named (TERM's value; null when unset).
+TerminalDescription describe_terminal(const char* name);
+
+// What to tell the user about a terminal refused or without an entry, on
+// one line; empty for one that was read. Bytes of the name that could
+// steer the terminal show as "?".
+std::string terminal_problem(const TerminalDescription& description);
+
+}  // namespace bp
