@@ -322,6 +322,7 @@ struct QueryCase {
   std::string text;
   Pos point;
   std::string message;
+  std::string replacement = "";  // empty: "X" for a pattern with a line end, else "b"
 };
 
 TEST(Replace, QueryAnswers) {
@@ -337,18 +338,33 @@ TEST(Replace, QueryAnswers) {
       {{"ab", "ab"}, {1, 0}, "b\r", "y", "aXab\n", {1, 2}, "1 substitutions"},
       {{"a a"}, {1, 0}, "a", "F1 z ? y y", "b b\n", {1, 3}, "2 substitutions"},
       {{"a a"}, {1, 0}, "a", "C-u 1", "b a\n", {1, 1}, "1 substitutions"},
+      // Characters of several bytes in the replacement and in the match:
+      // undoing goes back over bytes, whether or not they are read as UTF-8.
+      {{"abc X def X end"}, {1, 0}, "X", "y u n n", "abc X def X end\n", {1, 11}, "0 substitutions", "\xC3\xA9\xC3\xA9"},
+      {{"abc X def X end"}, {1, 0}, "X", "y u y n", "abc \xE6\x97\xA5\xE6\x9C\xAC def X end\n", {1, 16},
+       "1 substitutions", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {{"abc X def X end"}, {1, 0}, "X", "y u y y", "abc \xF0\x9F\x98\x80 def \xF0\x9F\x98\x80 end\n", {1, 17},
+       "2 substitutions", "\xF0\x9F\x98\x80"},
+      {{"a\xE6\x97\xA5\xE6\x9C\xAC" "b\xE6\x97\xA5\xE6\x9C\xAC" "c"}, {1, 0}, "\xE6\x97\xA5\xE6\x9C\xAC", "y u y y",
+       "aXbXc\n", {1, 4}, "2 substitutions", "X"},
+      {{"a\xC3\xA9" "b \xC3\xA9"}, {1, 0}, "\xC3\xA9", "y u u y C-g", "a\xF0\x9F\x98\x80" "b \xC3\xA9\n", {1, 7},
+       "Aborted!", "\xF0\x9F\x98\x80"},
   };
-  for (const QueryCase& c : cases) {
-    Session s(c.lines);
-    place(s, c.from);
-    bool limited = c.answers.rfind("C-u", 0) == 0;
-    std::string replacement = c.pattern == "b\r" ? "X" : "b";
-    if (limited) replace(s, c.answers + " M-C-r", c.pattern, replacement, "y");
-    else replace(s, "M-C-r", c.pattern, replacement, c.answers);
-    EXPECT_EQ(s.text(), c.text) << c.answers;
-    EXPECT_EQ(s.point(), c.point) << c.answers;
-    EXPECT_EQ(s.message(), c.message) << c.answers;
-    EXPECT_TRUE(test::records_whole(s.ed));
+  for (bool utf8 : {false, true}) {
+    for (const QueryCase& c : cases) {
+      Session s(c.lines);
+      s.ed.settings.utf8 = utf8;
+      place(s, c.from);
+      bool limited = c.answers.rfind("C-u", 0) == 0;
+      std::string replacement = !c.replacement.empty() ? c.replacement : c.pattern == "b\r" ? "X" : "b";
+      if (limited) replace(s, c.answers + " M-C-r", c.pattern, replacement, "y");
+      else replace(s, "M-C-r", c.pattern, replacement, c.answers);
+      std::string row = c.answers + " " + replacement + (utf8 ? " (utf8)" : " (bytes)");
+      EXPECT_EQ(s.text(), c.text) << row;
+      EXPECT_EQ(s.point(), c.point) << row;
+      EXPECT_EQ(s.message(), c.message) << row;
+      EXPECT_TRUE(test::records_whole(s.ed)) << row;
+    }
   }
 }
 

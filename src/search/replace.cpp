@@ -46,6 +46,21 @@ int replace_by(Editor& ed, int64_t length, const BufferText& text) {
   return insert_taken(ed, text);
 }
 
+// Moves point back over count bytes, a line break counting one. The lengths
+// a replacement keeps are bytes: stepping back by characters would, with
+// $utf8 on, go past the replacement into the text before it.
+void back_over_bytes(Editor& ed, int64_t count) {
+  Position& point = ed.point();
+  Line* header = ed.current_buffer->header;
+  while (count > point.offset && point.line->prev != header) {
+    count -= point.offset + 1;
+    point.line = point.line->prev;
+    point.offset = point.line->used();
+  }
+  point.offset -= static_cast<int>(std::min<int64_t>(count, point.offset));
+  ed.current_window->flags |= WINDOW_MOVE;
+}
+
 // How a text shows in the question, cut with "$" where it would pass limit columns.
 void append_shown(std::string& out, const BufferText& text, size_t limit) {
   for (size_t i = 0; i < text.lines.size(); ++i) {
@@ -174,11 +189,11 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
         can_undo = false;
         ed.point() = after_last.get();
         int64_t inserted = search.inserted_length;
-        backward_character(ed, false, static_cast<int>(std::min<int64_t>(inserted, INT_MAX)));
+        back_over_bytes(ed, inserted);
         status = replace_by(ed, inserted, search.undo_text);
         if (status != TRUE) return status;
         --substitutions;
-        backward_character(ed, false, static_cast<int>(std::min<int64_t>(undo_match_length, INT_MAX)));
+        back_over_bytes(ed, undo_match_length);
         search.match_start = ed.point();
         search.match_length = undo_match_length;
         ed.current_window->flags |= WINDOW_MOVE;
