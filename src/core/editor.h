@@ -131,6 +131,8 @@ struct MacroState {
   std::string track_command;       // "set %track EXPRESSION", run before each debugging prompt
   bool status = true;              // $status: the last command line's result (ABORT counts as TRUE)
   int saved_command_flags = 0;     // what reading $target kept of the command flags
+  int evaluation_depth = 0;        // tokens being evaluated one inside another
+  bool evaluation_too_deep = false;  // an evaluation passed the limit: everything around it fails
 };
 
 // A user variable: a name and, once assigned, a value.

@@ -100,6 +100,8 @@ int run_command_line(Editor& ed, const std::string& line) {
   ed.last_command_flags = ed.this_command_flags;
   ed.this_command_flags = 0;
   auto finish = [&](int status) {
+    // Functions nested too deeply fail the line whatever its command made of that.
+    if (macro.evaluation_too_deep && macro.evaluation_depth == 0) status = FALSE;
     macro.line = std::move(saved_line);
     macro.cursor = saved_cursor;
     macro.executing = saved_executing;
