@@ -234,6 +234,11 @@ struct Editor {
   // editor for the layers below the message line (text/notices.h).
   std::function<void(std::string_view text, bool forced)> show_message;
 
+  // The memory the system could give the editor now, in bytes: what reading
+  // a file or a program's output, a repeated yank and a growing macro value
+  // are measured against. A test puts a figure of its own here.
+  std::function<int64_t()> memory_available;
+
   // The current window's point.
   Position& point() { return current_window->point; }
 };

@@ -378,13 +378,18 @@ int insert_lines(Editor& ed, std::string_view text) {
   }
 }
 
+bool room_for_bytes(Editor& ed, int64_t bytes) {
+  if (bytes < (int64_t{1} << 20)) return true;
+  return bytes <= ed.memory_available();
+}
+
 bool room_for_lines(Editor& ed, int64_t count) {
   // Lines are numbered with an int, and point's own line takes a number too.
   constexpr int64_t most_lines = INT_MAX - 1;
-  constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 8;  // the node and its text's rounding
+  static_assert(static_cast<int64_t>(sizeof(Line)) + 8 <= LINE_OVERHEAD);
   // Small counts never ask the system: a failing allocation reports them.
   if (count <= 65536) return true;
-  if (count <= most_lines && count <= available_memory() / line_cost) return true;
+  if (count <= most_lines && count <= ed.memory_available() / LINE_OVERHEAD) return true;
   notice_forced(ed, "%%Out of memory");
   return false;
 }

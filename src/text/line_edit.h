@@ -29,6 +29,12 @@ int insert_bytes(Editor& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
 int insert_lines(Editor& ed, std::string_view text);
 int insert_newline(Editor& ed);
+// What a line costs in memory besides its text: its node and the rounding
+// of its text.
+constexpr int64_t LINE_OVERHEAD = 32;
+// Whether bytes more would fit in the memory the system could give now
+// (ed.memory_available); amounts under a megabyte are never asked about.
+bool room_for_bytes(Editor& ed, int64_t bytes);
 // False, after "%%Out of memory", when count new lines could not be held
 // in the memory the system has; a count from a key is refused at once
 // instead of filling the memory a line at a time.
