@@ -4,8 +4,11 @@
 // replace-all of a word that occurs 100,000 times, with the read and the
 // save around it (next to sed and to vim -es). The searches again with the
 // text read as UTF-8, and one for letters beyond ASCII in another case.
+// First, a replace-all on one line of 2 MB, whose every occurrence is on
+// that line.
 //
 //   search_bench [DIRECTORY]   (default /tmp; needs about 300 MB free)
+//   search_bench --long-line   (the one line only)
 //
 // With $BRINDLEPEN_BENCH_SMALL set the sizes are a thousandth.
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "macro/command_lines.h"
+#include "text/line_edit.h"
 #include "quiet_console.h"
 #include "timing.h"
 
@@ -54,9 +58,36 @@ void write_file(const std::string& path) {
   }
 }
 
+// replace-all of a word on one line of 2 MB where it occurs 300,000 times,
+// and of a word that does not change the line's length.
+void replace_on_one_long_line() {
+  bench_support::QuietConsole console;
+  bp::Editor ed(console);
+  bp::create_editor_state(ed);
+  std::string line;
+  while (line.size() < 2000000) line += "abc X d ";
+  for (const char* replacement : {"YY", "Z"}) {
+    bp::run_command_line(ed, "select-buffer long");
+    ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+    bp::run_command_line(ed, "set $line \"\"");  // an empty line to start from
+    bp::insert_bytes(ed, line);
+    bp::run_command_line(ed, "beginning-of-line");
+    std::string command = std::string("replace-string X ") + replacement;
+    double seconds = seconds_of([&] { bp::run_command_line(ed, command); });
+    std::printf("replace-all on one line of 2 MB, X by %-2s  %8.3f s (%s)\n", replacement, seconds,
+                ed.message.last_message.c_str());
+    bp::run_command_line(ed, "unmark-buffer");
+    bp::run_command_line(ed, "select-buffer main");
+    bp::run_command_line(ed, "delete-buffer long");
+  }
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  replace_on_one_long_line();
+  if (argc > 1 && std::string(argv[1]) == "--long-line") return 0;
   std::string directory = argc > 1 ? argv[1] : "/tmp";
   std::string path = directory + "/brindlepen-search-bench.txt";
   std::string copy = directory + "/brindlepen-search-bench-copy.txt";

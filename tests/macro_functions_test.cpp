@@ -3,6 +3,7 @@
 
 #include "macro/command_lines.h"
 #include "macro/functions.h"
+#include "macro/tokens.h"
 #include "macro/variables.h"
 #include "session.h"
 
@@ -51,6 +52,37 @@ TEST(Functions, GiveTheirValues) {
   EXPECT_EQ(s.message(), "%No such function as 'foo'");
   s.buffer().modes |= MODE_EXACT;
   EXPECT_EQ(value_of(s, "&sin ABCabc c"), "6");  // letter case counts in EXACT mode
+}
+
+std::string repeated(const std::string& text, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+TEST(Functions, NestingFailsPastItsLimitInsteadOfOverflowingTheStack) {
+  const std::string lines[] = {
+      "set %x " + repeated("&neg ", 12000) + "1",
+      "set %x " + repeated("&cat ", 12000) + "a" + repeated(" b", 12000),
+      "set %x " + repeated("&ind ", 30000) + "1",
+      "insert-string " + repeated("&neg ", 12000) + "1",
+  };
+  for (const std::string& line : lines) {
+    Session s({"text"});
+    run_command_line(s.ed, "set %x kept");
+    EXPECT_EQ(run_command_line(s.ed, line), FALSE) << line.substr(0, 30);
+    EXPECT_EQ(s.message(), "%Functions nested too deeply") << line.substr(0, 30);
+    EXPECT_EQ(read_user_variable(s.ed, "x"), "kept") << line.substr(0, 30);
+    EXPECT_EQ(s.text(), "text\n") << line.substr(0, 30);
+    EXPECT_FALSE(s.ed.macro.status);
+    // The next line evaluates as ever.
+    EXPECT_EQ(run_command_line(s.ed, "set %x &neg &neg 7"), TRUE);
+    EXPECT_EQ(read_user_variable(s.ed, "x"), "7");
+  }
+  // Nesting as deep as the limit allows still works.
+  Session s;
+  EXPECT_EQ(value_of(s, repeated("&neg ", EVALUATION_DEPTH_LIMIT - 1) + "1"), "-1");
+  EXPECT_EQ(value_of(s, repeated("&cat ", 200) + "a" + repeated(" b", 200)), "a" + repeated("b", 200));
 }
 
 TEST(Functions, RandomNumbersFollowTheMinimalStandard) {

@@ -11,6 +11,7 @@
 #include "scratch.h"
 #include "session.h"
 #include "text/buffers.h"
+#include "text/line_edit.h"
 
 namespace bp {
 namespace {
@@ -127,6 +128,21 @@ TEST(Programs, PipeCommandRunsAgainFromItsOutputWindow) {
   }
   EXPECT_EQ(windows, 2);
   EXPECT_TRUE(text_shown);
+}
+
+TEST(Programs, PipeOutputLargerThanTheMemoryIsReadAsFarAsItFits) {
+  ScratchTemporaries tmp;
+  Session s({"text"});
+  // Each line of y costs its byte and a line's overhead; the memory holds 1000.
+  s.ed.memory_available = [] { return 1000 * (1 + LINE_OVERHEAD); };
+  run(s, "C-x @", "yes | head -n 5000");
+  ASSERT_EQ(s.ed.current_buffer->name, "command");
+  EXPECT_EQ(s.message(), "[OUT OF MEMORY, Read 1000 lines]");
+  EXPECT_EQ(s.text(), [] {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += "y\n";
+    return lines;
+  }());
   EXPECT_TRUE(tmp.dir.entries().empty());
   EXPECT_TRUE(test::records_whole(s.ed));
 }

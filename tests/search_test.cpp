@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "macro/command_lines.h"
@@ -362,6 +364,84 @@ TEST(Replace, RefusedInViewModeAndEmptyReplacementsDelete) {
   EXPECT_EQ(s.text(), "abc\n");
 }
 
+// replace-all against the same replacements answered one at a time: the
+// text, point, every mark and the other window's point end where they do
+// there, and undo brings the text back.
+struct AllAtOnceCase {
+  std::vector<std::string> lines;
+  int modes;
+  std::string prefix;
+  std::string pattern;
+  std::string replacement;
+  int substitutions;
+};
+
+TEST(Replace, AllOnALineAgreesWithReplacingOneAtATime) {
+  const AllAtOnceCase cases[] = {
+      {{"abc--def--ghi--", "x--y"}, 0, "", "--", "+", 4},
+      {{"a-b-c-d-e-f-g-h"}, 0, "", "-", "<>", 7},
+      {{"a-b-c-d-e-f-g-h"}, 0, "C-u 3", "-", "<>", 3},
+      {{"xaaay", "aa"}, 0, "", "a", "", 5},
+      {{"aaab aab", "ab"}, MODE_MAGIC, "", "^a", "", 4},
+      {{"ab12 cd34 ef5"}, MODE_MAGIC, "", "\\([a-z]+\\)\\([0-9]+\\)", "\\2-\\1", 3},
+      {{"a,b,c,d"}, 0, "", ",", "\r", 3},
+      {{"one two", "three"}, MODE_MAGIC, "", "o\r*", "0", 2},
+  };
+  for (const AllAtOnceCase& c : cases) {
+    auto prepare = [&](Session& s) {
+      s.buffer().modes |= c.modes;
+      s.type("C-x 2");  // the other window stays at offset 6 of the first line
+      Line* first = s.buffer().first_line();
+      for (Window* w = s.ed.window_list; w; w = w->next)
+        if (w != s.ed.current_window) w->point = {first, std::min(6, first->used())};
+      for (int i = 0; i < 16; ++i) s.ed.current_window->marks[static_cast<size_t>(i)] = {first, std::min(i, first->used())};
+    };
+    Session all(c.lines);
+    prepare(all);
+    replace(all, c.prefix + " M-r", c.pattern, c.replacement);
+    Session one(c.lines);
+    prepare(one);
+    std::string answers;
+    for (int i = 0; i < c.substitutions; ++i) answers += "y ";
+    replace(one, c.prefix + " M-C-r", c.pattern, c.replacement, answers);
+
+    std::string row = c.pattern + " -> " + c.replacement;
+    EXPECT_EQ(all.message(), std::to_string(c.substitutions) + " substitutions") << row;
+    EXPECT_EQ(all.text(), one.text()) << row;
+    EXPECT_EQ(all.point(), one.point()) << row;
+    for (size_t i = 0; i < 16; ++i)
+      EXPECT_EQ(all.position(all.ed.current_window->marks[i]), one.position(one.ed.current_window->marks[i]))
+          << row << " mark " << i;
+    auto other_point = [](Session& s) {
+      for (Window* w = s.ed.window_list; w; w = w->next)
+        if (w != s.ed.current_window) return s.position(w->point);
+      return Pos(0, 0);
+    };
+    EXPECT_EQ(other_point(all), other_point(one)) << row;
+    EXPECT_TRUE(test::records_whole(all.ed)) << row;
+    all.type("C-_");
+    std::string original;
+    for (const std::string& line : c.lines) original += line + "\n";
+    EXPECT_EQ(all.text(), original) << row;
+  }
+}
+
+TEST(Replace, AllStopsAtTheAbortKeyBetweenMatches) {
+  std::string long_line;
+  for (int i = 0; i < 1000; ++i) long_line += "a ";
+  const std::vector<std::string> texts[] = {{long_line}, std::vector<std::string>(1000, "a")};
+  for (const std::vector<std::string>& lines : texts) {
+    Session s(lines);
+    replace(s, "M-r", "a", "b", "C-g");  // typed ahead: waiting while the command works
+    EXPECT_EQ(s.message(), "[Aborted]");
+    std::string text = s.text();
+    size_t replaced = static_cast<size_t>(std::count(text.begin(), text.end(), 'b'));
+    EXPECT_GT(replaced, 0u);
+    EXPECT_LT(replaced, 1000u) << lines.size() << " lines";  // stopped on the way
+    EXPECT_TRUE(test::records_whole(s.ed));
+  }
+}
+
 struct QueryCase {
   std::vector<std::string> lines;
   Pos from;
@@ -370,6 +450,7 @@ struct QueryCase {
   std::string text;
   Pos point;
   std::string message;
+  std::string replacement = "";  // empty: "X" for a pattern with a line end, else "b"
 };
 
 TEST(Replace, QueryAnswers) {
@@ -385,18 +466,33 @@ TEST(Replace, QueryAnswers) {
       {{"ab", "ab"}, {1, 0}, "b\r", "y", "aXab\n", {1, 2}, "1 substitutions"},
       {{"a a"}, {1, 0}, "a", "F1 z ? y y", "b b\n", {1, 3}, "2 substitutions"},
       {{"a a"}, {1, 0}, "a", "C-u 1", "b a\n", {1, 1}, "1 substitutions"},
+      // Characters of several bytes in the replacement and in the match:
+      // undoing goes back over bytes, whether or not they are read as UTF-8.
+      {{"abc X def X end"}, {1, 0}, "X", "y u n n", "abc X def X end\n", {1, 11}, "0 substitutions", "\xC3\xA9\xC3\xA9"},
+      {{"abc X def X end"}, {1, 0}, "X", "y u y n", "abc \xE6\x97\xA5\xE6\x9C\xAC def X end\n", {1, 16},
+       "1 substitutions", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {{"abc X def X end"}, {1, 0}, "X", "y u y y", "abc \xF0\x9F\x98\x80 def \xF0\x9F\x98\x80 end\n", {1, 17},
+       "2 substitutions", "\xF0\x9F\x98\x80"},
+      {{"a\xE6\x97\xA5\xE6\x9C\xAC" "b\xE6\x97\xA5\xE6\x9C\xAC" "c"}, {1, 0}, "\xE6\x97\xA5\xE6\x9C\xAC", "y u y y",
+       "aXbXc\n", {1, 4}, "2 substitutions", "X"},
+      {{"a\xC3\xA9" "b \xC3\xA9"}, {1, 0}, "\xC3\xA9", "y u u y C-g", "a\xF0\x9F\x98\x80" "b \xC3\xA9\n", {1, 7},
+       "Aborted!", "\xF0\x9F\x98\x80"},
   };
-  for (const QueryCase& c : cases) {
-    Session s(c.lines);
-    place(s, c.from);
-    bool limited = c.answers.rfind("C-u", 0) == 0;
-    std::string replacement = c.pattern == "b\r" ? "X" : "b";
-    if (limited) replace(s, c.answers + " M-C-r", c.pattern, replacement, "y");
-    else replace(s, "M-C-r", c.pattern, replacement, c.answers);
-    EXPECT_EQ(s.text(), c.text) << c.answers;
-    EXPECT_EQ(s.point(), c.point) << c.answers;
-    EXPECT_EQ(s.message(), c.message) << c.answers;
-    EXPECT_TRUE(test::records_whole(s.ed));
+  for (bool utf8 : {false, true}) {
+    for (const QueryCase& c : cases) {
+      Session s(c.lines);
+      s.ed.settings.utf8 = utf8;
+      place(s, c.from);
+      bool limited = c.answers.rfind("C-u", 0) == 0;
+      std::string replacement = !c.replacement.empty() ? c.replacement : c.pattern == "b\r" ? "X" : "b";
+      if (limited) replace(s, c.answers + " M-C-r", c.pattern, replacement, "y");
+      else replace(s, "M-C-r", c.pattern, replacement, c.answers);
+      std::string row = c.answers + " " + replacement + (utf8 ? " (utf8)" : " (bytes)");
+      EXPECT_EQ(s.text(), c.text) << row;
+      EXPECT_EQ(s.point(), c.point) << row;
+      EXPECT_EQ(s.message(), c.message) << row;
+      EXPECT_TRUE(test::records_whole(s.ed)) << row;
+    }
   }
 }
 

@@ -104,6 +104,35 @@ TEST(CommandLine, LongNamesAreCutToTheBufferNameLimit) {
   EXPECT_EQ(find_buffer(s.ed, std::string(30, 'n') + "0", false, 0)->file_name, "other/" + name);
 }
 
+TEST(CommandLine, ThousandsOfFilesOfOneNameGetNumberedBuffers) {
+  ScratchHome home;
+  Session s;
+  s.ed.global_flags = 0;
+  const std::string long_name = "a_rather_long_file_name_for_notes.txt";
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 12; ++i) arguments.push_back("d" + std::to_string(i) + "/" + long_name);
+  for (int i = 0; i < 3000; ++i) arguments.push_back("dir" + std::to_string(i) + "/Makefile");
+  s.start(arguments);
+  // Numbers with as many digits as they need; a name at the limit gives up
+  // as many characters as its number takes.
+  const std::pair<std::string, std::string> names[] = {
+      {"a_rather_long_file_name_for_not", "d0/"},  {"a_rather_long_file_name_for_no0", "d1/"},
+      {"a_rather_long_file_name_for_no9", "d10/"}, {"a_rather_long_file_name_for_n10", "d11/"},
+      {"Makefile", "dir0/"},                       {"Makefile0", "dir1/"},
+      {"Makefile9", "dir10/"},                     {"Makefile10", "dir11/"},
+      {"Makefile2998", "dir2999/"},
+  };
+  for (const auto& [name, directory] : names) {
+    Buffer* buffer = find_buffer(s.ed, name, false, 0);
+    ASSERT_NE(buffer, nullptr) << name;
+    EXPECT_EQ(buffer->file_name.substr(0, directory.size()), directory) << name;
+  }
+  std::vector<std::string> all = buffer_names(s.ed);
+  EXPECT_EQ(all.size(), 3000u + 12u + 3u);  // [Buffers], [Screens] and main besides
+  for (const std::string& name : all) EXPECT_LE(name.size(), BUFFER_NAME_LIMIT) << name;
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
+}
+
 struct GotoCase {
   std::vector<std::string> arguments;
   Pos point;

@@ -1,8 +1,13 @@
 #include "commands/kill_ring_commands.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/terminal_driver.h"
+#include "input/key_reading.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
@@ -21,10 +26,39 @@ int yank(Editor& ed, bool, int n) {
   Line* line_before = point.line->prev;
   int start_offset = point.offset;
   std::string text = ring.current().text();
-  for (int i = 0; i < n; ++i) {
+  // A repetition costs its bytes twice (the text and the undo log's copy)
+  // and a line for each line break. A large count is measured against the
+  // memory the system could give and looks for the abort key as it goes,
+  // so that neither exhausts the memory nor runs on beyond reach.
+  auto breaks = static_cast<int64_t>(std::count(text.begin(), text.end(), '\r'));
+  int64_t cost = 2 * static_cast<int64_t>(text.size()) + breaks * LINE_OVERHEAD;
+  int64_t total = cost > 0 && n > INT64_MAX / cost ? INT64_MAX : cost * n;
+  int64_t budget = room_for_bytes(ed, total) ? INT64_MAX : ed.memory_available();
+  // Repetitions of a text without line breaks go in many at a time.
+  int per_insertion = 1;
+  if (breaks == 0 && n > 1) per_insertion = static_cast<int>(std::min<int64_t>(n, std::max<size_t>(1, 65536 / text.size())));
+  std::string run;
+  for (int i = 0; i < per_insertion; ++i) run += text;
+  int64_t spent = 0;
+  int64_t since_look = 0;  // bytes put in since the keyboard was looked at
+  int insertions_since_look = 0;
+  for (int done = 0; done < n;) {
+    int now = std::min(per_insertion, n - done);
+    if (now < per_insertion) run.resize(text.size() * static_cast<size_t>(now));
+    spent += cost * now;
+    if (spent > budget) return report_out_of_memory(ed);
+    // Looked at every 64 KB or 1024 insertions: never a system call a character.
+    if (since_look >= 65536 || insertions_since_look >= 1024) {
+      since_look = 0;
+      insertions_since_look = 0;
+      if (abort_key_typed(ed)) return report_abort(ed);
+    }
+    since_look += static_cast<int64_t>(run.size());
+    ++insertions_since_look;
     ring.yank_size = 0;
-    if (insert_lines(ed, text) != TRUE) return FALSE;
+    if (insert_lines(ed, run) != TRUE) return FALSE;
     ring.yank_size = static_cast<int64_t>(text.size());
+    done += now;
   }
   if (ed.settings.yankflag) {
     point = {line_before->next, start_offset};

@@ -287,20 +287,22 @@ std::string binding_name_for_key_text(Editor& ed, const std::string& text) {
 }
 
 int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
-  switch (binding.kind) {
-    case BindingKind::command:
-      return binding.command(ed, f, n);
-    case BindingKind::procedure:
-      for (int i = 0; i < n; ++i) {
-        if (i > 0 && stop_requested(ed)) return report_abort(ed);
-        int status = run_buffer(ed, *binding.procedure);
-        if (status != TRUE) return status;
-      }
-      return TRUE;
-    case BindingKind::none:
-      break;
-  }
-  return TRUE;
+  return within_memory(ed, [&] {
+    switch (binding.kind) {
+      case BindingKind::command:
+        return binding.command(ed, f, n);
+      case BindingKind::procedure:
+        for (int i = 0; i < n; ++i) {
+          if (i > 0 && stop_requested(ed)) return report_abort(ed);
+          int status = run_buffer(ed, *binding.procedure);
+          if (status != TRUE) return status;
+        }
+        return TRUE;
+      case BindingKind::none:
+        break;
+    }
+    return TRUE;
+  });
 }
 
 int run_hook(Editor& ed, HookBinding& hook, bool f, int n) {

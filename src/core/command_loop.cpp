@@ -99,9 +99,7 @@ void replace_for_typing(Editor& ed, KeyCode key) {
     delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
 }
 
-}  // namespace
-
-int execute_key(Editor& ed, KeyCode key, bool f, int n) {
+int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
   if (const KeyBinding* binding = ed.bindings.find(key)) {
     if (binding->kind == BindingKind::command &&
         (binding->command == meta_prefix || binding->command == ctlx_prefix))
@@ -145,6 +143,12 @@ int execute_key(Editor& ed, KeyCode key, bool f, int n) {
   }
   ed.last_command_flags = ed.this_command_flags;
   return status;
+}
+
+}  // namespace
+
+int execute_key(Editor& ed, KeyCode key, bool f, int n) {
+  return within_memory(ed, [&] { return execute_key_unguarded(ed, key, f, n); });
 }
 
 void command_loop_step(Editor& ed) {

@@ -6,12 +6,14 @@
 #include "core/commands.h"
 #include "display/message_line.h"
 #include "macro/tokens.h"
+#include "system/os.h"
 
 namespace bp {
 
 Editor::Editor(Console& console) : term(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
   evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
+  memory_available = [] { return available_memory(); };
   keys.meta_prefix = meta_prefix;
   keys.ctlx_prefix = ctlx_prefix;
   tracked_positions.push_back(&undo_start);

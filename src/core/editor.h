@@ -135,6 +135,8 @@ struct MacroState {
   std::string track_command;       // "set %track EXPRESSION", run before each debugging prompt
   bool status = true;              // $status: the last command line's result (ABORT counts as TRUE)
   int saved_command_flags = 0;     // what reading $target kept of the command flags
+  int evaluation_depth = 0;        // tokens being evaluated one inside another
+  bool evaluation_too_deep = false;  // an evaluation passed the limit: everything around it fails
 };
 
 // A user variable: a name and, once assigned, a value.
@@ -235,6 +237,11 @@ struct Editor {
   // Shows a message, as it stands, on the message line; installed by the
   // editor for the layers below the message line (text/notices.h).
   std::function<void(std::string_view text, bool forced)> show_message;
+
+  // The memory the system could give the editor now, in bytes: what reading
+  // a file or a program's output, a repeated yank and a growing macro value
+  // are measured against. A test puts a figure of its own here.
+  std::function<int64_t()> memory_available;
 
   // The current window's point.
   Position& point() { return current_window->point; }

@@ -8,6 +8,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "text/line_edit.h"
 
 namespace bp {
 
@@ -90,6 +91,8 @@ FileResult FileIO::start_reading(Editor& ed, UniqueFd opened, const std::string&
   read_error_ = false;
   input_start_ = input_end_ = 0;
   crlf_lines = lf_lines = 0;
+  memory_budget = ed.memory_available();
+  memory_cost_ = 0;
   try {
     input_.resize(TRANSFER_SIZE);
   } catch (const std::bad_alloc&) {
@@ -108,6 +111,11 @@ bool FileIO::fill() {
   }
   input_end_ += static_cast<size_t>(got);
   return got > 0;
+}
+
+bool FileIO::charge(size_t length) {
+  memory_cost_ += static_cast<int64_t>(length) + LINE_OVERHEAD;
+  return memory_cost_ <= memory_budget;
 }
 
 FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
@@ -130,6 +138,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
     const void* found = available ? std::memchr(start, '\n', available) : nullptr;
     if (found) {
       size_t length = static_cast<size_t>(static_cast<const unsigned char*>(found) - start);
+      if (!charge(gathered_used_ + length)) return FileResult::no_memory;
       input_start_ += length + 1;
       if (gathered_used_ == 0) {
         finish(start, length, true);
@@ -139,7 +148,9 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
       finish(gathered_, gathered_used_, true);
       return FileResult::ok;
     }
-    // No line end in what is buffered: keep it and read more.
+    // No line end in what is buffered: keep it and read more (a line
+    // longer than the budget stops here, before it is gathered whole).
+    if (memory_cost_ + static_cast<int64_t>(gathered_used_ + available) > memory_budget) return FileResult::no_memory;
     if (available && !gather(start, available)) return FileResult::no_memory;
     input_start_ = input_end_ = 0;
     if (!fill()) {
@@ -148,6 +159,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
         return FileResult::error;
       }
       if (gathered_used_ == 0) return FileResult::end;
+      if (!charge(gathered_used_)) return FileResult::no_memory;
       at_eof_ = true;
       finish(gathered_, gathered_used_, false);
       return FileResult::ok;

@@ -29,12 +29,16 @@ class FileIO {
 
   // Opens a file for reading. not_found, silently, when it does not exist;
   // error, after showing why, when it cannot be read (a directory, a device,
-  // no permission).
+  // no permission). The memory the system could give now becomes the
+  // reading's budget.
   FileResult open_read(Editor& ed, const std::string& name);
   // Reads an open file (one without a name) from its start; the descriptor
   // stays the caller's. name is what messages call it.
   FileResult open_descriptor(Editor& ed, int fd, const std::string& name);
-  // The next line, valid until the next call.
+  // The next line, valid until the next call. no_memory, before the line is
+  // given, when the lines read so far with this one would cost more than the
+  // budget (each its bytes and a line's overhead): a file or a program's
+  // output larger than the memory is read as far as it fits.
   FileResult read_line(Editor& ed, std::string_view& line);
   // A long line is gathered in storage of its own; the caller may take that
   // storage (allocated with malloc) instead of copying the line out of it.
@@ -66,6 +70,9 @@ class FileIO {
   Cipher cipher;
   // The system's error number of the last failure.
   int error_number = 0;
+  // The bytes the lines being read may cost; a reader that keeps a second
+  // copy of them (for undo) halves it.
+  int64_t memory_budget = INT64_MAX;
 
  private:
   FileResult start_reading(Editor& ed, UniqueFd opened, const std::string& name);
@@ -76,6 +83,8 @@ class FileIO {
   std::string name_;   // its name, for messages
   int write_fd_ = -1;  // the file being written, the caller's
   bool at_eof_ = false;
+  int64_t memory_cost_ = 0;  // what the lines given so far cost
+  bool charge(size_t length);
   bool read_error_ = false;
   std::vector<unsigned char> input_;
   size_t input_start_ = 0;

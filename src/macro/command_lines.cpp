@@ -93,20 +93,41 @@ int start_storing(Editor& ed, const std::string& name) {
 
 }  // namespace
 
-int run_command_line(Editor& ed, const std::string& line) {
+namespace {
+
+// The line that runs within another (a procedure's, a command's own) gives
+// the outer one back when it ends, however it ends.
+class LineInside {
+ public:
+  LineInside(MacroState& macro, const std::string& line)
+      : macro_(macro), saved_line_(std::move(macro.line)), saved_cursor_(macro.cursor), saved_executing_(macro.executing) {
+    macro_.line = line;
+    macro_.cursor = 0;
+  }
+  ~LineInside() {
+    macro_.line = std::move(saved_line_);
+    macro_.cursor = saved_cursor_;
+    macro_.executing = saved_executing_;
+  }
+  LineInside(const LineInside&) = delete;
+  LineInside& operator=(const LineInside&) = delete;
+
+ private:
+  MacroState& macro_;
+  std::string saved_line_;
+  size_t saved_cursor_;
+  bool saved_executing_;
+};
+
+int run_line(Editor& ed, const std::string& line) {
   MacroState& macro = ed.macro;
   if (macro.skip_depth != 0) return TRUE;
-  std::string saved_line = std::move(macro.line);
-  size_t saved_cursor = macro.cursor;
-  bool saved_executing = macro.executing;
-  macro.line = line;
-  macro.cursor = 0;
+  LineInside inside(macro, line);
   ed.last_command_flags = ed.this_command_flags;
   ed.this_command_flags = 0;
   auto finish = [&](int status) {
-    macro.line = std::move(saved_line);
-    macro.cursor = saved_cursor;
-    macro.executing = saved_executing;
+    // Functions nested too deeply fail the line whatever its command made of that.
+    if (macro.evaluation_too_deep && macro.evaluation_depth == 0) status = FALSE;
     return status;
   };
   bool f = false;
@@ -136,6 +157,18 @@ int run_command_line(Editor& ed, const std::string& line) {
   status = run_times(ed, *procedure, n);
   macro.status = status != FALSE;
   return finish(status);
+}
+
+}  // namespace
+
+int run_command_line(Editor& ed, const std::string& line) {
+  try {
+    return run_line(ed, line);
+  } catch (const std::bad_alloc&) {
+    // What the line did so far stays; the run around it fails here.
+    ed.macro.status = false;
+    return report_out_of_memory(ed);
+  }
 }
 
 void report_macro_error(Editor& ed, const std::string& text, const Buffer& buffer, int64_t line_number) {
@@ -455,7 +488,13 @@ int run_buffer(Editor& ed, Buffer& buffer) {
         // A label: nothing to run.
       } else if (body[0] == '!' && directive != FORCE) {
         Line* target = nullptr;
-        switch (run_directive(ed, buffer, directive, line, body, loops, target)) {
+        Flow flow = Flow::fail;
+        try {
+          flow = run_directive(ed, buffer, directive, line, body, loops, target);
+        } catch (const std::bad_alloc&) {
+          report_out_of_memory(ed);
+        }
+        switch (flow) {
           case Flow::next: break;
           case Flow::jump: next = target; break;
           case Flow::end_run: stop = true; break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "macro/values.h"
 #include "search/matching.h"
 #include "system/os.h"
+#include "text/line_edit.h"
 
 namespace bp {
 
@@ -106,7 +108,12 @@ std::string evaluate_function(Editor& ed, const std::string& name) {
   if (f == "bno") return number(~i(a[0]));
   if (f == "bor") return number(i(a[0]) | i(a[1]));
   if (f == "bxo") return number(i(a[0]) ^ i(a[1]));
-  if (f == "cat") return a[0] + a[1];
+  if (f == "cat") {
+    // A value doubled again and again would take all the memory there is:
+    // past what the system could give, the line fails as when it runs out.
+    if (!room_for_bytes(ed, static_cast<int64_t>(a[0].size() + a[1].size()))) throw std::bad_alloc();
+    return a[0] + a[1];
+  }
   if (f == "chr") {
     char c = static_cast<char>(i(a[0]) & 0xFF);
     return c == 0 ? std::string() : std::string(1, c);

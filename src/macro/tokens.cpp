@@ -54,7 +54,43 @@ TokenClass token_class(std::string_view token) {
   }
 }
 
+namespace {
+
+std::optional<std::string> evaluate_one(Editor& ed, const std::string& token);
+
+// One level of nested evaluation, given back however the level ends.
+class EvaluationLevel {
+ public:
+  explicit EvaluationLevel(MacroState& macro) : macro_(macro) { ++macro_.evaluation_depth; }
+  ~EvaluationLevel() { --macro_.evaluation_depth; }
+  EvaluationLevel(const EvaluationLevel&) = delete;
+  EvaluationLevel& operator=(const EvaluationLevel&) = delete;
+
+ private:
+  MacroState& macro_;
+};
+
+}  // namespace
+
 std::optional<std::string> evaluate_token(Editor& ed, const std::string& token) {
+  MacroState& macro = ed.macro;
+  if (macro.evaluation_depth == 0) macro.evaluation_too_deep = false;
+  if (macro.evaluation_too_deep) return std::nullopt;
+  if (macro.evaluation_depth >= EVALUATION_DEPTH_LIMIT) {
+    macro.evaluation_too_deep = true;
+    message_write(ed, "%%Functions nested too deeply");
+    return std::nullopt;
+  }
+  EvaluationLevel level(macro);
+  auto value = evaluate_one(ed, token);
+  // A failure deep inside gives every level around it no value either.
+  if (macro.evaluation_too_deep) return std::nullopt;
+  return value;
+}
+
+namespace {
+
+std::optional<std::string> evaluate_one(Editor& ed, const std::string& token) {
   switch (token_class(token)) {
     case TokenClass::nil: return std::string();
     case TokenClass::argument: {
@@ -82,6 +118,8 @@ std::optional<std::string> evaluate_token(Editor& ed, const std::string& token) 
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 int next_argument(Editor& ed, std::string& area, size_t capacity) {
   MacroState& macro = ed.macro;

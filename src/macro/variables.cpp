@@ -444,7 +444,8 @@ int set(Editor& ed, bool f, int n) {
   if (f) {
     value = integer_to_text(n);
   } else if (ed.macro.executing) {
-    next_argument(ed, value);  // a token without a value gives its own text
+    // A token without a value gives its own text; functions nested too deeply give nothing.
+    if (next_argument(ed, value) != TRUE && ed.macro.evaluation_too_deep) return FALSE;
   } else {
     status = prompt_reply(ed, "Value: ", value, static_cast<int>(TOKEN_LIMIT + 1));
     if (status == ABORT) return ABORT;

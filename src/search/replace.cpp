@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/motion.h"
 #include "core/editor.h"
@@ -47,6 +50,21 @@ int replace_by(Editor& ed, int64_t length, const BufferText& text) {
   return insert_taken(ed, text);
 }
 
+// Moves point back over count bytes, a line break counting one. The lengths
+// a replacement keeps are bytes: stepping back by characters would, with
+// $utf8 on, go past the replacement into the text before it.
+void back_over_bytes(Editor& ed, int64_t count) {
+  Position& point = ed.point();
+  Line* header = ed.current_buffer->header;
+  while (count > point.offset && point.line->prev != header) {
+    count -= point.offset + 1;
+    point.line = point.line->prev;
+    point.offset = point.line->used();
+  }
+  point.offset -= static_cast<int>(std::min<int64_t>(count, point.offset));
+  ed.current_window->flags |= WINDOW_MOVE;
+}
+
 // How a text shows in the question, cut with "$" where it would pass limit columns.
 void append_shown(std::string& out, const BufferText& text, size_t limit) {
   for (size_t i = 0; i < text.lines.size(); ++i) {
@@ -86,6 +104,101 @@ std::string question(const Editor& ed) {
     append_shown(text, typed_text(search.replacement), 120);
   }
   return text + "'? ";
+}
+
+// The bytes replacing the last match puts in, when they hold no line break.
+std::optional<std::string> replacement_bytes(const Editor& ed) {
+  const SearchState& search = ed.search;
+  std::string bytes;
+  auto add_typed = [&](const std::string& text) {
+    if (text.find('\r') != std::string::npos) return false;
+    bytes += text;
+    return true;
+  };
+  auto add_taken = [&](const BufferText& text) {
+    if (text.lines.size() != 1) return false;
+    bytes += text.lines.front();
+    return true;
+  };
+  if (!(search.replacement_is_magic && in_magic_mode(ed))) {
+    if (!add_typed(search.replacement)) return std::nullopt;
+    return bytes;
+  }
+  for (const ReplacementElement& element : search.compiled_replacement) {
+    bool added = element.kind == REPLACE_TEXT    ? add_typed(element.text)
+                 : element.kind == REPLACE_MATCH ? add_taken(search.match)
+                                                 : add_taken(search.groups[static_cast<size_t>(element.group)]);
+    if (!added) return std::nullopt;
+  }
+  return bytes;
+}
+
+// The abort key is looked for between replacements, every so many of them:
+// a replace-all on a long text could otherwise not be stopped.
+constexpr int MATCHES_BETWEEN_LOOKS = 256;
+
+bool abort_between_matches(Editor& ed, int& since_look) {
+  if (++since_look < MATCHES_BETWEEN_LOOKS) return false;
+  since_look = 0;
+  return stop_requested(ed);  // the abort key, or a signal that ends the editor
+}
+
+// replace-all at a match within one line whose replacement holds no line
+// break: this match and the following ones on its line, up to the count,
+// are put in with one rebuild of the line, so that the time grows with the
+// line's length, not with its length times the matches. The matches are
+// the ones replacing them one at a time would find: each search starts
+// where the last match ended, and the text after it is the same. Only a
+// line start differs (a search from offset 0 may match "^" again), so the
+// line is rebuilt first when everything before the next search has gone.
+// none: not such a match; the caller replaces it the usual way.
+std::optional<int> replace_on_line(Editor& ed, bool f, int n, int& found, int& substitutions, int& since_look,
+                                   TrackedPosition& start) {
+  SearchState& search = ed.search;
+  if (search.match_length == 0 || search.match.lines.size() != 1) return std::nullopt;
+  std::optional<std::string> bytes = replacement_bytes(ed);
+  if (!bytes) return std::nullopt;
+  Line* line = ed.point().line;
+  std::vector<LinePiece> pieces;
+  int64_t growth = 0;
+  auto add_piece = [&](std::string text) {
+    int length = static_cast<int>(search.match_length);
+    growth += static_cast<int64_t>(text.size()) - length;
+    pieces.push_back({ed.point().offset, length, std::move(text)});
+  };
+  add_piece(std::move(*bytes));
+  int status = TRUE;
+  while (true) {
+    int end = pieces.back().offset + pieces.back().length;
+    ed.point() = {line, end};
+    if (end + growth == 0 || (f && found >= n)) break;
+    if (abort_between_matches(ed, since_look)) {
+      status = ABORT;
+      break;
+    }
+    int scanned = scan_pattern(ed, Direction::forward, false, 1);
+    if (scanned == ABORT) {
+      status = ABORT;
+      break;
+    }
+    if (scanned != TRUE) break;
+    std::optional<std::string> next;
+    if (ed.point().line == line && search.match_length > 0 && search.match.lines.size() == 1)
+      next = replacement_bytes(ed);
+    if (!next) break;  // searched for again, and replaced, the usual way
+    ++found;
+    add_piece(std::move(*next));
+  }
+  if (line == start.get().line) start.get().offset = 0;
+  ed.point() = {line, pieces.front().offset};
+  int replaced = replace_pieces(ed, *line, pieces);
+  if (replaced != TRUE) return replaced;
+  substitutions += static_cast<int>(pieces.size());
+  search.inserted_length = static_cast<int64_t>(pieces.back().text.size());
+  ed.point() = {line, static_cast<int>(pieces.back().offset + pieces.back().length + growth)};
+  ed.current_window->flags |= WINDOW_MOVE;
+  if (status == ABORT) return report_abort(ed);
+  return TRUE;
 }
 
 enum class Answer { replace, skip, replace_rest, undo, back_to_start, abort };
@@ -146,13 +259,14 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
   bool found_on_last_line = false;
   bool replaced_empty_before = false;
   Position replaced_end;
+  int since_look = 0;
   MouseMovesOff mouse_moves_off(ed);
 
   while ((!f || found < n) && !(ends_with_line_end && found_on_last_line)) {
+    if (!query && abort_between_matches(ed, since_look)) return report_abort(ed);
     status = scan_pattern(ed, Direction::forward, false, 1);
     if (status == ABORT) return ABORT;
     if (status != TRUE) break;
-    if (!query && stop_requested(ed)) return report_abort(ed);
     ++found;
     found_on_last_line = ed.point().line->next == ed.current_buffer->header;
 
@@ -179,11 +293,11 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
         can_undo = false;
         ed.point() = after_last.get();
         int64_t inserted = search.inserted_length;
-        backward_character(ed, false, static_cast<int>(std::min<int64_t>(inserted, INT_MAX)));
+        back_over_bytes(ed, inserted);
         status = replace_by(ed, inserted, search.undo_text);
         if (status != TRUE) return status;
         --substitutions;
-        backward_character(ed, false, static_cast<int>(std::min<int64_t>(undo_match_length, INT_MAX)));
+        back_over_bytes(ed, undo_match_length);
         search.match_start = ed.point();
         search.match_length = undo_match_length;
         ed.current_window->flags |= WINDOW_MOVE;
@@ -191,6 +305,12 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
         continue;
       }
       if (answer == Answer::replace_rest) query = false;
+    }
+    if (!query) {
+      if (std::optional<int> done = replace_on_line(ed, f, n, found, substitutions, since_look, start)) {
+        if (*done != TRUE) return *done;
+        continue;
+      }
     }
 
     // An empty match where the last replacement ended would be replaced

@@ -378,13 +378,18 @@ int insert_lines(Editor& ed, std::string_view text) {
   }
 }
 
+bool room_for_bytes(Editor& ed, int64_t bytes) {
+  if (bytes < (int64_t{1} << 20)) return true;
+  return bytes <= ed.memory_available();
+}
+
 bool room_for_lines(Editor& ed, int64_t count) {
   // Lines are numbered with an int, and point's own line takes a number too.
   constexpr int64_t most_lines = INT_MAX - 1;
-  constexpr int64_t line_cost = static_cast<int64_t>(sizeof(Line)) + 8;  // the node and its text's rounding
+  static_assert(static_cast<int64_t>(sizeof(Line)) + 8 <= LINE_OVERHEAD);
   // Small counts never ask the system: a failing allocation reports them.
   if (count <= 65536) return true;
-  if (count <= most_lines && count <= available_memory() / line_cost) return true;
+  if (count <= most_lines && count <= ed.memory_available() / LINE_OVERHEAD) return true;
   notice_forced(ed, "%%Out of memory");
   return false;
 }
@@ -569,6 +574,64 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   ed.point() = kept;
   if (flag) mark_changed(ed, flag);
   return status;
+}
+
+int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  if (pieces.empty()) return TRUE;
+  int first = pieces.front().offset;
+  int last_end = pieces.back().offset + pieces.back().length;
+  if (first < 0 || last_end > line.used()) return FALSE;
+  // Everything that can fail comes before the line changes.
+  std::string old_span;
+  std::string new_span;
+  std::vector<int64_t> new_starts;  // where each piece's text starts in the new line
+  try {
+    old_span.assign(view_of(line).substr(static_cast<size_t>(first), static_cast<size_t>(last_end - first)));
+    new_starts.reserve(pieces.size());
+    int at = first;
+    for (const LinePiece& piece : pieces) {
+      new_span.append(old_span, static_cast<size_t>(at - first), static_cast<size_t>(piece.offset - at));
+      new_starts.push_back(first + static_cast<int64_t>(new_span.size()));
+      new_span += piece.text;
+      at = piece.offset + piece.length;
+    }
+  } catch (const std::bad_alloc&) {
+    notice_forced(ed, "%%Out of memory");
+    return FALSE;
+  }
+  int64_t growth = static_cast<int64_t>(new_span.size()) - static_cast<int64_t>(old_span.size());
+  int64_t new_used = line.used() + growth;
+  if (new_used > LINE_SIZE_LIMIT) {
+    notice_forced(ed, "%%Out of memory");
+    return FALSE;
+  }
+  if (new_used > line.size() && !grow_line(ed, line, line_size_for(new_used))) return FALSE;
+  int64_t point_number = begin_change(ed);
+  int64_t number = &line == ed.point().line ? point_number : line_number_of(ed, &line);
+  mark_changed(ed, WINDOW_EDIT);
+  ed.column_cache.forget(&line, first);
+  record(ed, false, number, first, old_span);
+  unsigned char* text = line.text();
+  std::memmove(text + first + new_span.size(), text + last_end, static_cast<size_t>(line.used() - last_end));
+  if (!new_span.empty()) std::memcpy(text + first, new_span.data(), new_span.size());
+  line.set_used(static_cast<int>(new_used));
+  record(ed, true, number, first, new_span);
+  remember_line(ed, &line, number);
+  each_kept_position(ed, [&](Position& p, bool) {
+    if (p.line != &line || p.offset < first) return;
+    if (p.offset > last_end) {
+      p.offset = static_cast<int>(p.offset + growth);
+      return;
+    }
+    // The first piece that ends at or after the position.
+    auto piece = std::lower_bound(pieces.begin(), pieces.end(), p.offset,
+                                  [](const LinePiece& x, int offset) { return x.offset + x.length < offset; });
+    size_t index = static_cast<size_t>(piece - pieces.begin());
+    int64_t shift = new_starts[index] - piece->offset;  // what the pieces before it changed
+    p.offset = static_cast<int>(p.offset >= piece->offset ? new_starts[index] : p.offset + shift);
+  });
+  return TRUE;
 }
 
 namespace {

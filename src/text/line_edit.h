@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/records.h"
 
@@ -28,6 +29,12 @@ int insert_bytes(Editor& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
 int insert_lines(Editor& ed, std::string_view text);
 int insert_newline(Editor& ed);
+// What a line costs in memory besides its text: its node and the rounding
+// of its text.
+constexpr int64_t LINE_OVERHEAD = 32;
+// Whether bytes more would fit in the memory the system could give now
+// (ed.memory_available); amounts under a megabyte are never asked about.
+bool room_for_bytes(Editor& ed, int64_t bytes);
 // False, after "%%Out of memory", when count new lines could not be held
 // in the memory the system has; a count from a key is refused at once
 // instead of filling the memory a line at a time.
@@ -47,6 +54,21 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
 // of a line of the current buffer; point, when after them, moves with the
 // text. The windows on the buffer get flag. FALSE when memory is short.
 int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
+// A piece of a line's text and the bytes (no line break among them) that
+// take its place.
+struct LinePiece {
+  int offset = 0;
+  int length = 0;
+  std::string text;
+};
+// Puts each piece's text in place of its bytes on a line of the current
+// buffer (pieces ascending, not overlapping) in one step: the line is
+// rebuilt once, in time of its length, however many pieces there are. A
+// position in a piece or at its end goes to the start of the new text, as
+// deleting and then inserting there would leave it; a later one moves with
+// the text. Undo takes it back as one change. FALSE, after "%%Out of
+// memory", with nothing changed when memory is short.
+int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces);
 int overwrite_text(Editor& ed, std::string_view text);
 // Appends a line to any buffer, outside the undo log (which it empties).
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);

@@ -26,6 +26,11 @@ int report_abort(Editor& ed) {
   return ABORT;
 }
 
+int report_out_of_memory(Editor& ed) {
+  notice_forced(ed, "%%Out of memory");
+  return FALSE;
+}
+
 int request_exit(Editor& ed, int status) {
   ed.exit_requested = true;
   ed.exit_status = status;

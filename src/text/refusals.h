@@ -1,6 +1,8 @@
 // The two common refusals, and the request to leave.
 #pragma once
 
+#include <new>
+
 #include "core/status.h"
 
 namespace bp {
@@ -13,6 +15,19 @@ int refuse_in_view_mode(Editor& ed);
 int refuse_restricted(Editor& ed);
 // Beeps, says "[Aborted]", ABORT.
 int report_abort(Editor& ed);
+// Says "%Out of memory" (even with $discmd FALSE), FALSE.
+int report_out_of_memory(Editor& ed);
+// Runs work (a command, a command line): running out of memory in it
+// becomes "%Out of memory" and FALSE instead of ending the editor with
+// every unsaved text lost.
+template <typename Work>
+int within_memory(Editor& ed, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return report_out_of_memory(ed);
+  }
+}
 // The command loop ends before it reads another key.
 int request_exit(Editor& ed, int status);
 
