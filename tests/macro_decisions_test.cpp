@@ -71,6 +71,18 @@ TEST(MacroDecisions, DirectivesAreLowerCaseAndLabelsStartTheLine) {
   EXPECT_EQ(indented.second, "unset");
 }
 
+// An unknown directive inside a procedure being stored stops the run and
+// the storing: what runs next runs, and is not stored into the procedure.
+TEST(MacroDecisions, AFailureWhileStoringEndsTheStoring) {
+  Session s;
+  auto failed = run_lines(s, {"store-procedure half", "set %r first", "!bogus", "set %r second", "!endm"});
+  EXPECT_EQ(failed.first, FALSE);
+  EXPECT_EQ(s.message(), "\n%Unknown Directive in < lines> at line 3");
+  EXPECT_FALSE(s.ed.macro.storing);
+  EXPECT_EQ(run_lines(s, {"set %r ran"}).second, "ran");
+  EXPECT_EQ(run_lines(s, {"half"}).second, "first");  // what was stored before the failure stays
+}
+
 TEST(MacroDecisions, AProcedureNameLeavesRoomForItsBrackets) {
   Session s;
   const std::string longest(29, 'p');

@@ -537,6 +537,12 @@ int run_buffer(Editor& ed, Buffer& buffer) {
     else if (at.line() == line) at.set(line->next);
   }
   macro.skip_depth = 0;
+  // A run that fails while it stores a procedure ends the storing there:
+  // the lines of whatever runs next must run, not go into the procedure.
+  if (status != TRUE && macro.storing) {
+    macro.storing = false;
+    macro.store_target = nullptr;
+  }
   --buffer.exec_count;
   --macro.depth;
   return status;
