@@ -34,7 +34,7 @@ int run_lent(Editor& ed, const std::string& program, const std::vector<std::stri
              ProgramStreams streams = {}) {
   InterruptsIgnored interrupts;  // from before the terminal sends them
   ed.term.hand_over();
-  int result = run_program(program, arguments, streams);
+  int result = ed.run_program(program, arguments, streams);
   ed.rval = result;
   bool waiting = wait && !ed.macro.executing;
   // On the program's screen, on a line of its own.
