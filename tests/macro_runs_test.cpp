@@ -95,30 +95,27 @@ TEST(MacroRuns, ProceduresAndNumberedMacrosAreStoredAndCalled) {
   EXPECT_EQ(s.message(), "[No such function]");
 }
 
-// A definition left open (no !endm, or begun on a command line) never
-// takes the lines of a later run, nor a procedure's own lines while it runs,
-// which would make a procedure that never ends.
-TEST(MacroRuns, ADefinitionLeftOpenStoresNoLaterRun) {
+// A definition left open stores the lines of the next run; but the
+// procedure being stored into, run itself, ends the storing and runs its
+// lines instead of storing them into itself for ever.
+TEST(MacroRuns, AProcedureRunWhileStoredIntoEndsTheStoring) {
   Session s;
   Buffer* source = find_buffer(s.ed, "defs", true, 0);
-  for (const char* line : {"store-procedure fz", "insert-string x"}) append_line(s.ed, *source, line);
-  EXPECT_EQ(run_buffer(s.ed, *source), TRUE);
-  EXPECT_FALSE(s.ed.macro.storing);
-  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\n");
+  for (const char* line : {"store-procedure fz", "insert-string x", "!nosuch"}) append_line(s.ed, *source, line);
+  EXPECT_EQ(run_buffer(s.ed, *source), FALSE);
+  EXPECT_TRUE(s.ed.macro.storing);  // the run failed before its !endm
   Buffer* later = find_buffer(s.ed, "later", true, 0);
   append_line(s.ed, *later, "insert-string y");
-  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);
-  EXPECT_EQ(s.text(), "y\n");
+  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);  // stored, not run
+  EXPECT_EQ(s.text(), "");
+  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\ninsert-string y\n");
 
-  // Begun on a command line, the definition takes the next run's lines, but
-  // running the procedure itself runs them.
-  EXPECT_EQ(run_command_line(s.ed, "store-procedure fz"), TRUE);
-  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);
-  EXPECT_EQ(s.text(), "y\n");
   EXPECT_EQ(run_command_line(s.ed, "run fz"), TRUE);
-  EXPECT_EQ(s.text(), "yy\n");
-  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string y\n");
+  EXPECT_EQ(s.text(), "xy\n");
+  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\ninsert-string y\n");
   EXPECT_FALSE(s.ed.macro.storing);
+  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);  // runs again
+  EXPECT_EQ(s.text(), "xyy\n");
 }
 
 TEST(MacroRuns, ABufferBeingEditedRunsAndRunsNestWithinABudget) {

@@ -404,15 +404,14 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   std::vector<LoopRecord> loops;
   macro.skip_depth = 0;
   if (prescan_loops(ed, buffer, loops) != TRUE) return FALSE;
-  // A buffer never stores its own lines into itself: each line stored would
-  // be one more to run, for ever.
+  // A procedure run while it is being stored into (a definition left open
+  // by a failed run, or begun at the keyboard) ends the storing and runs:
+  // storing its own lines into itself, each line stored would be one more
+  // to read, for ever.
   if (macro.storing && macro.store_target == &buffer) {
     macro.storing = false;
     macro.store_target = nullptr;
   }
-  // A definition begun in this run ends with it, !endm or not, so that the
-  // next run's lines are run and not stored.
-  bool storing_before = macro.storing;
   ++macro.depth;
   ++buffer.exec_count;
   ed.this_command_flags = ed.last_command_flags;
@@ -503,10 +502,6 @@ int run_buffer(Editor& ed, Buffer& buffer) {
     else if (at.line() == line) at.set(line->next);
   }
   macro.skip_depth = 0;
-  if (macro.storing && !storing_before) {
-    macro.storing = false;
-    macro.store_target = nullptr;
-  }
   --buffer.exec_count;
   --macro.depth;
   return status;
