@@ -49,8 +49,6 @@ const std::string& scratch_directory() {
     // directory is searched, and no program is ever run from it.
     ::setenv("PATH", made, 1);
     ::unsetenv("SHELL");
-    // The directory goes when the fuzzer ends normally.
-    std::atexit([] { remove_tree(scratch_directory()); });
     return path;
   }();
   return directory;
@@ -60,21 +58,16 @@ ScratchRun::ScratchRun() {
   previous_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (previous_ < 0) std::abort();
   const std::string& directory = scratch_directory();
-  if (DIR* dir = ::opendir(directory.c_str())) {
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : names) remove_tree(directory + "/" + name);
-  }
-  if (::chdir(directory.c_str()) != 0) std::abort();
+  remove_tree(directory);
+  if (::mkdir(directory.c_str(), 0700) != 0 || ::chdir(directory.c_str()) != 0) std::abort();
 }
 
+// The directory goes after each input: libFuzzer ends without running
+// exit handlers, and a crash input's leftovers stay for a look.
 ScratchRun::~ScratchRun() {
   if (::fchdir(previous_) != 0) std::abort();
   ::close(previous_);
+  remove_tree(scratch_directory());
 }
 
 FuzzEditor::FuzzEditor() {

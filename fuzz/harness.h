@@ -12,12 +12,12 @@
 
 namespace bp::fuzz {
 
-// The scratch directory, made on the first call.
+// The scratch directory's name, chosen on the first call.
 const std::string& scratch_directory();
 
-// While it lives the scratch directory, emptied, is the working directory;
-// the fuzzer's own (where its corpus folders are named from) comes back
-// after each input.
+// While it lives the scratch directory, made empty, is the working
+// directory; then it goes, and the fuzzer's own (where its corpus folders
+// are named from) comes back.
 class ScratchRun {
  public:
   ScratchRun();
