@@ -95,6 +95,29 @@ TEST(MacroRuns, ProceduresAndNumberedMacrosAreStoredAndCalled) {
   EXPECT_EQ(s.message(), "[No such function]");
 }
 
+// A definition left open stores the lines of the next run; but the
+// procedure being stored into, run itself, ends the storing and runs its
+// lines instead of storing them into itself for ever.
+TEST(MacroRuns, AProcedureRunWhileStoredIntoEndsTheStoring) {
+  Session s;
+  Buffer* source = find_buffer(s.ed, "defs", true, 0);
+  for (const char* line : {"store-procedure fz", "insert-string x"}) append_line(s.ed, *source, line);
+  EXPECT_EQ(run_buffer(s.ed, *source), TRUE);
+  EXPECT_TRUE(s.ed.macro.storing);  // the run ended before any !endm
+  Buffer* later = find_buffer(s.ed, "later", true, 0);
+  append_line(s.ed, *later, "insert-string y");
+  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);  // stored, not run
+  EXPECT_EQ(s.text(), "");
+  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\ninsert-string y\n");
+
+  EXPECT_EQ(run_command_line(s.ed, "run fz"), TRUE);
+  EXPECT_EQ(s.text(), "xy\n");
+  EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\ninsert-string y\n");
+  EXPECT_FALSE(s.ed.macro.storing);
+  EXPECT_EQ(run_buffer(s.ed, *later), TRUE);  // runs again
+  EXPECT_EQ(s.text(), "xyy\n");
+}
+
 TEST(MacroRuns, ABufferBeingEditedRunsAndRunsNestWithinABudget) {
   Session s({"insert-string a", "insert-string b"});
   s.buffer().modes &= ~MODE_VIEW;

@@ -213,3 +213,34 @@ TEST(Programs, RestrictedModeRefusesEveryOne) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+namespace {
+
+// Where nothing may run (a fuzzing harness), the editor's record holds the
+// way programs are run: every command that would start one goes through it.
+TEST(Programs, EveryProgramRunGoesThroughTheEditorsRunner) {
+  struct Case {
+    const char* keys;
+    const char* program;
+    const char* argument;
+  };
+  const Case cases[] = {{"C-x !", "/bin/sh", "exit 3"}, {"C-x @", "/bin/sh", "exit 3"}, {"C-x #", "/bin/sh", "exit 3"}};
+  for (const Case& c : cases) {
+    Session s({"text"});
+    std::vector<std::string> ran;
+    s.ed.run_program = [&](const std::string& program, const std::vector<std::string>& arguments, ProgramStreams) {
+      ran.push_back(program);
+      for (const std::string& a : arguments) ran.push_back(a);
+      return 42;
+    };
+    run(s, c.keys, "exit 3", "k");
+    ASSERT_GE(ran.size(), 3u) << c.keys;
+    EXPECT_EQ(ran[0], c.program) << c.keys;
+    EXPECT_EQ(ran.back(), c.argument) << c.keys;
+    EXPECT_EQ(s.ed.rval, 42) << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace bp

@@ -70,6 +70,21 @@ TEST(Search, PlainPatternsInBothDirections) {
   }
 }
 
+// Searching back from the end of the buffer for a line end finds the last
+// line's; with $searchpnt putting point at the match's far end, point goes
+// past it, as the MAGIC scanner puts it, and the match holds the line end.
+TEST(Search, ABackwardMatchOfTheLastLineEndEndsPastIt) {
+  for (int modes : {0, MODE_MAGIC}) {
+    Session s({"ab", "c", "d"});
+    s.buffer().modes |= modes;
+    s.ed.settings.searchpnt = 2;
+    s.type("M->");
+    search(s, "C-r", "\r");
+    EXPECT_EQ(s.point(), Pos(4, 0)) << modes;
+    EXPECT_EQ(s.ed.search.match.as_value(), "\r") << modes;
+  }
+}
+
 TEST(Search, RepeatsStepOverTheOccurrenceAtPoint) {
   Session s({"ab ab ab"});
   s.ed.settings.searchpnt = 1;  // point lands on the match

@@ -139,6 +139,11 @@ TEST(ShippedFiles, EveryBenchmarkIsBuiltAndRunByCiAndReadsAsMeant) {
   for (const fs::directory_entry& entry : fs::directory_iterator(source / "bench")) {
     std::string name = entry.path().stem().string();
     if (entry.path().extension() != ".cpp") continue;
+    if (name == "soak_bench") {  // a run of random keys, its count given by CI, not a timing
+      EXPECT_NE(cmake.find("add_executable(soak_bench"), std::string::npos);
+      EXPECT_NE(ci.find("soak_bench 100000"), std::string::npos);
+      continue;
+    }
     ++benchmarks;
     EXPECT_NE(cmake.find(" " + name), std::string::npos) << name;
     EXPECT_NE(ci.find(name), std::string::npos) << name << " is not run by .ci/run";

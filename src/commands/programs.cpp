@@ -35,7 +35,7 @@ int run_lent(Editor& ed, const std::string& program, const std::vector<std::stri
              ProgramStreams streams = {}) {
   InterruptsIgnored interrupts;  // from before the terminal sends them
   ed.term.hand_over();
-  int result = run_program(program, arguments, streams);
+  int result = ed.run_program(program, arguments, streams);
   ed.rval = result;
   // The key that ends the wait is read from the terminal and never
   // recorded: a keyboard macro's playback has none to give, and goes on.

@@ -18,6 +18,7 @@
 #include "files/file_io.h"
 #include "files/locking.h"
 #include "search/search_state.h"
+#include "system/os.h"
 #include "text/case_tables.h"
 #include "text/columns.h"
 #include "text/kill_ring.h"
@@ -202,6 +203,10 @@ struct Editor {
   KeyCode search_terminator = ctrl_key('[');
   KeyCode isearch_terminator = ctrl_key('[');
   bool restricted = false;
+  // How another program is run: the system's way, replaced where nothing
+  // may run (a fuzzing harness records what would have run instead).
+  std::function<int(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams)>
+      run_program = bp::run_program;
   bool display_open = false;
   bool mouse_moves_enabled = true;
   MouseState mouse;

@@ -441,6 +441,14 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   std::vector<LoopRecord> loops;
   macro.skip_depth = 0;
   if (prescan_loops(ed, buffer, loops) != TRUE) return FALSE;
+  // A procedure run while it is being stored into (a definition left open
+  // by a failed run, or begun at the keyboard) ends the storing and runs:
+  // storing its own lines into itself, each line stored would be one more
+  // to read, for ever.
+  if (macro.storing && macro.store_target == &buffer) {
+    macro.storing = false;
+    macro.store_target = nullptr;
+  }
   ++macro.depth;
   ++buffer.exec_count;
   ed.this_command_flags = ed.last_command_flags;

@@ -355,7 +355,10 @@ int plain_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
                                                                   : find_literal_backward(buffer, fold, folded, from);
     if (!at) return FALSE;
     start = end = *at;
-    for (size_t i = 0; i < folded.size(); ++i) step_char(buffer, end, Direction::forward);
+    // A backward scan from the buffer's end reads the last line's line end,
+    // which a forward step does not cross: the match ends past it all the same.
+    for (size_t i = 0; i < folded.size(); ++i)
+      if (!step_char(buffer, end, Direction::forward) && end.line != buffer.header) end = {buffer.header, 0};
     // The next occurrence may begin where this one ends.
     from = direction == Direction::forward ? end : start;
   }
