@@ -155,13 +155,7 @@ void set_row_colours(Editor& ed, int row, const Window& window) {
   v.background = window.background;
 }
 
-int row_of_point(const Window& window) {
-  int row = window.top_row;
-  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header;
-       line = line->next)
-    ++row;
-  return row;
-}
+int row_of_point(const Window& window) { return window.top_row + lines_above_point(window); }
 
 void redraw_point_row(Editor& ed, Window& window) {
   int row = row_of_point(window);
