@@ -28,8 +28,6 @@ namespace bp {
 
 namespace {
 
-const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
-
 const char* prefix_for(FileResult result) {
   if (result == FileResult::error) return "I/O ERROR, ";
   if (result == FileResult::no_memory) return "OUT OF MEMORY, ";
