@@ -602,7 +602,6 @@ int display_open(Editor& ed) {
   }
   ed.display.cursor_row_cache = CURSOR_UNKNOWN;
   ed.display.cursor_col_cache = CURSOR_UNKNOWN;
-  ed.term.keyboard_open();
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
     request_exit(ed, 1);
@@ -618,7 +617,6 @@ void display_close(Editor& ed) {
   move_cursor(ed, ed.term.rows, 0);
   ed.term.flush();
   ed.term.close();
-  ed.term.keyboard_close();
   ed.display_open = false;
 }
 

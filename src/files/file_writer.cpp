@@ -291,7 +291,6 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
       return answer == ABORT ? ABORT : FALSE;
     }
   }
-  KeyboardClosed keyboard(ed.term);
   message_write(ed, "[Writing...]");
   int64_t lines = 0;
   int status = FALSE;
