@@ -37,6 +37,16 @@ TEST(CommandTable, FindsEveryNameAndNothingElse) {
   EXPECT_EQ(command_name_at(201), nullptr);
 }
 
+TEST(CommandTable, TheEditorFindsNamesByTheTableAndWholeNamesOnly) {
+  Session s;
+  for (const CommandEntry& entry : command_table()) EXPECT_EQ(s.ed.command_named(entry.name), entry.function);
+  // A name is all its bytes: one with a NUL after a command's name is not that command.
+  const std::string with_nul("forward-character\0x", 19);
+  EXPECT_EQ(command_by_name(with_nul), nullptr);
+  EXPECT_EQ(s.ed.command_named(with_nul), nullptr);
+  EXPECT_EQ(s.ed.command_named("forward-characterx"), nullptr);
+}
+
 TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
   const std::pair<const char*, const char*> aliases[] = {
       {"execute-file", "source"}, {"execute-procedure", "run"}, {"print", "write-message"}};

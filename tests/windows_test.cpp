@@ -31,6 +31,31 @@ std::vector<std::pair<int, int>> layout(Editor& ed) {
 
 using Layout = std::vector<std::pair<int, int>>;
 
+TEST(Windows, LinesAbovePointCountFromTheTopLineToTheHeaderAtMost) {
+  Session s(numbered(30));
+  Window& window = *s.ed.current_window;
+  auto line = [&](int number) {  // 31 is the header
+    Line* l = s.buffer().first_line();
+    for (int i = 1; i < number; ++i) l = l->next;
+    return l;
+  };
+  struct Case {
+    int top, point, above;
+  };
+  const Case cases[] = {
+      {1, 1, 0},    // point on the top line
+      {1, 12, 11},  // below it
+      {5, 5, 0},    // a scrolled window
+      {25, 31, 6},  // point at the end of the buffer
+      {20, 5, 11},  // point above the top: counted to the end, never round the ring
+  };
+  for (const Case& c : cases) {
+    window.top_line = line(c.top);
+    window.point = {line(c.point), 0};
+    EXPECT_EQ(lines_above_point(window), c.above) << c.top << " " << c.point;
+  }
+}
+
 TEST(Windows, SplitAndDeleteOthers) {
   Session s(numbered(50));
   s.type("C-x 2");

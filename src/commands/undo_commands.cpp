@@ -1,6 +1,5 @@
 #include "commands/undo_commands.h"
 
-#include <climits>
 #include <string>
 
 #include "core/editor.h"
@@ -129,12 +128,10 @@ int run(Editor& ed, bool undoing, int n) {
   return TRUE;
 }
 
-int turned(int n) { return n == INT_MIN ? INT_MAX : -n; }
-
 }  // namespace
 
-int undo(Editor& ed, bool, int n) { return n < 0 ? run(ed, false, turned(n)) : run(ed, true, n); }
+int undo(Editor& ed, bool, int n) { return n < 0 ? run(ed, false, opposite(n)) : run(ed, true, n); }
 
-int redo(Editor& ed, bool, int n) { return n < 0 ? run(ed, true, turned(n)) : run(ed, false, n); }
+int redo(Editor& ed, bool, int n) { return n < 0 ? run(ed, true, opposite(n)) : run(ed, false, n); }
 
 }  // namespace bp

@@ -1,7 +1,8 @@
 // The command-name table: every command by name, in ascending byte order.
 #include "core/command_table.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 #include "commands/cmode.h"
 #include "commands/editing.h"
@@ -244,17 +245,10 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
 
 std::span<const CommandEntry> command_table() { return table; }
 
-CommandFunction command_by_name(const std::string& name) {
-  int low = 0;
-  int high = COMMAND_COUNT - 1;
-  while (low <= high) {
-    int probe = (low + high) / 2;
-    int order = std::strcmp(name.c_str(), table[probe].name);
-    if (order == 0) return table[probe].function;
-    if (order < 0) high = probe - 1;
-    else low = probe + 1;
-  }
-  return nullptr;
+CommandFunction command_by_name(std::string_view name) {
+  auto found = std::lower_bound(std::begin(table), std::end(table), name,
+                                [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
+  return found != std::end(table) && found->name == name ? found->function : nullptr;
 }
 
 const char* command_name_at(int index) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "core/status.h"
 
@@ -11,7 +11,8 @@ namespace bp {
 constexpr int COMMAND_COUNT = 201;
 
 std::span<const CommandEntry> command_table();
-CommandFunction command_by_name(const std::string& name);
+// The command of that exact name, or null.
+CommandFunction command_by_name(std::string_view name);
 const char* command_name_at(int index);
 
 }  // namespace bp

@@ -1,7 +1,5 @@
 #include "core/editor.h"
 
-#include <algorithm>
-
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "display/message_line.h"
@@ -19,11 +17,7 @@ Editor::Editor(Console& console) : term(console), commands(command_table()) {
   tracked_positions.push_back(&undo_start);
 }
 
-CommandFunction Editor::command_named(std::string_view name) const {
-  auto found = std::lower_bound(commands.begin(), commands.end(), name,
-                                [](const CommandEntry& entry, std::string_view key) { return entry.name < key; });
-  return found != commands.end() && found->name == name ? found->function : nullptr;
-}
+CommandFunction Editor::command_named(std::string_view name) const { return command_by_name(name); }
 
 Editor::~Editor() {
   while (first_screen) {

@@ -155,13 +155,7 @@ void set_row_colours(Editor& ed, int row, const Window& window) {
   v.background = window.background;
 }
 
-int row_of_point(const Window& window) {
-  int row = window.top_row;
-  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header;
-       line = line->next)
-    ++row;
-  return row;
-}
+int row_of_point(const Window& window) { return window.top_row + lines_above_point(window); }
 
 void redraw_point_row(Editor& ed, Window& window) {
   int row = row_of_point(window);
@@ -608,7 +602,6 @@ int display_open(Editor& ed) {
   }
   ed.display.cursor_row_cache = CURSOR_UNKNOWN;
   ed.display.cursor_col_cache = CURSOR_UNKNOWN;
-  ed.term.keyboard_open();
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
     request_exit(ed, 1);
@@ -624,7 +617,6 @@ void display_close(Editor& ed) {
   move_cursor(ed, ed.term.rows, 0);
   ed.term.flush();
   ed.term.close();
-  ed.term.keyboard_close();
   ed.display_open = false;
 }
 

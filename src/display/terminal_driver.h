@@ -29,8 +29,6 @@ class TerminalDriver {
 
   bool open();
   void close();
-  void keyboard_open() {}
-  void keyboard_close() {}
   int get_char();
   bool key_waiting();
   // One display byte. Control and C1 bytes never pass as themselves.
@@ -113,18 +111,6 @@ class TerminalDriver {
   int current_background_ = -1;
   int reverse_state_ = 0;
   bool opened_ = false;
-};
-
-// Closes the keyboard for a file transfer and opens it again on every way out.
-class KeyboardClosed {
- public:
-  explicit KeyboardClosed(TerminalDriver& term) : term_(term) { term_.keyboard_close(); }
-  ~KeyboardClosed() { term_.keyboard_open(); }
-  KeyboardClosed(const KeyboardClosed&) = delete;
-  KeyboardClosed& operator=(const KeyboardClosed&) = delete;
-
- private:
-  TerminalDriver& term_;
 };
 
 }  // namespace bp

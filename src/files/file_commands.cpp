@@ -28,8 +28,6 @@ namespace bp {
 
 namespace {
 
-const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
-
 const char* prefix_for(FileResult result) {
   if (result == FileResult::error) return "I/O ERROR, ";
   if (result == FileResult::no_memory) return "OUT OF MEMORY, ";
@@ -104,7 +102,6 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
   buffer.crlf = false;
   buffer.no_final_line_end = false;
   run_hook(ed, ed.hooks.read_hook, false, 1);
-  ed.term.keyboard_close();
 
   FileIO& io = ed.file_io;
   FileResult result = fd >= 0 ? io.open_descriptor(ed, fd, file_name) : io.open_read(ed, file_name);
@@ -132,7 +129,6 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
     if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
     message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
   }
-  ed.term.keyboard_open();
   // Edited without a lock: the user should know, more than the line count.
   if (lock && !ed.locks.warning.empty()) message_write(ed, "[Not locked: %s]", ed.locks.warning);
   buffer.point = {buffer.first_line(), 0};

@@ -226,6 +226,4 @@ void FileIO::close() {
   input_.shrink_to_fit();
 }
 
-bool file_exists(const std::string& name) { return file_facts(name).exists(); }
-
 }  // namespace bp

@@ -98,9 +98,4 @@ class FileIO {
   std::string output_;
 };
 
-// True when something of that name exists (a test of presence: a file that
-// exists but cannot be read still counts, so a safe save never takes it
-// for new).
-bool file_exists(const std::string& name);
-
 }  // namespace bp

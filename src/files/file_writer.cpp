@@ -13,7 +13,6 @@ namespace bp {
 
 namespace {
 
-const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
 const char* reason(int error) { return std::strerror(error); }
 
 void cannot_open(Editor& ed, const std::string& file_name, const char* why) {
@@ -79,8 +78,6 @@ int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_
   return TRUE;
 }
 
-// Appending: the room is reserved first; a failure cuts the file back to
-// the length it had.
 // Runs the cipher over the first size bytes of the file, so that what is
 // appended continues its stream: read back whole with the key, the file
 // gives the appended text as it was. The system's error number, or 0.
@@ -99,6 +96,10 @@ int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
   return 0;
 }
 
+// Adds the text after the file's bytes. With encryption on, the cipher is
+// first carried over the bytes already there, so the file stays one stream;
+// the room is reserved before a byte is added, and a failure cuts the file
+// back to the length it had.
 int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
   int fd = open_existing_for_writing(target, false);
@@ -290,7 +291,6 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
       return answer == ABORT ? ABORT : FALSE;
     }
   }
-  KeyboardClosed keyboard(ed.term);
   message_write(ed, "[Writing...]");
   int64_t lines = 0;
   int status = FALSE;

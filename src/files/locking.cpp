@@ -113,31 +113,30 @@ int lock_file(Editor& ed, const std::string& file_name) {
   return prompt_yes_no(ed, "File in use by " + holder + ", overide?") == TRUE ? TRUE : ABORT;
 }
 
-bool remove_held_locks(LockTable& locks) {
+namespace {
+
+// Removes every lock in the table; a lock that cannot be removed is said
+// on the message line when there is an editor to say it. False when one
+// could not be removed.
+bool remove_locks(LockTable& locks, Editor* saying) {
   bool all = true;
   while (!locks.held.empty()) {
     const HeldLock& lock = locks.held.back();
-    if (remove_same_file(lock.path, lock.device, lock.inode) == 0) remove_directory(lock.directory);
-    else all = false;
-    locks.held.pop_back();
-  }
-  return all;
-}
-
-int release_all_locks(Editor& ed) {
-  int status = TRUE;
-  LockTable& locks = ed.locks;
-  while (!locks.held.empty()) {
-    const HeldLock& lock = locks.held.back();
     if (int error = remove_same_file(lock.path, lock.device, lock.inode)) {
-      message_write(ed, "could not remove lock file - Error # %d", error);
-      status = FALSE;
+      if (saying) message_write(*saying, "could not remove lock file - Error # %d", error);
+      all = false;
     } else {
       remove_directory(lock.directory);  // only when no other lock is in it
     }
     locks.held.pop_back();
   }
-  return status;
+  return all;
 }
+
+}  // namespace
+
+bool remove_held_locks(LockTable& locks) { return remove_locks(locks, nullptr); }
+
+int release_all_locks(Editor& ed) { return remove_locks(ed.locks, &ed) ? TRUE : FALSE; }
 
 }  // namespace bp

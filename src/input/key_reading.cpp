@@ -140,8 +140,9 @@ void pause_for_key(Editor& ed) {
   ed.term.wait_for_key(units > 100000 ? 1000000 : units * 10);
 }
 
-// Keyboard macros are recorded and replayed with the macro commands; until
-// they exist nothing replays.
+// execute-macro sets the mode and read_raw_key takes the recorded keys back
+// until the last repetition ends: anything that would wait for the user
+// asks here first, since a replay has no user to wait for.
 bool keyboard_macro_playing(Editor& ed) { return ed.keys.macro_mode == KeyboardMacroMode::play; }
 
 bool abort_key_typed(Editor& ed) {

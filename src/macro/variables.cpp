@@ -56,10 +56,6 @@ std::string number(int64_t value) {
   return integer_to_text(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-void redraw_all(Editor& ed) {
-  for (Window* w = ed.window_list; w; w = w->next) w->flags |= WINDOW_HARD | WINDOW_MODE;
-}
-
 HookBinding* hook_of(Editor& ed, int index) {
   switch (index) {
     case BUFHOOK: return &ed.hooks.buffer_hook;
@@ -126,11 +122,7 @@ std::string read_environment(Editor& ed, int index) {
       for (Window* w = ed.window_list; w && w != &window; w = w->next) ++count;
       return number(count);
     }
-    case CWLINE: {
-      int row = 1;
-      for (Line* l = window.top_line; l != point.line && l != buffer.header; l = l->next) ++row;
-      return number(row);
-    }
+    case CWLINE: return number(1 + lines_above_point(window));
     case DEBUG: return truth(ed.macro.debug);
     case DESKCOLOR: return colour_names[s.desk_colour];
     case DIAGFLAG: return truth(s.diagflag);
@@ -272,8 +264,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case CURWIDTH: return change_screen_width(ed, true, n);
     case CURWIND: next_window(ed, true, n); return TRUE;
     case CWLINE: {
-      int row = 1;
-      for (Line* l = window.top_line; l != window.point.line && l != buffer.header; l = l->next) ++row;
+      int row = 1 + lines_above_point(window);
       int64_t lines = int64_t{n} - row;
       return next_line(ed, true, static_cast<int>(std::clamp<int64_t>(lines, INT_MIN, INT_MAX)));
     }
@@ -292,7 +283,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case DISCMD: ed.message.discmd = b; return TRUE;
     case DISINP: ed.message.disinp = b; return TRUE;
     case DISPHIGH:
-      if (s.disphigh != b) redraw_all(ed);
+      if (s.disphigh != b) mark_all_windows(ed);
       s.disphigh = b;
       return TRUE;
     case FCOL:
@@ -306,15 +297,15 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case GMODE: ed.global_modes = n; return TRUE;
     case HARDTAB:
       s.hardtab = std::clamp(n, 1, TAB_WIDTH_LIMIT);  // a tab is at least one column wide
-      redraw_all(ed);
+      mark_all_windows(ed);
       return TRUE;
-    case HILIGHT: s.hilight = n > 16 ? 255 : n; redraw_all(ed); return TRUE;
+    case HILIGHT: s.hilight = n > 16 ? 255 : n; mark_all_windows(ed); return TRUE;
     case HJUMP: s.hjump = std::min(std::max(n, 1), std::max(ed.term.cols - 1, 1)); return TRUE;
     case HSCRLBAR: s.hscrlbar = b; return TRUE;
     case HSCROLL:
       s.hscroll = b;
       ed.display.line_shift = 0;
-      redraw_all(ed);
+      mark_all_windows(ed);
       return TRUE;
     case ISTERM: ed.isearch_terminator = text_to_key(value); return TRUE;
     case LASTKEY: ed.keys.last_key = n; return TRUE;
@@ -322,7 +313,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case LINE: return replace_current_line(ed, value);
     case LTERM: s.lterm = value.substr(0, 128); return TRUE;
     case MMOVE: s.mmove = std::clamp(n, 0, 2); return TRUE;
-    case MODEFLAG: s.modeflag = b; redraw_all(ed); return TRUE;
+    case MODEFLAG: s.modeflag = b; mark_all_windows(ed); return TRUE;
     case MSFLAG: s.msflag = b; return TRUE;
     case ORGCOL: return change_screen_column(ed, true, n);
     case ORGROW: return change_screen_row(ed, true, n);
@@ -348,7 +339,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       ed.macro.random_seed = seed == 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(seed, 2147483646));
       return TRUE;
     }
-    case SOFTTAB: s.softtab = std::clamp(n, 0, TAB_WIDTH_LIMIT); redraw_all(ed); return TRUE;
+    case SOFTTAB: s.softtab = std::clamp(n, 0, TAB_WIDTH_LIMIT); mark_all_windows(ed); return TRUE;
     case SRES: return ed.term.change_resolution(value) ? TRUE : FALSE;
     case SSAVE: s.ssave = b; return TRUE;
     case SSCROLL: s.sscroll = b; return TRUE;
@@ -362,7 +353,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case TPAUSE: s.tpause = n; return TRUE;
     case UTF8:
       if (s.utf8 != b) {
-        redraw_all(ed);
+        mark_all_windows(ed);
         clear_magic(ed);  // a MAGIC pattern is compiled again for the new characters
       }
       s.utf8 = b;

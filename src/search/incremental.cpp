@@ -72,7 +72,7 @@ class IncrementalSearch {
   // Searches once from point in the current direction; a failure beeps and
   // later characters only beep until a search succeeds again.
   void scan() {
-    build_skip_tables(ed_);
+    prepare_pattern(ed_);
     failing_ = plain_scan(ed_, direction_, direction_ == Direction::forward, 1) != TRUE;
     if (failing_) ed_.term.beep();
   }
@@ -94,7 +94,7 @@ class IncrementalSearch {
     if (typed_.size() >= PATTERN_LIMIT) {
       message_write(ed_, "? Search string too long");
       ed_.search.pattern = saved_pattern_;
-      build_skip_tables(ed_);
+      prepare_pattern(ed_);
       return FALSE;
     }
     typed_ += static_cast<char>(c);
@@ -207,7 +207,7 @@ class IncrementalSearch {
     ed_.current_window->flags |= WINDOW_MOVE;
     direction_ = start_direction_;
     ed_.search.pattern = saved_pattern_;
-    build_skip_tables(ed_);
+    prepare_pattern(ed_);
     replay_ = 0;
   }
 

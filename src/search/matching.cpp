@@ -290,7 +290,7 @@ std::optional<std::pair<Position, Position>> find_codes(const Editor& ed, const 
 
 }  // namespace
 
-void build_skip_tables(Editor& ed) {
+void prepare_pattern(Editor& ed) {
   SearchState& search = ed.search;
   search.reversed.assign(search.pattern.rbegin(), search.pattern.rend());
   search.pattern_length = static_cast<int64_t>(search.pattern.size());
@@ -299,7 +299,7 @@ void build_skip_tables(Editor& ed) {
 
 void set_search_pattern(Editor& ed, std::string_view text) {
   ed.search.pattern.assign(text.substr(0, PATTERN_LIMIT));
-  build_skip_tables(ed);
+  prepare_pattern(ed);
   clear_magic(ed);
 }
 

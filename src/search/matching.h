@@ -56,11 +56,12 @@ std::optional<Position> find_literal_forward(const Buffer& buffer, const FoldTab
 std::optional<Position> find_literal_backward(const Buffer& buffer, const FoldTable& fold, std::string_view folded,
                                               Position from);
 
-// Makes text the search pattern, as $search and the -s option do: the
-// tables are built again and the MAGIC form is forgotten.
+// Makes text the search pattern, as $search and the -s option do: it is
+// prepared again and the MAGIC form is forgotten.
 void set_search_pattern(Editor& ed, std::string_view text);
-// The reversed pattern and the length a plain match has.
-void build_skip_tables(Editor& ed);
+// Makes the reversed pattern and the length a plain match has from the
+// pattern, after every change to it.
+void prepare_pattern(Editor& ed);
 
 // Searches from point for the count-th occurrence of the pattern (at least
 // one) and places point on it, after its last character when point_at_end.

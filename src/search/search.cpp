@@ -44,9 +44,6 @@ int hunt(Editor& ed, Direction direction, int n) {
   return status;
 }
 
-// The most negative count turns round as the largest.
-int turned(int n) { return n == INT_MIN ? INT_MAX : -n; }
-
 }  // namespace
 
 int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
@@ -67,7 +64,7 @@ int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
   if (take) {
     ed.last_command_flags &= ~CMD_SEARCH;
     pattern = reply;
-    if (is_search) build_skip_tables(ed);
+    if (is_search) prepare_pattern(ed);
   } else if (pattern.empty()) {
     return FALSE;
   }
@@ -80,24 +77,24 @@ int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
 }
 
 int search_forward(Editor& ed, bool f, int n) {
-  if (n < 0) return search_reverse(ed, f, turned(n));
+  if (n < 0) return search_reverse(ed, f, opposite(n));
   int status = ask_for_pattern(ed, "Search ", true);
   return status == TRUE ? hunt_forward(ed, f, n) : status;
 }
 
 int search_reverse(Editor& ed, bool f, int n) {
-  if (n < 0) return search_forward(ed, f, turned(n));
+  if (n < 0) return search_forward(ed, f, opposite(n));
   int status = ask_for_pattern(ed, "Reverse search ", true);
   return status == TRUE ? hunt_backward(ed, f, n) : status;
 }
 
 int hunt_forward(Editor& ed, bool f, int n) {
-  if (n < 0) return hunt_backward(ed, f, turned(n));
+  if (n < 0) return hunt_backward(ed, f, opposite(n));
   return hunt(ed, Direction::forward, n);
 }
 
 int hunt_backward(Editor& ed, bool f, int n) {
-  if (n < 0) return hunt_forward(ed, f, turned(n));
+  if (n < 0) return hunt_forward(ed, f, opposite(n));
   return hunt(ed, Direction::backward, n);
 }
 

@@ -236,7 +236,6 @@ int64_t available_memory() {
 int last_error() { return errno; }
 bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
-bool make_directory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 std::vector<DirectoryEntry> list_directory(const std::string& directory, const std::string& prefix) {

@@ -81,7 +81,6 @@ int64_t available_memory();
 int last_error();
 bool delete_file(const std::string& path);
 bool rename_file(const std::string& from, const std::string& to);
-bool make_directory(const std::string& path);
 bool remove_directory(const std::string& path);
 
 struct DirectoryEntry {

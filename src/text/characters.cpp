@@ -159,8 +159,6 @@ Kind kind_of(int32_t code) {
 
 }  // namespace
 
-bool is_letter_code(int32_t code) { return kind_of(code) == Kind::letter; }
-
 bool is_alphanumeric_code(int32_t code) {
   Kind kind = kind_of(code);
   return kind == Kind::letter || kind == Kind::digit;

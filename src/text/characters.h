@@ -101,8 +101,6 @@ int character_at(const Line& line, int offset, bool utf8);
 // characters missing, so a deletion of it fails as one of count bytes would.
 int64_t bytes_of_characters(const Line* line, int offset, const Line* header, int64_t count, bool utf8);
 
-// Letters and their case, by the code point's simple case mapping.
-bool is_letter_code(int32_t code);
 // Letters and digits of any script.
 bool is_alphanumeric_code(int32_t code);
 // What a word is made of beyond ASCII: letters, digits and marks of any

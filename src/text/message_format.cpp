@@ -65,4 +65,6 @@ std::string format_message(std::string_view format, std::initializer_list<Messag
   return out;
 }
 
+const char* plural(int64_t count) { return count > 1 ? "s" : ""; }
+
 }  // namespace bp

@@ -32,4 +32,8 @@ struct MessageArg {
 // The text a message format gives, without showing it.
 std::string format_message(std::string_view format, std::initializer_list<MessageArg> args);
 
+// The ending of a counted word: "s" for more than one, none for 0 or 1, as
+// the file messages have always read.
+const char* plural(int64_t count);
+
 }  // namespace bp

@@ -226,6 +226,13 @@ Screen::~Screen() {
   }
 }
 
+int lines_above_point(const Window& window) {
+  int count = 0;
+  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header; line = line->next)
+    ++count;
+  return count;
+}
+
 int line_number(const Buffer& buffer, const Line* target) {
   int number = 1;
   for (const Line* line = buffer.first_line(); line != target && line != buffer.header; line = line->next) ++number;

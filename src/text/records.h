@@ -202,6 +202,10 @@ struct Window {
   int first_column = 0;
 };
 
+// How many lines of its buffer a window shows above its point: 0 when point
+// is on the top line. Counted to the header when point is not below the top.
+int lines_above_point(const Window& window);
+
 struct Screen {
   Screen* next = nullptr;
   Window* first_window = nullptr;  // owned, with the rest of the stack

@@ -79,14 +79,6 @@ int current_window_number(Editor& ed) {
 
 int window_count_of_screen(Editor& ed) { return window_count(ed); }
 
-int point_row_in_window(Editor& ed) {
-  Window& window = *ed.current_window;
-  int row = 1;
-  for (Line* line = window.top_line; line != window.point.line && line != window.buffer->header; line = line->next)
-    ++row;
-  return row;
-}
-
 int redraw_display(Editor& ed, bool f, int n) {
   if (!f) n = 0;
   ed.current_window->force_row = std::clamp(n, -128, 127);  // a signed 8-bit row request
@@ -219,9 +211,8 @@ int split_current_window(Editor& ed, bool f, int n) {
   int total = current->rows;
   int upper = (total - 1) / 2;
   int lower = total - 1 - upper;
-  int point_row = 0;
+  int point_row = lines_above_point(*current);
   Line* header = current->buffer->header;
-  for (Line* line = current->top_line; line != current->point.line && line != header; line = line->next) ++point_row;
   Line* top = current->top_line;
   if ((!f && point_row <= upper) || (f && n == 1)) {
     if (point_row == upper) top = step_forward(top, header, 1);

@@ -40,7 +40,6 @@ void free_window(Editor& ed, Window* window);
 void show_buffer_from_top(Editor& ed, Buffer& buffer);
 int current_window_number(Editor& ed);
 int window_count_of_screen(Editor& ed);
-int point_row_in_window(Editor& ed);
 
 // The terminal is terminal_rows by terminal_cols: the images grow when
 // needed and the current screen's windows take the new size, as they do
