@@ -23,7 +23,17 @@ size_t count_events(const std::deque<unsigned char>& out) {
     } else {
       if (i + 2 >= out.size()) std::abort();
       bool mouse = out[i + 1] & (bp::KEY_MOUSE >> 8);
-      i += mouse ? 5 : 3;
+      if (!mouse) {
+        i += 3;
+      } else {
+        // 0, flags, column, row, letter; a coordinate of 255 or more takes three bytes.
+        i += 2;
+        for (int coordinate = 0; coordinate < 2; ++coordinate) {
+          if (i >= out.size()) std::abort();
+          i += static_cast<size_t>(bp::mouse_coordinate_length(out[i]));
+        }
+        i += 1;
+      }
       if (i > out.size()) std::abort();
     }
     ++events;
@@ -53,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (decode(data, size, split) != whole) std::abort();
   if (decode(data, size, 1) != whole) std::abort();
   size_t events = count_events(whole);
-  // A NUL is Ctrl-Space, one key of three bytes; nothing else grows.
+  // A NUL is Ctrl-Space, one key of three bytes; nothing else grows (a mouse
+  // report takes at least six bytes in and gives one event).
   if (events > size) std::abort();
   bool escape = false;
   for (size_t i = 0; i < size; ++i) escape |= data[i] == 0x1B;
