@@ -18,6 +18,19 @@
 
 namespace bp {
 
+int insert_pasted_text(Editor& ed, std::string_view text) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') c = '\r';
+    else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines += c;
+  }
+  return insert_lines(ed, lines);
+}
+
 namespace {
 
 
