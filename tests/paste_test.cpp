@@ -98,8 +98,8 @@ TEST(Paste, CountsAsNoTypingForAutoSave) {
   s.ed.current_buffer->modes |= MODE_ASAVE;
   s.ed.settings.asave = 5;
   s.ed.settings.acount = 5;
-  s.type_terminal(bracketed("abcdefghij"));
-  EXPECT_EQ(s.text(), "abcdefghij\n");
+  s.type_terminal(bracketed("abcdefg"));  // typed, 5 keys would save and 2 more count on
+  EXPECT_EQ(s.text(), "abcdefg\n");
   EXPECT_EQ(s.ed.settings.acount, 5);
 }
 
