@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     text += line + "\n";
   }
   std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
+  ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   double read_paste_text = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
   bp::update_display(ed, true);
   bp::Editor pasting(console);

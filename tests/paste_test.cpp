@@ -80,6 +80,7 @@ TEST(Paste, InsertedAsItIsWhateverTheModes) {
       {"WRAP: no wrap", MODE_WRAP, {""}, "aaa bbb ccc ddd eee fff ggg", "aaa bbb ccc ddd eee fff ggg\n"},
       {"OVER: inserted, not overwriting", MODE_OVER, {"abc"}, "XY", "XYabc\n"},
       {"line breaks: CR, LF, CR LF", 0, {""}, "1\r\n2\n3\r4", "1\n2\n3\n4\n"},
+      {"a break at the very end", 0, {"x"}, "1\n\r2\r", "1\n\n2\nx\n"},
       {"control bytes and ESC are bytes", 0, {""}, "a\tb\x1b" "c\x18!touch PWNED\rd\x7f", "a\tb\x1b" "c\x18!touch PWNED\nd\x7f\n"},
   };
   for (const Case& c : cases) {
