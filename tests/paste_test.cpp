@@ -122,6 +122,8 @@ TEST(Paste, IsOneUndoStep) {
   EXPECT_EQ(s.text(), "start one\ntwo\nthree\n");
   s.type("C-_");
   EXPECT_EQ(s.text(), "start\n");
+  s.type("M-C-_");  // redone whole
+  EXPECT_EQ(s.text(), "start one\ntwo\nthree\n");
 }
 
 TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {
