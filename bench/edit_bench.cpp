@@ -2,7 +2,8 @@
 // typing, Enter, Backspace and ^K at the start, the middle and the end, each
 // with the display update the command loop makes after it; then the big
 // operations (killing and yanking half the buffer, filling a 1 MB paragraph,
-// detabbing the whole buffer), next to the time to read the same text.
+// detabbing the whole buffer, a 10 MB bracketed paste), next to the time to
+// read the same text.
 //
 //   edit_bench [DIRECTORY]   (default /tmp; needs about 100 MB free)
 #include <unistd.h>
@@ -13,6 +14,10 @@
 #include <functional>
 #include <string>
 
+#include <algorithm>
+#include <deque>
+
+#include "commands/editing.h"
 #include "commands/kill_ring_commands.h"
 #include "commands/motion.h"
 #include "commands/regions.h"
@@ -24,6 +29,7 @@
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
+#include "system/key_decoder.h"
 
 namespace {
 
@@ -114,6 +120,37 @@ int main(int argc, char** argv) {
   double fill = seconds_of([&] { bp::fill_paragraph(ed, false, 1); });
   std::printf("fill-paragraph of a 1 MB paragraph: %.3f s (reading it: %.3f s), %d lines after\n", fill,
               read_paragraph, ed.current_buffer->line_count());
+
+  // A 10 MB paste into a CMODE and WRAP buffer: the bracketed bytes decoded
+  // as the console reads them (4 KB at a time), inserted as one change and
+  // drawn once, next to reading the same text from a file.
+  std::string text;
+  for (int i = 0; i < scaled(125000); ++i) {
+    std::string line = "\tline " + std::to_string(i) + " {x[i] = y;}";
+    while (line.size() < 79) line += static_cast<char>('a' + line.size() % 26);
+    text += line + "\n";
+  }
+  std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
+  ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+  double read_paste_text = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
+  bp::update_display(ed, true);
+  bp::Editor pasting(console);
+  bp::create_editor_state(pasting);
+  pasting.current_buffer->modes |= bp::MODE_CMODE | bp::MODE_WRAP;
+  bp::update_display(pasting, true);
+  std::string bytes = "\x1b[200~" + text + "\x1b[201~";
+  bp::KeyDecoder decoder;
+  std::string pasted;
+  double paste = seconds_of([&] {
+    std::deque<unsigned char> keys;
+    for (size_t at = 0; at < bytes.size(); at += 4096)
+      decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at), keys);
+    decoder.take_paste(pasted);
+    bp::insert_pasted_text(pasting, pasted);
+    bp::update_display(pasting, false);
+  });
+  std::printf("a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s)%s\n", text.size(), paste,
+              read_paste_text, pasting.current_buffer->text() == text + "\n" ? "" : " TEXT DIFFERS");
 
   ::unlink(plain.c_str());
   ::unlink(tabbed.c_str());

@@ -74,6 +74,13 @@ void Session::type_text(const std::string& text) {
     command_loop_step(ed);
 }
 
+void Session::type_terminal(const std::string& bytes) {
+  std::deque<unsigned char> decoded;
+  console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
+  std::string keys(decoded.begin(), decoded.end());
+  type_text(keys);
+}
+
 std::pair<int, int> Session::position(const Position& p) {
   int number = 1;
   for (Line* line = ed.current_buffer->first_line(); line != p.line && line != ed.current_buffer->header;

@@ -10,6 +10,7 @@
 #include "core/editor.h"
 #include "screen_model.h"
 #include "system/console.h"
+#include "system/key_decoder.h"
 
 namespace bp::test {
 
@@ -25,6 +26,7 @@ class ScriptedConsole : public Console {
     if (after_write) after_write();
   }
   int read_byte() override;
+  bool take_paste(std::string& text) override { return decoder.take_paste(text); }
   bool byte_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {
     rows = terminal_rows;
@@ -53,6 +55,9 @@ class ScriptedConsole : public Console {
   }
 
   std::deque<unsigned char> input;
+  // Turns what a terminal sends (pastes among it) into input; see
+  // Session::type_terminal.
+  KeyDecoder decoder;
   std::string output;
   int starved = 0;
   bool opens_ok = true;
@@ -87,6 +92,9 @@ class Session {
   void type(const std::string& keys);
   // Types text literally, one key per byte.
   void type_text(const std::string& text);
+  // Types bytes as a terminal sends them, through the key decoder: escape
+  // sequences and bracketed pastes are decoded as the real console does.
+  void type_terminal(const std::string& bytes);
 
   Buffer& buffer() { return *ed.current_buffer; }
   std::string text() { return ed.current_buffer->text(); }

@@ -1,6 +1,9 @@
 #include "commands/editing.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <vector>
 
 #include "commands/cmode.h"
 #include "commands/motion.h"
@@ -17,6 +20,52 @@
 #include "text/refusals.h"
 
 namespace bp {
+
+int insert_pasted_text(Editor& ed, std::string_view text) {
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  std::vector<std::string_view> pieces;  // the text between line breaks
+  // The next carriage return and line feed, looked for with memchr, which
+  // goes through a long paste at the speed of reading it.
+  auto next = [&text](size_t from, char c) {
+    const void* found = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+  };
+  size_t start = 0;
+  size_t cr = next(0, '\r');
+  size_t lf = next(0, '\n');
+  while (cr < text.size() || lf < text.size()) {
+    size_t i = std::min(cr, lf);
+    pieces.push_back(text.substr(start, i - start));
+    if (i == cr && lf == i + 1 && lf < text.size()) ++i;  // CR LF: one line break
+    start = i + 1;
+    if (cr < start) cr = next(start, '\r');
+    if (lf < start) lf = next(start, '\n');
+  }
+  pieces.push_back(text.substr(start));
+  int status = insert_bytes(ed, pieces.front());
+  if (status != TRUE || pieces.size() == 1) return status;
+  status = insert_newline(ed);
+  if (status != TRUE) return status;
+  // The whole lines between go in as new lines linked at once, as a file
+  // inserted is, so a long paste costs what reading it would.
+  if (!room_for_lines(ed, static_cast<int64_t>(pieces.size()))) return FALSE;
+  Line* end = ed.point().line;
+  Line* before = end->prev;
+  mark_changed(ed, WINDOW_HARD);
+  status = TRUE;
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+    Line* line = allocate_line(ed, static_cast<int>(pieces[i].size()));
+    if (!line) {
+      status = FALSE;
+      break;
+    }
+    if (!pieces[i].empty()) std::memcpy(line->text(), pieces[i].data(), pieces[i].size());
+    link_line_before(ed, line, end);
+  }
+  record_inserted_lines(ed, before->next, end);
+  if (status != TRUE) return status;
+  return insert_bytes(ed, pieces.back());
+}
 
 namespace {
 

@@ -9,6 +9,10 @@
 namespace bp {
 
 int insert_space(Editor& ed, bool f, int n);
+// Pasted text, inserted at point as it is, in one change: a carriage
+// return, a line feed or both together break the line; every other byte,
+// control bytes among them, is itself. No mode acts on it.
+int insert_pasted_text(Editor& ed, std::string_view text);
 int kill_to_end_of_line(Editor& ed, bool f, int n);
 int set_fill_column(Editor& ed, bool f, int n);
 int clear_message_line(Editor& ed, bool f, int n);

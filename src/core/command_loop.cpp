@@ -100,6 +100,13 @@ void replace_for_typing(Editor& ed, KeyCode key) {
 }
 
 int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
+  // Pasted text is data: no binding, hook or mode sees it.
+  if (key == KEY_PASTE) {
+    ed.this_command_flags = 0;
+    int status = insert_pasted_text(ed, ed.keys.paste_text);
+    ed.last_command_flags = 0;
+    return status;
+  }
   if (const KeyBinding* binding = ed.bindings.find(key)) {
     if (binding->kind == BindingKind::command &&
         (binding->command == meta_prefix || binding->command == ctlx_prefix))
@@ -178,7 +185,9 @@ void command_loop_step(Editor& ed) {
   }
   bool f = false;
   int n = 1;
-  if (ed.pending_prefix != 0) {
+  if (key == KEY_PASTE) {
+    ed.pending_prefix = 0;  // a prefix does not make a paste a command
+  } else if (ed.pending_prefix != 0) {
     int low = ed.case_tables.to_upper(static_cast<unsigned char>(key & 0xFF));
     key = ((key & ~0xFF) | low) | ed.pending_prefix;
     f = ed.pending_prefix_f;

@@ -57,6 +57,7 @@ struct Settings {
   int hilight = 10;       // the pair of marks whose region shows in reverse video
   int tpause = 100;       // fence and pop-up pauses, in units of 10 ms
   bool msflag = true;     // mouse reported
+  bool bpaste = true;     // pasted text arrives marked (bracketed paste)
   int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
   bool diagflag = false;  // a mouse drag may act sideways and up or down at once
   bool flicker = true;    // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them
@@ -114,6 +115,11 @@ struct KeyState {
   size_t macro_group_end = 0;    // where the last whole key group recorded ends
   bool reading_group = false;    // a key's byte group is being read
   int macro_repeat = 0;          // playbacks still to start, the current one included
+  // The text of each paste recorded, in order; a paste is one key group in
+  // macro_keys, however long its text.
+  std::vector<std::string> macro_pastes;
+  size_t macro_paste_position = 0;  // the next recorded paste to play
+  std::string paste_text;           // the text of the last KEY_PASTE read
   // The prefix commands, which reading a command key applies itself.
   CommandFunction meta_prefix = nullptr;
   CommandFunction ctlx_prefix = nullptr;

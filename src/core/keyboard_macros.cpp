@@ -13,6 +13,7 @@ int begin_macro(Editor& ed, bool, int) {
   }
   message_write(ed, "[Start macro]");
   keys.macro_keys.clear();
+  keys.macro_pastes.clear();
   keys.macro_position = 0;
   keys.macro_group_end = 0;
   keys.macro_mode = KeyboardMacroMode::record;
@@ -42,6 +43,7 @@ int execute_macro(Editor& ed, bool, int n) {
   keys.macro_repeat = n;
   keys.macro_mode = KeyboardMacroMode::play;
   keys.macro_position = 0;
+  keys.macro_paste_position = 0;
   return TRUE;
 }
 

@@ -28,6 +28,10 @@ constexpr KeyCode KEY_FN = 0x0800;
 constexpr KeyCode KEY_MOUSE = 0x1000;
 constexpr KeyCode KEY_SHIFT = 0x2000;
 constexpr KeyCode KEY_ALT = 0x4000;
+// Text the terminal marked as pasted: a key of its own whose text comes
+// beside it (the group 0, PASTE_GROUP_FLAGS, 'p'); it is data, never a command.
+constexpr int PASTE_GROUP_FLAGS = 0x80;
+constexpr KeyCode KEY_PASTE = PASTE_GROUP_FLAGS * 256 + 'p';
 
 // A count the other way round; the most negative count, which has no
 // opposite, becomes the largest.

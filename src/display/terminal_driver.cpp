@@ -24,6 +24,10 @@ ScreenControls screen_controls(const TerminalDescription& description) {
     controls.mouse_off = mouse_off;
     controls.mouse_presses = mouse_presses;
     controls.mouse_moves = mouse_moves;
+    // A terminal that speaks xterm's mouse reports takes its paste mode too;
+    // one that does not know the mode ignores it, as every private mode.
+    controls.paste_on = "\x1b[?2004h";
+    controls.paste_off = "\x1b[?2004l";
   }
   return controls;
 }

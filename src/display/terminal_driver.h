@@ -68,6 +68,9 @@ class TerminalDriver {
   void set_ending_handler(std::function<void()> handler) { console_.set_ending_handler(std::move(handler)); }
   bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
+  void set_bracketed_paste(bool on) { console_.set_bracketed_paste(on); }
+  // The text of the paste whose key has just been read (see Console).
+  bool take_paste(std::string& text) { return console_.take_paste(text); }
   // Lends the terminal to another program and takes it back (see Console);
   // afterwards nothing is assumed about the terminal's colours.
   void hand_over() {

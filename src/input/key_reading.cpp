@@ -23,6 +23,7 @@ std::optional<int> played_value(Editor& ed) {
       return std::nullopt;
     }
     keys.macro_position = 1;
+    keys.macro_paste_position = 0;
     return keys.macro_keys[0];
   }
   keys.macro_mode = KeyboardMacroMode::stop;
@@ -54,6 +55,19 @@ int read_mouse_coordinate(Editor& ed) {
   return high * 256 + read_raw_key(ed);
 }
 
+// The text that comes with a paste key: a playback's own, or the
+// terminal's, kept with a recording as one entry however long it is.
+void take_paste_text(Editor& ed) {
+  KeyState& keys = ed.keys;
+  keys.paste_text.clear();
+  if (keys.macro_mode == KeyboardMacroMode::play) {
+    if (keys.macro_paste_position < keys.macro_pastes.size()) keys.paste_text = keys.macro_pastes[keys.macro_paste_position++];
+    return;
+  }
+  ed.term.take_paste(keys.paste_text);
+  if (keys.macro_mode == KeyboardMacroMode::record) keys.macro_pastes.push_back(keys.paste_text);
+}
+
 }  // namespace
 
 int read_raw_key(Editor& ed) {
@@ -71,6 +85,7 @@ int read_raw_key(Editor& ed) {
   if (ed.settings.msflag)
     mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
   ed.term.set_mouse_reporting(mouse);
+  ed.term.set_bracketed_paste(ed.settings.bpaste);
   int byte = 0;
   if (ed.keys.has_typed_ahead) {
     ed.keys.has_typed_ahead = false;
@@ -97,6 +112,10 @@ KeyCode read_key(Editor& ed) {
     ed.keys.reading_group = false;
     if (ed.keys.macro_mode == KeyboardMacroMode::record) ed.keys.macro_group_end = ed.keys.macro_keys.size();
     code = flags * 256 + c;
+    if (code == KEY_PASTE) {
+      take_paste_text(ed);
+      return code;
+    }
     // Ctrl-Space arrives as the group 0, 0, 0 and is the key "^@".
     if (code == 0) return KEY_CTRL | ' ';
   }
@@ -112,6 +131,7 @@ KeyCode read_command_key(Editor& ed) {
       (binding->command == ed.keys.meta_prefix || binding->command == ed.keys.ctlx_prefix)) {
     int prefix = binding->command == ed.keys.meta_prefix ? KEY_META : KEY_CTLX;
     KeyCode next = read_key(ed);
+    if (next == KEY_PASTE) return next;  // text, never a prefixed command
     int low = ed.case_tables.to_upper(static_cast<unsigned char>(next & 0xFF));
     return (next & ~0xFF) | low | prefix;
   }

@@ -220,6 +220,17 @@ void echo_command(Editor& ed, const std::string& text) {
   if (ed.message.discmd) message_put_text(ed, text);
 }
 
+// What a paste gives a reply: its text up to the first line break. The
+// rest is dropped, so nothing pasted ends a reply or runs as a key.
+namespace {
+
+std::string_view pasted_reply_text(const Editor& ed) {
+  std::string_view text = ed.keys.paste_text;
+  return text.substr(0, text.find_first_of("\r\n"));
+}
+
+}  // namespace
+
 int prompt_yes_no(Editor& ed, const std::string& text) {
   std::string question = text + " [y/n]? ";
   if (question.size() > 127) question.resize(127);
@@ -247,6 +258,16 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
   while (true) {
     KeyCode key = read_key(ed);
     int c = key_to_char(key);
+    if (key == KEY_PASTE) {
+      quoted = false;
+      for (char ch : pasted_reply_text(ed)) {
+        if (static_cast<int>(reply.size()) >= size - 1) break;
+        reply += ch;
+        echo_input(ed, echo_form(static_cast<unsigned char>(ch)));
+      }
+      ed.term.flush();
+      continue;
+    }
     if (!quoted && key == terminator) {
       message_erase(ed);
       return reply.empty() ? FALSE : TRUE;
@@ -301,6 +322,18 @@ std::optional<std::string> prompt_with_completion(Editor& ed, const std::string&
   while (true) {
     KeyCode key = read_key(ed);
     int c = key_to_char(key);
+    if (key == KEY_PASTE) {
+      // Names have no control characters: those in a paste are dropped.
+      for (char ch : pasted_reply_text(ed)) {
+        unsigned char byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte == 0x7F) continue;
+        if (reply.size() >= limit) break;
+        reply += ch;
+        message_put_char(ed, byte);
+      }
+      ed.term.flush();
+      continue;
+    }
     if (key & (KEY_MOUSE | KEY_FN)) continue;
     if (c == 10 || c == 13) {
       if (!fallback.empty() && reply.empty()) return fallback;

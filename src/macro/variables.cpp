@@ -36,9 +36,9 @@ namespace bp {
 namespace {
 
 // The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
 const char* const environment_names[ENVIRONMENT_COUNT] = {
-    "acount", "asave", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
+    "acount", "asave", "bpaste", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
     "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
     "diagflag", "discmd", "disinp", "disphigh", "exbhook", "fcol", "fillcol", "flicker",
     "fmtlead", "gflags", "gmode", "hardtab", "hilight", "hjump", "hscrlbar", "hscroll",
@@ -152,6 +152,7 @@ std::string read_environment(Editor& ed, int index) {
     case MMOVE: return number(s.mmove);
     case MODEFLAG: return truth(s.modeflag);
     case MSFLAG: return truth(s.msflag);
+    case BPASTE: return truth(s.bpaste);
     case NUMWIND: {
       int count = 0;
       for (Window* w = ed.window_list; w; w = w->next) ++count;
@@ -315,6 +316,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case MMOVE: s.mmove = std::clamp(n, 0, 2); return TRUE;
     case MODEFLAG: s.modeflag = b; mark_all_windows(ed); return TRUE;
     case MSFLAG: s.msflag = b; return TRUE;
+    case BPASTE: s.bpaste = b; return TRUE;
     case ORGCOL: return change_screen_column(ed, true, n);
     case ORGROW: return change_screen_row(ed, true, n);
     case OVERLAP: s.overlap = std::max(n, 0); return TRUE;

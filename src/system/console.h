@@ -22,6 +22,8 @@ struct ScreenControls {
   std::string mouse_off;
   std::string mouse_presses;
   std::string mouse_moves;
+  std::string paste_on;  // pasted text marked (bracketed paste)
+  std::string paste_off;
 };
 
 class Console {
@@ -65,6 +67,14 @@ class Console {
   }
   // Mouse reporting wanted: 0 off, 1 presses and releases, 2 all moves too.
   virtual void set_mouse_reporting(int mode) { (void)mode; }
+  // Pasted text marked by the terminal, or arriving as typed keys.
+  virtual void set_bracketed_paste(bool on) { (void)on; }
+  // The text of the oldest paste whose key group (0, PASTE_GROUP_FLAGS,
+  // 'p') has been read; false when there is none.
+  virtual bool take_paste(std::string& text) {
+    (void)text;
+    return false;
+  }
   // Lends the terminal to another program: as it was found (its own
   // mode, the main screen, no mouse reporting), with the editor's ending
   // signals still watched.

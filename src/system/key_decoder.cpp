@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/status.h"
@@ -11,6 +12,8 @@ namespace bp {
 namespace {
 
 constexpr unsigned char ESC = 0x1B;
+// What ends a bracketed paste.
+constexpr char paste_end[] = "\x1b[201~";
 
 void put_key(std::deque<unsigned char>& out, int code) {
   out.push_back(0);
@@ -158,7 +161,36 @@ int modified_key(int base, bool shift, bool alt, bool ctrl) {
 }
 
 void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<unsigned char>& out) {
-  for (size_t i = 0; i < count; ++i) take(bytes[i], out);
+  size_t i = 0;
+  while (i < count) {
+    if (state_ != State::paste || paste_marker_ > 0) {
+      take(bytes[i++], out);
+      continue;
+    }
+    // A long paste is taken a run at a time, up to the next ESC, which may
+    // start its end marker.
+    const unsigned char* start = bytes + i;
+    const void* found = std::memchr(start, ESC, count - i);
+    size_t run = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - start) : count - i;
+    paste_.append(reinterpret_cast<const char*>(start), run);
+    i += run;
+    if (i < count) take(bytes[i++], out);  // the ESC
+  }
+}
+
+bool KeyDecoder::take_paste(std::string& text) {
+  if (pastes_.empty()) return false;
+  text = std::move(pastes_.front());
+  pastes_.pop_front();
+  return true;
+}
+
+void KeyDecoder::end_paste(std::deque<unsigned char>& out) {
+  state_ = State::ground;
+  pastes_.push_back(std::move(paste_));
+  paste_.clear();
+  paste_marker_ = 0;
+  put_key(out, KEY_PASTE);
 }
 
 void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
@@ -211,7 +243,7 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
         state_ = State::ground;
         size_t before = out.size();
         finish_csi(c, out);
-        if (out.size() == before) put_described_key(c, out);
+        if (out.size() == before && state_ == State::ground) put_described_key(c, out);
       } else if (c < 0x20 || c > 0x7E) {
         state_ = State::ground;  // broken: dropped whole, however long
       } else if (partial_.size() < 256) {
@@ -244,6 +276,16 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
       if (c >= 'A' && c <= 'E') put_key(out, KEY_FN | static_cast<unsigned char>('1' + c - 'A'));
       else put_described_key(c, out);
       return;
+    case State::paste: {
+      paste_ += static_cast<char>(c);
+      if (c == static_cast<unsigned char>(paste_end[paste_marker_])) ++paste_marker_;
+      else paste_marker_ = c == ESC ? 1 : 0;
+      if (paste_marker_ == sizeof paste_end - 1) {
+        paste_.resize(paste_.size() - paste_marker_);
+        end_paste(out);
+      }
+      return;
+    }
     case State::string:
       // A BEL that ends a string is part of it, not the abort key.
       if (c == 0x07) state_ = State::ground;
@@ -262,6 +304,10 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
 }
 
 void KeyDecoder::timeout(std::deque<unsigned char>& out) {
+  if (state_ == State::paste) {
+    end_paste(out);  // what came of a marker's beginning is text too
+    return;
+  }
   if (state_ == State::escape) {
     out.push_back(ESC);
   } else if ((state_ == State::csi || state_ == State::ss3) && partial_.size() == 1) {
@@ -314,7 +360,13 @@ void KeyDecoder::finish_csi(unsigned char last, std::deque<unsigned char>& out) 
         put_modified_char(out, v[2], v[1]);
         return;
       }
-      if (v[0] == 200 || v[0] == 201) return;  // paste brackets
+      if (v[0] == 200 && v.size() == 1) {
+        state_ = State::paste;  // pasted text follows: data up to the end marker
+        paste_.clear();
+        paste_marker_ = 0;
+        return;
+      }
+      if (v[0] == 200 || v[0] == 201) return;  // an end marker without a start
       if (int base = tilde_key(v[0])) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
       return;
     }

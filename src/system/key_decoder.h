@@ -28,10 +28,17 @@ class KeyDecoder {
   // How long the rest of a sequence may take: a key's sequence comes in one
   // burst; a string the terminal sends (a title, a colour report) may be
   // long, and only a longer silence means it was cut off.
-  int wait_ms() const { return state_ == State::string || state_ == State::string_escape ? 1000 : 50; }
+  // A paste waits as long: its end marker may have been lost.
+  int wait_ms() const {
+    return state_ == State::string || state_ == State::string_escape || state_ == State::paste ? 1000 : 50;
+  }
   // Nothing more came: a lone ESC is the key ESC, ESC and one byte are two
-  // keys, anything longer is a broken sequence and is dropped.
+  // keys, anything longer is a broken sequence and is dropped; a paste
+  // whose end marker never came ends with what it has.
   void timeout(std::deque<unsigned char>& out);
+  // The text of the oldest paste whose key group (see KEY_PASTE) has been
+  // given out and not yet taken; false when there is none.
+  bool take_paste(std::string& text);
   // A key the terminal's description names: its sequence (ESC and more)
   // gives the key wherever the sequences known here give none.
   void add_key(const std::string& sequence, int code) { described_keys_[sequence] = code; }
@@ -40,10 +47,11 @@ class KeyDecoder {
   // ESC seen; a CSI (ESC [) or SS3 (ESC O) gathering its parameters; the
   // three raw bytes of a legacy mouse report; the Linux console's ESC [ [
   // keys; a control string (OSC, DCS, APC, PM, SOS) running to ST or BEL,
-  // and ESC inside one.
-  enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape };
+  // and ESC inside one; bracketed paste text, running to ESC [ 2 0 1 ~.
+  enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape, paste };
 
   void take(unsigned char c, std::deque<unsigned char>& out);
+  void end_paste(std::deque<unsigned char>& out);
   void finish_csi(unsigned char final, std::deque<unsigned char>& out);
   void finish_ss3(unsigned char final, std::deque<unsigned char>& out);
   // The described key ESC, partial_ and last make, if there is one.
@@ -52,6 +60,9 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
   std::map<std::string, int> described_keys_;
+  std::string paste_;                // the paste being read
+  size_t paste_marker_ = 0;          // bytes of the end marker at the end of paste_
+  std::deque<std::string> pastes_;   // pastes given out as keys, not yet taken
 };
 
 // The KeyCode of the extended key group for a key with these modifiers.

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
+
 namespace bp {
 
 namespace {
@@ -29,6 +31,8 @@ ControlString leave_sequence;
 ControlString mouse_off;
 ControlString mouse_presses;
 ControlString mouse_moves;
+ControlString paste_on;
+ControlString paste_off;
 
 // What signal handlers may touch: the settings to restore and where, the
 // raw settings to take the terminal again with, and the flags the editor
@@ -38,6 +42,7 @@ struct SignalState {
   volatile sig_atomic_t ending_signal = 0;  // a signal that ends the editor, not yet acted on
   volatile sig_atomic_t armed = 0;          // the terminal is taken
   volatile sig_atomic_t mouse_mode = 0;
+  volatile sig_atomic_t bracketed_paste = 0;
   int in_fd = -1;
   int out_fd = -1;
   termios saved{};
@@ -102,6 +107,8 @@ void give_terminal_back() {
   // end a line there).
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.saved);
   send_control(signals.out_fd, mouse_off);
+  // Whatever runs next, a shell among them, reads a paste as typed.
+  if (signals.bracketed_paste) send_control(signals.out_fd, paste_off);
   send_control(signals.out_fd, leave_sequence);
   signals.armed = 0;
 }
@@ -110,6 +117,7 @@ void take_terminal_again() {
   ::tcsetattr(signals.in_fd, TCSADRAIN, &signals.raw);
   send_control(signals.out_fd, enter_sequence);
   send_mouse_mode(signals.out_fd, signals.mouse_mode);
+  if (signals.bracketed_paste) send_control(signals.out_fd, paste_on);
   signals.armed = 1;
   signals.resize_pending = 1;  // everything is drawn again
   wake_up();
@@ -273,6 +281,8 @@ void PosixConsole::set_screen_controls(const ScreenControls& controls) {
   keep(mouse_off, controls.mouse_off);
   keep(mouse_presses, controls.mouse_presses);
   keep(mouse_moves, controls.mouse_moves);
+  keep(paste_on, controls.paste_on);
+  keep(paste_off, controls.paste_off);
 }
 
 bool PosixConsole::open() {
@@ -294,6 +304,7 @@ bool PosixConsole::open() {
   signals.saved = saved_;
   signals.raw = raw;
   signals.mouse_mode = 0;
+  signals.bracketed_paste = 0;
   signals.resize_pending = 0;
   signals.ending_signal = 0;
   signals.armed = 1;
@@ -319,6 +330,7 @@ bool PosixConsole::open() {
 void PosixConsole::close() {
   if (!raw_) return;
   set_mouse_reporting(0);
+  set_bracketed_paste(false);
   send_control(out_, leave_sequence);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   signals.armed = 0;
@@ -344,7 +356,10 @@ void PosixConsole::take_back(bool wait_for_key) {
     size_t length = 1;
     if (pending_.front() == 0 && pending_.size() >= 2) {
       length = 3;
-      if (pending_[1] & 0x10) {
+      if (pending_[1] == PASTE_GROUP_FLAGS) {
+        std::string dropped;
+        decoder_.take_paste(dropped);
+      } else if (pending_[1] & 0x10) {
         length = 2;
         for (int coordinate = 0; coordinate < 2 && length < pending_.size(); ++coordinate)
           length += static_cast<size_t>(mouse_coordinate_length(pending_[length]));
@@ -364,6 +379,13 @@ void PosixConsole::set_mouse_reporting(int mode) {
   send_mouse_mode(out_, mode);
   mouse_mode_ = mode;
   signals.mouse_mode = mode;
+}
+
+void PosixConsole::set_bracketed_paste(bool on) {
+  if (!raw_ || on == bracketed_paste_) return;
+  send_control(out_, on ? paste_on : paste_off);
+  bracketed_paste_ = on;
+  signals.bracketed_paste = on;
 }
 
 bool PosixConsole::fill(int timeout_ms) {

@@ -28,6 +28,8 @@ class PosixConsole : public Console {
   void set_ending_handler(std::function<void()> handler) override { ending_handler_ = std::move(handler); }
   bool take_resize(int& rows, int& cols) override;
   void set_mouse_reporting(int mode) override;
+  void set_bracketed_paste(bool on) override;
+  bool take_paste(std::string& text) override { return decoder_.take_paste(text); }
   bool wait_for_input(int timeout_ms) override;
   void hand_over() override;
   void take_back(bool wait_for_key) override;
@@ -40,6 +42,7 @@ class PosixConsole : public Console {
   int out_;
   bool raw_ = false;
   int mouse_mode_ = 0;
+  bool bracketed_paste_ = false;
   termios saved_{};
   KeyDecoder decoder_;
   std::deque<unsigned char> pending_;

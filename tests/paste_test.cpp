@@ -1,0 +1,230 @@
+// Bracketed paste: pasted text is data, inserted as it is in one change,
+// never keys that run commands; the terminal's paste mode is on while the
+// editor has the terminal and off whenever it gives it back.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "pty_editor.h"
+#include "session.h"
+
+namespace bp {
+namespace {
+
+using test::PtyEditor;
+using test::Session;
+
+std::string bracketed(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
+
+std::string decode(KeyDecoder& decoder, const std::string& bytes) {
+  std::deque<unsigned char> out;
+  decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
+  return std::string(out.begin(), out.end());
+}
+
+const std::string paste_key("\0\x80p", 3);
+
+// Keys, a paste and keys again, typed in one go (a prompt reads on past
+// what a single call types).
+void type_around(Session& s, const std::string& before, const std::string& paste, const std::string& after) {
+  std::deque<unsigned char> decoded;
+  std::string bytes = bracketed(paste);
+  s.console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
+  s.type_text(test::key_bytes(before) + std::string(decoded.begin(), decoded.end()) + test::key_bytes(after));
+}
+
+TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
+  KeyDecoder decoder;
+  // ESC, control bytes and a false end marker inside are text.
+  std::string inside = "a\x1b" "b\x18!x\r\n\t\x1b[201\x1b[A\x03";
+  EXPECT_EQ(decode(decoder, "k" + bracketed(inside) + "z"), "k" + paste_key + "z");
+  std::string text;
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, inside);
+  EXPECT_FALSE(decoder.take_paste(text));
+
+  // The end marker split across reads, and a long paste read in pieces.
+  std::string first = decode(decoder, "\x1b[200~" + std::string(10000, 'q') + "\x1b[2");
+  EXPECT_EQ(first, "");
+  EXPECT_EQ(decode(decoder, "01~\x1b[A"), paste_key + std::string("\0\x08" "b", 3));
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, std::string(10000, 'q'));
+}
+
+TEST(Paste, AMissingEndMarkerEndsThePasteAfterTheLongWait) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), "");
+  ASSERT_TRUE(decoder.waiting());
+  EXPECT_EQ(decoder.wait_ms(), 1000);  // not the 50 ms of a key's sequence
+  std::deque<unsigned char> out;
+  decoder.timeout(out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), paste_key);
+  std::string text;
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, "abc\x1b[20");
+  EXPECT_FALSE(decoder.waiting());
+  EXPECT_EQ(decode(decoder, "x\x1b[201~y"), "xy");  // a late end marker is dropped
+}
+
+TEST(Paste, InsertedAsItIsWhateverTheModes) {
+  struct Case {
+    const char* name;
+    int modes;
+    std::vector<std::string> lines;
+    std::string paste;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"CMODE: no indenting, no fence display", MODE_CMODE, {""}, "f() {\n  x(a[1]);\n}\n", "f() {\n  x(a[1]);\n}\n\n"},
+      {"WRAP: no wrap", MODE_WRAP, {""}, "aaa bbb ccc ddd eee fff ggg", "aaa bbb ccc ddd eee fff ggg\n"},
+      {"OVER: inserted, not overwriting", MODE_OVER, {"abc"}, "XY", "XYabc\n"},
+      {"line breaks: CR, LF, CR LF", 0, {""}, "1\r\n2\n3\r4", "1\n2\n3\n4\n"},
+      {"a break at the very end", 0, {"x"}, "1\n\r2\r", "1\n\n2\nx\n"},
+      {"control bytes and ESC are bytes", 0, {""}, "a\tb\x1b" "c\x18!touch PWNED\rd\x7f", "a\tb\x1b" "c\x18!touch PWNED\nd\x7f\n"},
+  };
+  for (const Case& c : cases) {
+    Session s(c.lines);
+    s.ed.current_buffer->modes |= c.modes;
+    s.ed.settings.fillcol = 10;
+    s.type_terminal(bracketed(c.paste));
+    EXPECT_EQ(s.text(), c.expected) << c.name;
+    EXPECT_EQ(s.console.handed_over, 0) << c.name;  // no program ran
+    EXPECT_FALSE(s.ed.exit_requested) << c.name;
+  }
+}
+
+TEST(Paste, CountsAsNoTypingForAutoSave) {
+  Session s({""});
+  s.ed.current_buffer->modes |= MODE_ASAVE;
+  s.ed.settings.asave = 5;
+  s.ed.settings.acount = 5;
+  s.type_terminal(bracketed("abcdefg"));  // typed, 5 keys would save and 2 more count on
+  EXPECT_EQ(s.text(), "abcdefg\n");
+  EXPECT_EQ(s.ed.settings.acount, 5);
+}
+
+TEST(Paste, ViewBuffersRefuseIt) {
+  Session s({"kept"});
+  s.ed.current_buffer->modes |= MODE_VIEW;
+  s.type_terminal(bracketed("new\ntext"));
+  EXPECT_EQ(s.text(), "kept\n");
+  EXPECT_EQ(s.message(), "[Key illegal in VIEW mode]");
+}
+
+TEST(Paste, IsOneUndoStep) {
+  Session s({"start"});
+  s.type("C-e");
+  s.type_terminal(bracketed(" one\ntwo\nthree"));
+  s.type("x");
+  EXPECT_EQ(s.text(), "start one\ntwo\nthreex\n");
+  s.type("C-_");
+  EXPECT_EQ(s.text(), "start one\ntwo\nthree\n");
+  s.type("C-_");
+  EXPECT_EQ(s.text(), "start\n");
+  s.type("M-C-_");  // redone whole
+  EXPECT_EQ(s.text(), "start one\ntwo\nthree\n");
+}
+
+TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {
+  std::filesystem::remove("PWNED");
+  {
+    Session s({"xx abc def"});
+    type_around(s, "C-s", "abc\rdef\x18!touch PWNED\r", "ESC");
+    EXPECT_EQ(s.ed.search.pattern, "abc");
+    EXPECT_EQ(s.point(), test::Pos(1, 6));
+    EXPECT_EQ(s.console.handed_over, 0);
+  }
+  {
+    Session s({""});
+    type_around(s, "C-x !", "x\r\x18!touch PWNED\r", "C-g");
+    EXPECT_EQ(s.console.handed_over, 0);
+    EXPECT_EQ(s.text(), "\n");
+  }
+  {
+    // A prompt with completion: a buffer name.
+    Session s({""});
+    type_around(s, "C-x b", "other\r\x18!touch PWNED\r", "RET");
+    EXPECT_EQ(s.ed.current_buffer->name, "other");
+    EXPECT_EQ(s.console.handed_over, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists("PWNED"));
+}
+
+TEST(Paste, AKeyboardMacroKeepsAPasteAsOneEntry) {
+  Session s({""});
+  std::string text = "a\x1b" "b\n" + std::string(5000, 'z') + "\n";
+  s.type("C-x (");
+  s.type_terminal(bracketed(text));
+  s.type("C-x )");
+  ASSERT_EQ(s.ed.keys.macro_pastes.size(), 1u);
+  EXPECT_EQ(s.ed.keys.macro_pastes[0], text);
+  EXPECT_LT(s.ed.keys.macro_keys.size(), 20u);  // one group, not 5000 keys
+  s.type("C-u 2 C-x e");
+  std::string once = "a\x1b" "b\n" + std::string(5000, 'z') + "\n";
+  EXPECT_EQ(s.text(), once + once + once + "\n");
+  EXPECT_EQ(s.console.handed_over, 0);
+}
+
+TEST(Paste, APrefixDoesNotMakeAPasteACommand) {
+  Session s({""});
+  s.type("C-x");
+  s.type_terminal(bracketed("p"));
+  EXPECT_EQ(s.text(), "p\n");
+}
+
+bool has(const std::string& output, const char* text, size_t from = 0) {
+  return output.find(text, from) != std::string::npos;
+}
+
+TEST(Paste, TheTerminalsPasteModeIsOnWhileTheEditorHasIt) {
+  {
+    PtyEditor e;
+    ASSERT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h"); }));
+    e.send(bracketed("text \x18!touch PWNED\r"));
+    ASSERT_TRUE(e.row_is(0, "text ^X!touch PWNED"));
+    // A program run: the mode goes off with the screen and comes back.
+    e.send("\x18!true\r");
+    ASSERT_TRUE(e.wait_for([&] { return has(e.output, "--- Press any key to Continue ---"); }));
+    size_t lent = e.output.rfind("\x1b[?1049l");
+    ASSERT_NE(lent, std::string::npos);
+    size_t off = e.output.rfind("\x1b[?2004l", lent);
+    ASSERT_NE(off, std::string::npos);
+    EXPECT_GT(off, e.output.find("\x1b[?2004h"));
+    e.send("k");
+    ASSERT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h", lent); }));
+    e.send("\x18\x03y");
+    EXPECT_EQ(e.wait_exit(), 0);
+    size_t end = e.output.rfind("\x1b[0m\x1b[?1049l");
+    ASSERT_NE(end, std::string::npos);
+    size_t last_off = e.output.rfind("\x1b[?2004l");
+    EXPECT_LT(last_off, end);
+    EXPECT_GT(last_off, e.output.rfind("\x1b[?2004h"));
+    EXPECT_FALSE(std::filesystem::exists(e.home() + "/PWNED"));
+  }
+}
+
+TEST(Paste, SuspendTurnsThePasteModeOffAndContinueOn) {
+  PtyEditor e(25, 80, {}, true);
+  ASSERT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h"); }));
+  size_t before = e.output.size();
+  e.kill_with(SIGTSTP);
+  ASSERT_TRUE(e.wait_stopped()) << e.output;
+  EXPECT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004l", before); }));
+  size_t given_back = e.output.size();
+  e.kill_with(SIGCONT);
+  EXPECT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h", given_back); }));
+}
+
+TEST(Paste, BpasteFalseSendsNoPasteMode) {
+  PtyEditor e(25, 80, {"-i$bpaste", "FALSE"});
+  ASSERT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?1006h"); }));  // waiting for a key
+  e.send("\x1b\x18write-message $bpaste\r");
+  ASSERT_TRUE(e.row_is(24, "FALSE")) << e.model.row(24);
+  e.send("\x18\x03");
+  EXPECT_EQ(e.wait_exit(), 0);
+  EXPECT_FALSE(has(e.output, "2004")) << e.output;
+}
+
+}  // namespace
+}  // namespace bp
