@@ -376,16 +376,18 @@ void PosixConsole::write(const char* data, size_t count) { write_all(out_, data,
 
 void PosixConsole::set_mouse_reporting(int mode) {
   if (!raw_ || mode == mouse_mode_) return;
-  send_mouse_mode(out_, mode);
+  signals.mouse_mode = mode;  // first, as for the paste mode
   mouse_mode_ = mode;
-  signals.mouse_mode = mode;
+  send_mouse_mode(out_, mode);
 }
 
 void PosixConsole::set_bracketed_paste(bool on) {
   if (!raw_ || on == bracketed_paste_) return;
-  send_control(out_, on ? paste_on : paste_off);
-  bracketed_paste_ = on;
+  // The handlers learn of it first: a stop that comes just after the
+  // terminal was told must still find it to undo.
   signals.bracketed_paste = on;
+  bracketed_paste_ = on;
+  send_control(out_, on ? paste_on : paste_off);
 }
 
 bool PosixConsole::fill(int timeout_ms) {
