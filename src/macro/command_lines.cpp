@@ -1,6 +1,5 @@
 #include "macro/command_lines.h"
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -455,9 +454,8 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   int status = TRUE;
   HeldPosition at(ed, buffer.first_line());
   bool step_over = false;  // 's' at the debugging prompt: no prompts inside this line's calls
-  // Jumps back can loop for ever: the keyboard is looked at now and then,
-  // and the abort key ends the run.
-  auto last_look = std::chrono::steady_clock::now();
+  // Jumps back can loop for ever: at each jump the editor's one stop check
+  // looks at the keyboard now and then, and the abort key ends the run.
   auto fail_at = [&](Line* line, const char* text) {
     for (Window* w = ed.first_screen->first_window; w; w = w->next) {
       if (w->buffer != &buffer) continue;
@@ -516,13 +514,10 @@ int run_buffer(Editor& ed, Buffer& buffer) {
             stop = true;
             break;
         }
-        if (next && std::chrono::steady_clock::now() - last_look > std::chrono::milliseconds(50)) {
-          last_look = std::chrono::steady_clock::now();
-          if (abort_key_typed(ed)) {
-            report_abort(ed);
-            status = ABORT;
-            stop = true;
-          }
+        if (next && stop_requested(ed)) {
+          report_abort(ed);
+          status = ABORT;
+          stop = true;
         }
       } else {
         std::string command = body;
