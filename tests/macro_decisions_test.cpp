@@ -17,10 +17,7 @@ namespace {
 
 using test::Session;
 
-std::string value_of(Session& s, const std::string& expression) {
-  run_command_line(s.ed, "set %r " + expression);
-  return read_user_variable(s.ed, "r");
-}
+using test::value_of;
 
 // Runs lines as a macro buffer; the status, and %r afterwards.
 std::pair<int, std::string> run_lines(Session& s, const std::vector<std::string>& lines) {

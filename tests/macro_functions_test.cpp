@@ -12,10 +12,7 @@ namespace {
 
 using test::Session;
 
-std::string value_of(Session& s, const std::string& expression) {
-  run_command_line(s.ed, "set %r " + expression);
-  return read_user_variable(s.ed, "r");
-}
+using test::value_of;
 
 TEST(Functions, GiveTheirValues) {
   const std::string a127(127, 'a');

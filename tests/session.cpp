@@ -5,6 +5,8 @@
 #include "core/command_loop.h"
 #include "core/startup.h"
 #include "display/display.h"
+#include "macro/command_lines.h"
+#include "macro/variables.h"
 #include "text/line_edit.h"
 
 namespace bp::test {
@@ -149,6 +151,11 @@ bool records_whole(Editor& ed) {
     for (Line* l = b->header->next; l != b->header; l = l->next)
       if (l->next->prev != l || l->used() > l->size()) return false;
   return true;
+}
+
+std::string value_of(Session& s, const std::string& expression) {
+  run_command_line(s.ed, "set %r " + expression);
+  return read_user_variable(s.ed, "r");
 }
 
 }  // namespace bp::test

@@ -121,6 +121,9 @@ class Session {
 
 using Pos = std::pair<int, int>;
 
+// The value of a macro expression, as "set %r EXPRESSION" leaves it.
+std::string value_of(Session& s, const std::string& expression);
+
 // The states a row of the screen went through while this lives: the row as
 // the terminal showed it after each write of the editor's output.
 class RowHistory {
