@@ -49,7 +49,7 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
 int discard_changes(Editor& ed, Buffer& buffer) {
   if (!has_unsaved_changes(buffer)) return TRUE;
   int answer = prompt_yes_no(ed, "Discard changes");
-  if (answer == TRUE) buffer.flags &= ~BUFFER_CHANGED;
+  if (answer == TRUE) mark_saved(buffer);
   return answer;
 }
 
@@ -120,7 +120,7 @@ int name_buffer(Editor& ed, bool, int) {
 int build_buffer_list(Editor& ed, bool show_invisible) {
   Buffer* list = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
   if (!list) return FALSE;
-  list->flags &= ~BUFFER_CHANGED;
+  mark_saved(*list);
   int status = clear_buffer(ed, *list);
   if (status != TRUE) return status;
   list->file_name.clear();
@@ -160,7 +160,7 @@ int list_buffers(Editor& ed, bool f, int) {
 }
 
 int unmark_buffer(Editor& ed, bool, int) {
-  ed.current_buffer->flags &= ~BUFFER_CHANGED;
+  mark_saved(*ed.current_buffer);
   mark_mode_lines(ed);
   return TRUE;
 }

@@ -58,7 +58,7 @@ void settle_changed_flag(Editor& ed) {
   UndoLog& log = buffer.undo;
   bool saved = log.saved_known && log.state() == log.saved_id;
   if (saved == !(buffer.flags & BUFFER_CHANGED)) return;
-  if (saved) buffer.flags &= ~BUFFER_CHANGED;
+  if (saved) mark_saved(buffer);
   else buffer.flags |= BUFFER_CHANGED;
   mark_mode_lines(ed);
 }

@@ -97,7 +97,8 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
   if (status != TRUE) return status;
   status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
-  buffer.flags &= ~(BUFFER_INVISIBLE | BUFFER_CHANGED | BUFFER_TRUNCATED);
+  buffer.flags &= ~(BUFFER_INVISIBLE | BUFFER_TRUNCATED);
+  mark_saved(buffer);
   buffer.file_name = file_name;
   buffer.crlf = false;
   buffer.no_final_line_end = false;
@@ -342,7 +343,7 @@ int write_file(Editor& ed, bool, int) {
   int status = write_buffer_to_file(ed, *name, false);
   if (status == TRUE) {
     ed.current_buffer->file_name = *name;
-    ed.current_buffer->flags &= ~BUFFER_CHANGED;
+    mark_saved(*ed.current_buffer);
     mark_mode_lines(ed);
   }
   return status;
@@ -374,7 +375,8 @@ int save_file(Editor& ed, bool, int) {
   }
   int status = write_buffer_to_file(ed, buffer.file_name, false);
   if (status == TRUE) {
-    buffer.flags &= ~(BUFFER_CHANGED | BUFFER_TRUNCATED);
+    buffer.flags &= ~BUFFER_TRUNCATED;
+    mark_saved(buffer);
     mark_mode_lines(ed);
   }
   return status;

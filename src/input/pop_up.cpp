@@ -102,7 +102,7 @@ int pop_up_buffer(Editor& ed, Buffer& buffer) {
 int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
                  const std::function<std::vector<std::string>()>& make) {
   Buffer* list = find_buffer(ed, name, true, BUFFER_INVISIBLE);
-  if (list) list->flags &= ~BUFFER_CHANGED;
+  if (list) mark_saved(*list);
   if (!list || clear_buffer(ed, *list) != TRUE) {
     if (failure) message_write(ed, "%s", failure);
     return FALSE;

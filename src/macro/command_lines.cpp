@@ -83,7 +83,7 @@ int start_storing(Editor& ed, const std::string& name) {
     message_write(ed, "Can not create macro");
     return FALSE;
   }
-  target->flags &= ~BUFFER_CHANGED;
+  mark_saved(*target);
   clear_buffer(ed, *target);
   ed.macro.storing = true;
   ed.macro.store_target = target;

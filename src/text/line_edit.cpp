@@ -41,6 +41,13 @@ void each_kept_position(Editor& ed, F f) {
   for (Position* tracked : ed.tracked_positions) f(*tracked, false);
 }
 
+// Every change of a buffer's text passes here, after the text has changed
+// (a deletion's text before it goes): the undo log records it, and whatever
+// else follows a buffer's changes is told beside it.
+void report_change(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
+  record_change(ed, insertion, line, offset, text);
+}
+
 // Grows a line's storage in place; false (after the message) on exhaustion.
 bool grow_line(Editor& ed, Line& line, int64_t size) {
   if (size > INT_MAX) {
@@ -73,145 +80,6 @@ void move_point_back_a_line(Editor& ed) {
   point.line = point.line->prev;
   point.offset = point.line->used();
   ed.current_window->flags |= WINDOW_MOVE;
-}
-
-// --- The change log -------------------------------------------------------
-
-struct Place {
-  int64_t line;
-  int offset;
-};
-
-// Where recorded text that starts at a place ends.
-Place end_of(int64_t line, int offset, std::string_view text) {
-  size_t last_break = text.rfind('\r');
-  if (last_break == std::string_view::npos) return {line, offset + static_cast<int>(text.size())};
-  int64_t breaks = std::count(text.begin(), text.end(), '\r');
-  return {line + breaks, static_cast<int>(text.size() - last_break - 1)};
-}
-
-void remember_line(Editor& ed, Line* line, int64_t number) {
-  UndoLog& log = ed.current_buffer->undo;
-  log.known_line = line;
-  log.known_number = number;
-  log.known_epoch = ed.line_epoch;
-}
-
-// The step of the current command, opened at its first change with where
-// point was.
-UndoStep& open_step(Editor& ed, int64_t point_line, int point_offset) {
-  UndoLog& log = ed.current_buffer->undo;
-  if (log.done.empty() || log.open_sequence != ed.undo_sequence) {
-    for (const UndoStep& dropped : log.undone) log.bytes -= dropped.bytes;
-    log.undone.clear();
-    UndoStep step;
-    step.before_id = log.state();
-    step.id = log.next_id++;
-    step.point_line = point_line;
-    step.point_offset = point_offset;
-    log.done.push_back(std::move(step));
-    log.open_sequence = ed.undo_sequence;
-  }
-  return log.done.back();
-}
-
-// The step a change is recorded in. Its first change opened it already,
-// but for a change that follows a save inside a typing run: that one opens
-// a step of its own here, from where point is.
-UndoStep* recording_step(Editor& ed) {
-  if (ed.undo_mode != Editor::UndoMode::normal) return &ed.undo_capture;
-  UndoLog& log = ed.current_buffer->undo;
-  if (!log.done.empty() && log.open_sequence == ed.undo_sequence) return &log.done.back();
-  return &open_step(ed, line_number_of(ed, ed.point().line), ed.point().offset);
-}
-
-// Before a change at point: the number of point's line, and the step the
-// change goes in opened when this is its first change.
-int64_t begin_change(Editor& ed) {
-  UndoLog& log = ed.current_buffer->undo;
-  if (ed.undo_mode == Editor::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
-    // The step goes back to where point was when its command began.
-    Position start = ed.undo_start_buffer == ed.current_buffer ? ed.undo_start : ed.point();
-    open_step(ed, line_number_of(ed, start.line), start.offset);
-  }
-  return line_number_of(ed, ed.point().line);  // found last, so the changed line is the one the log knows
-}
-
-// The buffer is about to change from the text its file has: that state is
-// the one undo comes back to unchanged. A change made after a save within
-// a step (a typing run saved by ASAVE) starts a step of its own, so the
-// saved state is always between steps.
-void note_unchanged_state(Editor& ed) {
-  if (ed.undo_mode != Editor::UndoMode::normal) return;
-  UndoLog& log = ed.current_buffer->undo;
-  if (!log.done.empty() && log.open_sequence == ed.undo_sequence) {
-    if (log.done.back().records.empty()) {
-      log.saved_id = log.done.back().before_id;
-      log.saved_known = true;
-      return;
-    }
-    undo_boundary(ed);
-  }
-  log.saved_id = log.state();
-  log.saved_known = true;
-}
-
-// The oldest steps go while the log holds more text than it may.
-void trim_log(Editor& ed, UndoLog& log) {
-  while (log.bytes > ed.settings.undo_limit && log.done.size() > 1) {
-    UndoStep& oldest = log.done.front();
-    if (log.saved_id == log.base_id) log.saved_known = false;
-    log.base_id = oldest.id;
-    log.bytes -= oldest.bytes;
-    log.done.pop_front();
-  }
-}
-
-void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
-  if (text.empty()) return;
-  UndoStep* step = recording_step(ed);
-  if (!step) return;
-  UndoLog& log = ed.current_buffer->undo;
-  bool merged = false;
-  if (!step->records.empty()) {
-    UndoRecord& last = step->records.back();
-    if (insertion && last.insertion) {
-      if (last.end_line == line && last.end_offset == offset) {
-        last.text.append(text);
-        Place end = end_of(line, offset, text);
-        last.end_line = end.line;
-        last.end_offset = end.offset;
-        merged = true;
-      }
-    } else if (!insertion && !last.insertion) {
-      Place end = end_of(line, offset, text);
-      if (last.line == line && last.offset == offset) {
-        last.text.append(text);  // deleting forward at one place
-        merged = true;
-      } else if (end.line == last.line && end.offset == last.offset) {
-        last.front.emplace_back(text);  // deleting backward
-        last.line = line;
-        last.offset = offset;
-        merged = true;
-      }
-    }
-  }
-  if (!merged) {
-    UndoRecord fresh;
-    fresh.insertion = insertion;
-    fresh.line = line;
-    fresh.offset = offset;
-    fresh.text = std::string(text);
-    Place end = end_of(line, offset, text);
-    fresh.end_line = end.line;
-    fresh.end_offset = end.offset;
-    step->records.push_back(std::move(fresh));
-  }
-  step->bytes += text.size();
-  if (ed.undo_mode == Editor::UndoMode::normal) {
-    log.bytes += text.size();
-    trim_log(ed, log);
-  }
 }
 
 }  // namespace
@@ -331,12 +199,12 @@ Gap open_gap(Editor& ed, int n) {
 void record_gap(Editor& ed, const Gap& gap, int n) {
   std::string_view bytes(reinterpret_cast<const char*>(gap.text), static_cast<size_t>(n));
   if (!gap.new_line) {
-    record(ed, true, gap.line, gap.offset, bytes);
+    report_change(ed, true, gap.line, gap.offset, bytes);
     return;
   }
   std::string whole(bytes);
   whole += '\r';
-  record(ed, true, gap.line, gap.offset, whole);
+  report_change(ed, true, gap.line, gap.offset, whole);
 }
 
 }  // namespace
@@ -419,7 +287,7 @@ int insert_newline(Editor& ed) {
     else p.offset -= offset;
   });
   remember_line(ed, before, number);
-  record(ed, true, number, offset, "\r");
+  report_change(ed, true, number, offset, "\r");
   return TRUE;
 }
 
@@ -432,7 +300,7 @@ int join_next_line(Editor& ed) {
   if (second == buffer->header) {
     if (first->used() == 0) {
       int64_t number = begin_change(ed);
-      record(ed, false, number, 0, "\r");
+      report_change(ed, false, number, 0, "\r");
       release_line(ed, first);
       remember_line(ed, buffer->header, number);
     }
@@ -445,7 +313,7 @@ int join_next_line(Editor& ed) {
   // The first line keeps its identity, growing to exactly the joined size when needed.
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
   int64_t number = begin_change(ed);
-  record(ed, false, number, first_used, "\r");
+  report_change(ed, false, number, first_used, "\r");
   if (second->used() > 0)
     std::memcpy(first->text() + first_used, second->text(), static_cast<size_t>(second->used()));
   first->set_used(static_cast<int>(joined));
@@ -497,7 +365,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     ed.column_cache.forget(line, start);
     std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
-    record(ed, false, begin_change(ed), start, removed);
+    report_change(ed, false, begin_change(ed), start, removed);
     unsigned char* text = line->text();
     std::memmove(text + start, text + start + chunk, static_cast<size_t>(line->used() - start - chunk));
     line->set_used(line->used() - chunk);
@@ -524,7 +392,7 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
     mark_changed(ed, WINDOW_EDIT);
     ed.column_cache.forget(line, start);
     std::string_view removed = view_of(*line).substr(static_cast<size_t>(start), static_cast<size_t>(chunk));
-    record(ed, false, begin_change(ed), start, removed);
+    report_change(ed, false, begin_change(ed), start, removed);
     unsigned char* text = line->text();
     std::memmove(text + start, text + point.offset, static_cast<size_t>(line->used() - point.offset));
     line->set_used(line->used() - chunk);
@@ -549,9 +417,9 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
   int64_t number = &line == ed.point().line ? point_number : line_number_of(ed, &line);
   if (flag) mark_changed(ed, flag);
   ed.column_cache.forget(&line, offset);
-  record(ed, false, number, offset, std::string_view(reinterpret_cast<const char*>(&old), 1));
+  report_change(ed, false, number, offset, std::string_view(reinterpret_cast<const char*>(&old), 1));
   line.text()[offset] = c;
-  record(ed, true, number, offset, std::string_view(reinterpret_cast<const char*>(&c), 1));
+  report_change(ed, true, number, offset, std::string_view(reinterpret_cast<const char*>(&c), 1));
   remember_line(ed, &line, number);
 }
 
@@ -611,12 +479,12 @@ int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces)
   int64_t number = &line == ed.point().line ? point_number : line_number_of(ed, &line);
   mark_changed(ed, WINDOW_EDIT);
   ed.column_cache.forget(&line, first);
-  record(ed, false, number, first, old_span);
+  report_change(ed, false, number, first, old_span);
   unsigned char* text = line.text();
   std::memmove(text + first + new_span.size(), text + last_end, static_cast<size_t>(line.used() - last_end));
   if (!new_span.empty()) std::memcpy(text + first, new_span.data(), new_span.size());
   line.set_used(static_cast<int>(new_used));
-  record(ed, true, number, first, new_span);
+  report_change(ed, true, number, first, new_span);
   remember_line(ed, &line, number);
   each_kept_position(ed, [&](Position& p, bool) {
     if (p.line != &line || p.offset < first) return;
@@ -679,78 +547,13 @@ int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   return TRUE;
 }
 
-int64_t line_number_of(Editor& ed, Line* line) {
-  Buffer& buffer = *ed.current_buffer;
-  Line* header = buffer.header;
-  UndoLog& log = buffer.undo;
-  if (log.known_line && log.known_epoch == ed.line_epoch) {
-    // Outward from the line last known, both ways at once.
-    Line* ahead = log.known_line;
-    Line* behind = log.known_line;
-    int64_t ahead_number = log.known_number;
-    int64_t behind_number = log.known_number;
-    while (true) {
-      if (ahead == line || behind == line) {
-        int64_t number = ahead == line ? ahead_number : behind_number;
-        remember_line(ed, line, number);
-        return number;
-      }
-      bool moved = false;
-      if (ahead != header) {
-        ahead = ahead->next;
-        ++ahead_number;
-        moved = true;
-      }
-      if (behind->prev != header) {
-        behind = behind->prev;
-        --behind_number;
-        moved = true;
-      }
-      if (!moved) break;
-    }
-  }
-  int64_t number = 1;
-  for (Line* l = buffer.first_line(); l != line && l != header; l = l->next) ++number;
-  remember_line(ed, line, number);
-  return number;
-}
-
-Line* line_at_number(Editor& ed, int64_t number) {
-  Buffer& buffer = *ed.current_buffer;
-  Line* header = buffer.header;
-  UndoLog& log = buffer.undo;
-  Line* line = buffer.first_line();
-  int64_t at = 1;
-  if (log.known_line && log.known_epoch == ed.line_epoch && std::abs(log.known_number - number) < number - 1) {
-    line = log.known_line;
-    at = log.known_number;
-  }
-  while (at < number && line != header) {
-    line = line->next;
-    ++at;
-  }
-  while (at > number && line->prev != header) {
-    line = line->prev;
-    --at;
-  }
-  remember_line(ed, line, at);
-  return line;
-}
-
-void undo_boundary(Editor& ed) {
-  ++ed.undo_sequence;
-  if (!ed.current_window) return;
-  ed.undo_start = ed.point();
-  ed.undo_start_buffer = ed.current_buffer;
-}
-
 void remove_line(Editor& ed, Line* line) {
   begin_change(ed);
   int64_t number = line_number_of(ed, line);
   std::string text(view_of(*line));
   text += '\r';
   mark_changed(ed, WINDOW_HARD);
-  record(ed, false, number, 0, text);
+  report_change(ed, false, number, 0, text);
   Line* next = line->next;
   release_line(ed, line);
   remember_line(ed, next, number);
@@ -765,7 +568,7 @@ void record_inserted_lines(Editor& ed, Line* first, Line* end) {
     text.append(view_of(*line));
     text += '\r';
   }
-  record(ed, true, number, 0, text);
+  report_change(ed, true, number, 0, text);
 }
 
 TrackedPosition::TrackedPosition(Editor& ed, Position position) : ed_(ed), position_(position) {

@@ -73,15 +73,9 @@ int overwrite_text(Editor& ed, std::string_view text);
 // Appends a line to any buffer, outside the undo log (which it empties).
 int append_line(Editor& ed, Buffer& buffer, std::string_view text);
 
-// Undo. Every change above is recorded in the current buffer's log; a
-// boundary ends the step it goes in.
-void undo_boundary(Editor& ed);
-// The number of a line of the current buffer (the lines plus 1 for its
-// header), found from the line the log last knew: near a recent change,
-// cheap.
-int64_t line_number_of(Editor& ed, Line* line);
-// The line of that number (the header past the last line).
-Line* line_at_number(Editor& ed, int64_t number);
+// Every change above is recorded in the current buffer's undo log
+// (text/undo_log.h); a boundary ends the step it goes in.
+
 // Takes a whole line of the current buffer out, as deleting its text and
 // its line break would.
 void remove_line(Editor& ed, Line* line);

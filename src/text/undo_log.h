@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bp {
 
+struct Buffer;
+struct Editor;
 struct Line;
 
 struct UndoRecord {
@@ -66,5 +69,30 @@ struct UndoLog {
   // where the log cannot follow.
   void clear();
 };
+
+// --- Recording, done by the line primitives (text/line_edit.*) -------------
+
+// Records one change of the current buffer's text in its log: an insertion
+// once its text is in, a deletion while its text is still there.
+void record_change(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text);
+// Before a change at point: the number of point's line, and the step the
+// change goes in opened when this is its first change.
+int64_t begin_change(Editor& ed);
+// The buffer is about to change from the text its file has.
+void note_unchanged_state(Editor& ed);
+// Keeps a line of the current buffer and its number, for line_number_of.
+void remember_line(Editor& ed, Line* line, int64_t number);
+// The number of a line of the current buffer (the lines plus 1 for its
+// header), found from the line the log last knew: near a recent change,
+// cheap.
+int64_t line_number_of(Editor& ed, Line* line);
+// The line of that number (the header past the last line).
+Line* line_at_number(Editor& ed, int64_t number);
+// A boundary ends the step it goes in.
+void undo_boundary(Editor& ed);
+// The buffer's text is now the text its file has (it was read, written, or
+// the user said to treat it so): it is unchanged, and undoing back to this
+// state makes it unchanged again.
+void mark_saved(Buffer& buffer);
 
 }  // namespace bp
