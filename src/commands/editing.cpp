@@ -78,7 +78,7 @@ int ask_text(Editor& ed, const char* prompt, std::string& text) {
   return read_reply(ed, text, 129, ed.search_terminator);
 }
 
-int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(Editor&, std::string_view)) {
+int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(TextState&, std::string_view)) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   std::string text;
   int status = ask_text(ed, prompt, text);

@@ -23,59 +23,14 @@
 #include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/records.h"
+#include "text/settings.h"
+#include "text/text_state.h"
 
 namespace bp {
 
 // The bits of global_flags ($gflags).
 constexpr int GLOBAL_SHOW_FIRST_FILE = 0x01;  // start-up shows the first file named
 constexpr int GLOBAL_NO_FULL_REDRAW = 0x02;   // a garbled screen is not drawn again whole
-
-// Settings read and set through the macro language's variables.
-struct Settings {
-  int fillcol = 72;        // the column words wrap at and paragraphs fill to
-  size_t undo_limit = size_t{64} << 20;  // text a buffer's undo log keeps; the oldest steps go first
-  int hardtab = 8;         // the width a tab byte shows as
-  int softtab = 0;         // spaces a Tab key inserts; 0: a tab byte
-  int asave = 256;         // keys between automatic saves in ASAVE mode
-  int acount = 256;        // keys left until the next automatic save
-  bool yankflag = false;   // after a yank or insert-file, point goes to the start of the text
-  bool clipboard = true;   // killed text goes to the terminal's clipboard too
-  bool ssave = true;       // saving an existing file goes through a new file renamed over it
-  bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
-  bool utf8 = false;       // $utf8: text is read as UTF-8 characters, not one byte each
-  std::string lterm;       // the line end files are written with; empty: the buffer's own
-  bool timeflag = false;   // the clock shows on the mode lines
-  bool posflag = false;    // line and column show on the mode lines
-  int overlap = 2;         // lines a page move keeps in view
-  std::string paralead = " \t";  // characters that start a paragraph's first line
-  std::string fmtlead;           // characters of formatter lines
-  bool modeflag = true;   // mode lines shown
-  bool sscroll = false;   // smooth scrolling
-  bool hscroll = true;    // long lines scroll the whole window sideways
-  int hjump = 1;          // columns per sideways step
-  bool popflag = true;    // listings pop up over the screen
-  int hilight = 10;       // the pair of marks whose region shows in reverse video
-  int tpause = 100;       // fence and pop-up pauses, in units of 10 ms
-  bool msflag = true;     // mouse reported
-  bool bpaste = true;     // pasted text arrives marked (bracketed paste)
-  int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
-  bool diagflag = false;  // a mouse drag may act sideways and up or down at once
-  bool flicker = true;    // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them
-  bool hscrlbar = true;
-  bool vscrlbar = true;
-  std::string palette;    // the palette text handed to the terminal
-  int desk_colour = 0;    // $deskcolor, a colour number
-  int searchpnt = 0;      // where a search leaves point on its match: 0, 1 or 2
-  // $wchars: when custom, a character is a word character exactly when its entry is set.
-  bool custom_word_characters = false;
-  std::array<bool, 256> word_characters{};
-
-  // The column rule of text (indentation, fill, the goal column, C: on the
-  // mode line): $disphigh changes only how the screen shows bytes.
-  ColumnRule text_columns() const { return {hardtab, false, utf8}; }
-  // The column rule of the screen.
-  ColumnRule screen_columns() const { return {hardtab, disphigh, utf8}; }
-};
 
 // The message line's state.
 struct MessageState {
@@ -154,7 +109,7 @@ struct UserVariable {
 };
 constexpr int USER_VARIABLE_SLOTS = 512;
 
-struct Editor {
+struct Editor : TextState {
   explicit Editor(Console& console);
   ~Editor();
   Editor(const Editor&) = delete;
@@ -164,37 +119,13 @@ struct Editor {
   DisplayState display;
   MessageState message;
   KeyState keys;
-  Settings settings;
   CaseTables case_tables;
-  KillRing kill_ring;
-  ColumnCache column_cache;  // checkpoints on the long line last worked on
-  LinePool line_pool;        // the blocks every buffer's lines are made in
   FileIO file_io;
   LockTable locks;  // the files this editor has locked
   BindingTable bindings;
   Hooks hooks;
   std::vector<UserVariable> user_variables;
   MacroState macro;
-  // Positions held outside the windows (where a running macro stands); the
-  // line primitives move them off lines they take away.
-  std::vector<Position*> held_positions;
-  // Positions a command holds while it works, which edits move as they move marks.
-  std::vector<Position*> tracked_positions;
-  // Undo: each command starts a new step (a run of typed characters, and
-  // a keyboard macro's playback, stay in one); while a step is undone or
-  // redone the primitives record into the capture instead.
-  enum class UndoMode { normal, undoing, redoing };
-  uint64_t undo_sequence = 1;
-  bool undo_typing = false;
-  // Point when the current command began (kept on live text like a mark):
-  // where undoing the command's step puts point back.
-  Position undo_start;
-  Buffer* undo_start_buffer = nullptr;
-  UndoMode undo_mode = UndoMode::normal;
-  UndoStep undo_capture;
-  // Counts every line linked into or taken out of a ring, so that a line
-  // number kept beside a line is known to be still true.
-  uint64_t line_epoch = 0;
 
   // The command loop.
   bool exit_requested = false;
@@ -221,19 +152,10 @@ struct Editor {
   SearchState search;
   int rval = 0;                 // $rval: the exit code of the last program run
 
-  // Text, windows and screens.
-  Buffer* buffer_list = nullptr;  // owned, ascending byte order of names
-  Buffer* current_buffer = nullptr;
-  Window* current_window = nullptr;
-  Window* window_list = nullptr;
-  Screen* first_screen = nullptr;  // owned; the current screen is the head
-  int global_modes = 0;
   int global_flags = GLOBAL_SHOW_FIRST_FILE;  // $gflags
   int global_foreground = 7;
   int global_background = 0;
   int goal_column = 0;
-  int this_command_flags = 0;
-  int last_command_flags = 0;
 
   // The command-name table, sorted by name; handed to the layers below the
   // command loop (completion, command lines).
@@ -245,17 +167,6 @@ struct Editor {
   // installed by the editor for the prompts, below the macro language.
   std::function<std::optional<std::string>(const std::string& token)> evaluate_token;
 
-  // Shows a message, as it stands, on the message line; installed by the
-  // editor for the layers below the message line (text/notices.h).
-  std::function<void(std::string_view text, bool forced)> show_message;
-
-  // The memory the system could give the editor now, in bytes: what reading
-  // a file or a program's output, a repeated yank and a growing macro value
-  // are measured against. A test puts a figure of its own here.
-  std::function<int64_t()> memory_available;
-
-  // The current window's point.
-  Position& point() { return current_window->point; }
 };
 
 }  // namespace bp

@@ -768,4 +768,10 @@ void mark_clock_change(Editor& ed) {
 
 int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
 
+int request_exit(Editor& ed, int status) {
+  ed.exit_requested = true;
+  ed.exit_status = status;
+  return TRUE;
+}
+
 }  // namespace bp

@@ -15,6 +15,8 @@ struct Editor;
 struct Window;
 
 // Opens the terminal and makes the images; FALSE (after request_exit(1)) when it cannot.
+// The command loop ends before it reads another key.
+int request_exit(Editor& ed, int status);
 int display_open(Editor& ed);
 // Erases the message line, leaves the cursor on the last row, gives the terminal back.
 void display_close(Editor& ed);

@@ -6,6 +6,7 @@
 #include "core/editor.h"
 #include "display/display.h"
 #include "system/key_decoder.h"
+#include "text/notices.h"
 #include "text/refusals.h"
 
 namespace bp {
@@ -196,6 +197,13 @@ bool stop_requested(Editor& ed) {
   if (now - ed.keys.last_stop_look_ns < 50'000'000) return false;
   ed.keys.last_stop_look_ns = now;
   return abort_key_typed(ed);
+}
+
+int report_abort(Editor& ed) {
+  ed.keys.macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
+  ed.term.beep();
+  notice(ed, "[Aborted]");
+  return ABORT;
 }
 
 }  // namespace bp

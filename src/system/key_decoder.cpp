@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/status.h"
+#include "system/key_codes.h"
 
 namespace bp {
 

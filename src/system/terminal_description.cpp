@@ -1,6 +1,6 @@
 #include "system/terminal_description.h"
 
-#include "core/status.h"
+#include "system/key_codes.h"
 
 // The terminfo library's header defines many short macros; it comes last.
 #include <term.h>

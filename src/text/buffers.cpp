@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/editor.h"
+#include "text/text_state.h"
 #include "text/notices.h"
 #include "text/line_edit.h"
 
@@ -24,7 +24,7 @@ void take_window_state(Window& window, const Position& point, const Marks& marks
 
 }  // namespace
 
-Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int flags) {
+Buffer* find_buffer(TextState& ed, const std::string& full_name, bool create, int flags) {
   std::string name = full_name.substr(0, BUFFER_NAME_LIMIT);
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
     if (buffer->name == name) return buffer;
@@ -51,7 +51,7 @@ Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int f
   return buffer;
 }
 
-int clear_buffer(Editor& ed, Buffer& buffer) {
+int clear_buffer(TextState& ed, Buffer& buffer) {
   if (has_unsaved_changes(buffer)) return FALSE;
   buffer.undo.clear();  // a new text: undo never reaches back past this
   mark_saved(buffer);
@@ -64,14 +64,14 @@ int clear_buffer(Editor& ed, Buffer& buffer) {
   return TRUE;
 }
 
-void attach_buffer(Editor& ed, Buffer& buffer) {
+void attach_buffer(TextState& ed, Buffer& buffer) {
   Window* window = ed.current_window;
   Buffer* old = ed.current_buffer;
   if (--old->window_count == 0) save_window_state(*window, *old);
   ed.current_buffer = &buffer;
 }
 
-void show_attached_buffer(Editor& ed) {
+void show_attached_buffer(TextState& ed) {
   Window* window = ed.current_window;
   Buffer& buffer = *ed.current_buffer;
   window->buffer = &buffer;
@@ -96,7 +96,7 @@ bool has_unsaved_changes(const Buffer& buffer) {
   return !(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED);
 }
 
-int delete_buffer_record(Editor& ed, Buffer& buffer) {
+int delete_buffer_record(TextState& ed, Buffer& buffer) {
   if (buffer.window_count > 0) {
     notice(ed, "Buffer is being displayed");
     return FALSE;
@@ -107,12 +107,8 @@ int delete_buffer_record(Editor& ed, Buffer& buffer) {
   }
   int status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
+  if (ed.forget_buffer) ed.forget_buffer(buffer);
   if (ed.undo_start_buffer == &buffer) ed.undo_start_buffer = nullptr;
-  if (ed.macro.store_target == &buffer) {
-    // Storing into a procedure that goes is storing no more.
-    ed.macro.storing = false;
-    ed.macro.store_target = nullptr;
-  }
   if (ed.buffer_list == &buffer) {
     ed.buffer_list = buffer.next;
   } else {
@@ -120,14 +116,11 @@ int delete_buffer_record(Editor& ed, Buffer& buffer) {
     while (before->next != &buffer) before = before->next;
     before->next = buffer.next;
   }
-  // Keys and hooks bound to a deleted procedure run nothing from now on.
-  ed.bindings.forget_procedure(&buffer);
-  ed.hooks.forget_procedure(&buffer);
   delete &buffer;
   return TRUE;
 }
 
-bool any_changed_buffer(Editor& ed) {
+bool any_changed_buffer(TextState& ed) {
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
     if ((buffer->flags & BUFFER_CHANGED) && !(buffer->flags & BUFFER_INVISIBLE)) return true;
   return false;

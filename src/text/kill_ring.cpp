@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/editor.h"
+#include "text/text_state.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
 
@@ -29,22 +29,22 @@ void KillSlot::clear() {
   tail_used = KILL_CHUNK;
 }
 
-void kill_clear(Editor& ed) {
+void kill_clear(TextState& ed) {
   ed.kill_ring.current().clear();
   ed.kill_ring.holds_secret = false;
 }
 
-void kill_begin(Editor& ed) {
+void kill_begin(TextState& ed) {
   if (!(ed.last_command_flags & CMD_KILL)) kill_start_new(ed);
   ed.this_command_flags |= CMD_KILL;
 }
 
-void kill_start_new(Editor& ed) {
+void kill_start_new(TextState& ed) {
   ed.kill_ring.kill_index = (ed.kill_ring.kill_index + 1) % KILL_SLOTS;
   kill_clear(ed);
 }
 
-int kill_save(Editor& ed, KillDirection direction, unsigned char c) {
+int kill_save(TextState& ed, KillDirection direction, unsigned char c) {
   KillSlot& slot = ed.kill_ring.current();
   ed.kill_ring.clipboard_due = true;
   if (ed.current_buffer && (ed.current_buffer->modes & MODE_CRYPT)) ed.kill_ring.holds_secret = true;

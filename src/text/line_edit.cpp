@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/editor.h"
+#include "text/text_state.h"
 #include "system/os.h"
 #include "text/characters.h"
 #include "text/refusals.h"
@@ -18,7 +18,7 @@ namespace bp {
 namespace {
 
 template <typename F>
-void each_window(Editor& ed, F f) {
+void each_window(TextState& ed, F f) {
   for (Screen* screen = ed.first_screen; screen; screen = screen->next)
     for (Window* window = screen->first_window; window; window = window->next) f(*window);
 }
@@ -33,7 +33,7 @@ void each_position(Window& window, F f) {
 // positions commands hold like marks while they work. The flag is true for
 // the current window's point.
 template <typename F>
-void each_kept_position(Editor& ed, F f) {
+void each_kept_position(TextState& ed, F f) {
   Window* current = ed.current_window;
   each_window(ed, [&](Window& window) {
     each_position(window, [&](Position& p, bool is_point) { f(p, is_point && &window == current); });
@@ -44,12 +44,12 @@ void each_kept_position(Editor& ed, F f) {
 // Every change of a buffer's text passes here, after the text has changed
 // (a deletion's text before it goes): the undo log records it, and whatever
 // else follows a buffer's changes is told beside it.
-void report_change(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
+void report_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text) {
   record_change(ed, insertion, line, offset, text);
 }
 
 // Grows a line's storage in place; false (after the message) on exhaustion.
-bool grow_line(Editor& ed, Line& line, int64_t size) {
+bool grow_line(TextState& ed, Line& line, int64_t size) {
   if (size > INT_MAX) {
     notice_forced(ed, "%%Out of memory");
     return false;
@@ -67,7 +67,7 @@ void unlink(Line* line) {
 }
 
 // Positions after a deletion of count bytes at offset start of line.
-void fix_deletion(Editor& ed, Line* line, int start, int count) {
+void fix_deletion(TextState& ed, Line* line, int start, int count) {
   each_kept_position(ed, [&](Position& p, bool) {
     if (p.line != line) return;
     if (p.offset >= start + count) p.offset -= count;
@@ -75,7 +75,7 @@ void fix_deletion(Editor& ed, Line* line, int start, int count) {
   });
 }
 
-void move_point_back_a_line(Editor& ed) {
+void move_point_back_a_line(TextState& ed) {
   Position& point = ed.point();
   point.line = point.line->prev;
   point.offset = point.line->used();
@@ -84,7 +84,7 @@ void move_point_back_a_line(Editor& ed) {
 
 }  // namespace
 
-void link_line_before(Editor& ed, Line* line, Line* before) {
+void link_line_before(TextState& ed, Line* line, Line* before) {
   ++ed.line_epoch;
   line->next = before;
   line->prev = before->prev;
@@ -92,7 +92,7 @@ void link_line_before(Editor& ed, Line* line, Line* before) {
   before->prev = line;
 }
 
-Line* allocate_line(Editor& ed, int size) {
+Line* allocate_line(TextState& ed, int size) {
   Line* line = Line::create(ed.line_pool, size);
   if (!line) {
     notice_forced(ed, "%%Out of memory");
@@ -102,7 +102,7 @@ Line* allocate_line(Editor& ed, int size) {
   return line;
 }
 
-void release_line(Editor& ed, Line* line) {
+void release_line(TextState& ed, Line* line) {
   ++ed.line_epoch;
   ed.column_cache.forget(line, -1);
   Line* next = line->next;
@@ -124,7 +124,7 @@ void release_line(Editor& ed, Line* line) {
   Line::destroy(line);
 }
 
-void mark_changed(Editor& ed, int flag) {
+void mark_changed(TextState& ed, int flag) {
   Buffer* buffer = ed.current_buffer;
   if (buffer->window_count != 1) flag = WINDOW_HARD;
   if (!(buffer->flags & BUFFER_CHANGED)) {
@@ -150,7 +150,7 @@ struct Gap {
   bool new_line = false;
 };
 
-Gap open_gap(Editor& ed, int n) {
+Gap open_gap(TextState& ed, int n) {
   Position& point = ed.point();
   Buffer* buffer = ed.current_buffer;
   int64_t used = point.line == buffer->header ? 0 : point.line->used();
@@ -196,7 +196,7 @@ Gap open_gap(Editor& ed, int n) {
   return gap;
 }
 
-void record_gap(Editor& ed, const Gap& gap, int n) {
+void record_gap(TextState& ed, const Gap& gap, int n) {
   std::string_view bytes(reinterpret_cast<const char*>(gap.text), static_cast<size_t>(n));
   if (!gap.new_line) {
     report_change(ed, true, gap.line, gap.offset, bytes);
@@ -209,7 +209,7 @@ void record_gap(Editor& ed, const Gap& gap, int n) {
 
 }  // namespace
 
-int linsert(Editor& ed, int n, unsigned char c) {
+int linsert(TextState& ed, int n, unsigned char c) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (n < 0) return FALSE;
@@ -220,7 +220,7 @@ int linsert(Editor& ed, int n, unsigned char c) {
   return TRUE;
 }
 
-int insert_bytes(Editor& ed, std::string_view run) {
+int insert_bytes(TextState& ed, std::string_view run) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (run.empty()) return TRUE;
   if (run.size() > static_cast<size_t>(INT_MAX)) {
@@ -234,7 +234,7 @@ int insert_bytes(Editor& ed, std::string_view run) {
   return TRUE;
 }
 
-int insert_lines(Editor& ed, std::string_view text) {
+int insert_lines(TextState& ed, std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t end = text.find('\r', start);
@@ -246,12 +246,12 @@ int insert_lines(Editor& ed, std::string_view text) {
   }
 }
 
-bool room_for_bytes(Editor& ed, int64_t bytes) {
+bool room_for_bytes(TextState& ed, int64_t bytes) {
   if (bytes < (int64_t{1} << 20)) return true;
   return bytes <= ed.memory_available();
 }
 
-bool room_for_lines(Editor& ed, int64_t count) {
+bool room_for_lines(TextState& ed, int64_t count) {
   // Lines are numbered with an int, and point's own line takes a number too.
   constexpr int64_t most_lines = INT_MAX - 1;
   static_assert(static_cast<int64_t>(sizeof(Line)) + 8 <= LINE_OVERHEAD);
@@ -262,7 +262,7 @@ bool room_for_lines(Editor& ed, int64_t count) {
   return false;
 }
 
-int insert_newline(Editor& ed) {
+int insert_newline(TextState& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
@@ -291,7 +291,7 @@ int insert_newline(Editor& ed) {
   return TRUE;
 }
 
-int join_next_line(Editor& ed) {
+int join_next_line(TextState& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* first = ed.point().line;
   Line* second = first->next;
@@ -338,7 +338,7 @@ int join_next_line(Editor& ed) {
   return TRUE;
 }
 
-int delete_chars(Editor& ed, int64_t count, bool to_kill) {
+int delete_chars(TextState& ed, int64_t count, bool to_kill) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer* buffer = ed.current_buffer;
   Position& point = ed.point();
@@ -403,13 +403,13 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
   return TRUE;
 }
 
-int insert_text(Editor& ed, std::string_view text) {
+int insert_text(TextState& ed, std::string_view text) {
   int status = insert_lines(ed, text);
   if (status != TRUE) notice(ed, "%%Can not insert string");
   return status;
 }
 
-void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag) {
+void replace_character(TextState& ed, Line& line, int offset, unsigned char c, int flag) {
   if (offset < 0 || offset >= line.used()) return;
   unsigned char old = line.text()[offset];
   if (old == c) return;
@@ -423,7 +423,7 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
   remember_line(ed, &line, number);
 }
 
-int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
+int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
   if (offset < 0 || length < 0 || offset + length > line.used()) return FALSE;
   if (static_cast<int>(bytes.size()) == length) {
     if (flag) mark_changed(ed, flag);
@@ -444,7 +444,7 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   return status;
 }
 
-int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces) {
+int replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (pieces.empty()) return TRUE;
   int first = pieces.front().offset;
@@ -505,7 +505,7 @@ int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces)
 namespace {
 
 // Types character (its bytes) over the one at point.
-int overwrite_character(Editor& ed, std::string_view character) {
+int overwrite_character(TextState& ed, std::string_view character) {
   Position& point = ed.point();
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
@@ -520,12 +520,12 @@ int overwrite_character(Editor& ed, std::string_view character) {
 
 }  // namespace
 
-int overwrite_char(Editor& ed, unsigned char c) {
+int overwrite_char(TextState& ed, unsigned char c) {
   char byte = static_cast<char>(c);
   return overwrite_character(ed, std::string_view(&byte, 1));
 }
 
-int overwrite_text(Editor& ed, std::string_view text) {
+int overwrite_text(TextState& ed, std::string_view text) {
   int status = TRUE;
   for (size_t at = 0; at < text.size() && status == TRUE;) {
     // With $utf8 a character of several bytes takes the place of one.
@@ -537,7 +537,7 @@ int overwrite_text(Editor& ed, std::string_view text) {
   return status;
 }
 
-int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
+int append_line(TextState& ed, Buffer& buffer, std::string_view text) {
   buffer.undo.clear();  // text put in from outside the log
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
@@ -547,7 +547,7 @@ int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   return TRUE;
 }
 
-void remove_line(Editor& ed, Line* line) {
+void remove_line(TextState& ed, Line* line) {
   begin_change(ed);
   int64_t number = line_number_of(ed, line);
   std::string text(view_of(*line));
@@ -559,7 +559,7 @@ void remove_line(Editor& ed, Line* line) {
   remember_line(ed, next, number);
 }
 
-void record_inserted_lines(Editor& ed, Line* first, Line* end) {
+void record_inserted_lines(TextState& ed, Line* first, Line* end) {
   if (first == end) return;
   begin_change(ed);
   int64_t number = line_number_of(ed, first);
@@ -571,7 +571,7 @@ void record_inserted_lines(Editor& ed, Line* first, Line* end) {
   report_change(ed, true, number, 0, text);
 }
 
-TrackedPosition::TrackedPosition(Editor& ed, Position position) : ed_(ed), position_(position) {
+TrackedPosition::TrackedPosition(TextState& ed, Position position) : ed_(ed), position_(position) {
   ed_.tracked_positions.push_back(&position_);
 }
 

@@ -14,46 +14,46 @@
 
 namespace bp {
 
-struct Editor;
+struct TextState;
 
 // A line with size and used both size; none (after "%%Out of memory") on failure.
-Line* allocate_line(Editor& ed, int size);
+Line* allocate_line(TextState& ed, int size);
 // Links a new line into a ring, in front of `before`.
-void link_line_before(Editor& ed, Line* line, Line* before);
+void link_line_before(TextState& ed, Line* line, Line* before);
 // Unlinks and frees a line; positions on it move to the next line, offset 0.
-void release_line(Editor& ed, Line* line);
-void mark_changed(Editor& ed, int flag);
-int linsert(Editor& ed, int n, unsigned char c);
+void release_line(TextState& ed, Line* line);
+void mark_changed(TextState& ed, int flag);
+int linsert(TextState& ed, int n, unsigned char c);
 // Inserts bytes at point as one run, as n calls of linsert would.
-int insert_bytes(Editor& ed, std::string_view run);
+int insert_bytes(TextState& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
-int insert_lines(Editor& ed, std::string_view text);
-int insert_newline(Editor& ed);
+int insert_lines(TextState& ed, std::string_view text);
+int insert_newline(TextState& ed);
 // What a line costs in memory besides its text: its node and the rounding
 // of its text.
 constexpr int64_t LINE_OVERHEAD = 32;
 // Whether bytes more would fit in the memory the system could give now
 // (ed.memory_available); amounts under a megabyte are never asked about.
-bool room_for_bytes(Editor& ed, int64_t bytes);
+bool room_for_bytes(TextState& ed, int64_t bytes);
 // False, after "%%Out of memory", when count new lines could not be held
 // in the memory the system has; a count from a key is refused at once
 // instead of filling the memory a line at a time.
-bool room_for_lines(Editor& ed, int64_t count);
+bool room_for_lines(TextState& ed, int64_t count);
 // Deletes count characters forward (backward when negative); line breaks
 // count one each and go to the kill ring as carriage returns.
-int delete_chars(Editor& ed, int64_t count, bool to_kill);
-int join_next_line(Editor& ed);
+int delete_chars(TextState& ed, int64_t count, bool to_kill);
+int join_next_line(TextState& ed);
 // A carriage return in text breaks the line.
-int insert_text(Editor& ed, std::string_view text);
-int overwrite_char(Editor& ed, unsigned char c);
+int insert_text(TextState& ed, std::string_view text);
+int overwrite_char(TextState& ed, unsigned char c);
 // Puts c in place of the character at offset of a line of the current
 // buffer; its length does not change. The windows on the buffer get flag
 // (0: the caller has flagged them already).
-void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int flag);
+void replace_character(TextState& ed, Line& line, int offset, unsigned char c, int flag);
 // Puts bytes (no line break among them) in place of length bytes at offset
 // of a line of the current buffer; point, when after them, moves with the
 // text. The windows on the buffer get flag. FALSE when memory is short.
-int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
+int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
 // A piece of a line's text and the bytes (no line break among them) that
 // take its place.
 struct LinePiece {
@@ -68,33 +68,33 @@ struct LinePiece {
 // deleting and then inserting there would leave it; a later one moves with
 // the text. Undo takes it back as one change. FALSE, after "%%Out of
 // memory", with nothing changed when memory is short.
-int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces);
-int overwrite_text(Editor& ed, std::string_view text);
+int replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces);
+int overwrite_text(TextState& ed, std::string_view text);
 // Appends a line to any buffer, outside the undo log (which it empties).
-int append_line(Editor& ed, Buffer& buffer, std::string_view text);
+int append_line(TextState& ed, Buffer& buffer, std::string_view text);
 
 // Every change above is recorded in the current buffer's undo log
 // (text/undo_log.h); a boundary ends the step it goes in.
 
 // Takes a whole line of the current buffer out, as deleting its text and
 // its line break would.
-void remove_line(Editor& ed, Line* line);
+void remove_line(TextState& ed, Line* line);
 // Records lines linked into the current buffer from first up to end (a
 // file's lines put in) as one insertion.
-void record_inserted_lines(Editor& ed, Line* first, Line* end);
+void record_inserted_lines(TextState& ed, Line* first, Line* end);
 
 // A position a command holds while it edits: the primitives move it as
 // they move a mark, so it always stands on live text.
 class TrackedPosition {
  public:
-  TrackedPosition(Editor& ed, Position position);
+  TrackedPosition(TextState& ed, Position position);
   ~TrackedPosition();
   TrackedPosition(const TrackedPosition&) = delete;
   TrackedPosition& operator=(const TrackedPosition&) = delete;
   Position& get() { return position_; }
 
  private:
-  Editor& ed_;
+  TextState& ed_;
   Position position_;
 };
 

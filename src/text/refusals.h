@@ -1,34 +1,32 @@
-// The two common refusals, and the request to leave.
+// The common refusals.
 #pragma once
 
 #include <new>
 
-#include "core/status.h"
+#include "text/status.h"
 
 namespace bp {
 
+struct TextState;
+
 // True when the current buffer is in VIEW mode.
-bool in_view_mode(const Editor& ed);
+bool in_view_mode(const TextState& ed);
 // Beeps, says "[Key illegal in VIEW mode]", FALSE.
-int refuse_in_view_mode(Editor& ed);
+int refuse_in_view_mode(TextState& ed);
 // Beeps, says "[That command is RESTRICTED]", FALSE.
-int refuse_restricted(Editor& ed);
-// Beeps, says "[Aborted]", ABORT.
-int report_abort(Editor& ed);
+int refuse_restricted(TextState& ed);
 // Says "%Out of memory" (even with $discmd FALSE), FALSE.
-int report_out_of_memory(Editor& ed);
+int report_out_of_memory(TextState& ed);
 // Runs work (a command, a command line): running out of memory in it
 // becomes "%Out of memory" and FALSE instead of ending the editor with
 // every unsaved text lost.
 template <typename Work>
-int within_memory(Editor& ed, Work&& work) {
+int within_memory(TextState& ed, Work&& work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {
     return report_out_of_memory(ed);
   }
 }
-// The command loop ends before it reads another key.
-int request_exit(Editor& ed, int status);
 
 }  // namespace bp

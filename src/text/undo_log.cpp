@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/editor.h"
+#include "text/text_state.h"
 
 namespace bp {
 
@@ -49,7 +49,7 @@ Place end_of(int64_t line, int offset, std::string_view text) {
 
 // The step of the current command, opened at its first change with where
 // point was.
-UndoStep& open_step(Editor& ed, int64_t point_line, int point_offset) {
+UndoStep& open_step(TextState& ed, int64_t point_line, int point_offset) {
   UndoLog& log = ed.current_buffer->undo;
   if (log.done.empty() || log.open_sequence != ed.undo_sequence) {
     for (const UndoStep& dropped : log.undone) log.bytes -= dropped.bytes;
@@ -68,15 +68,15 @@ UndoStep& open_step(Editor& ed, int64_t point_line, int point_offset) {
 // The step a change is recorded in. Its first change opened it already,
 // but for a change that follows a save inside a typing run: that one opens
 // a step of its own here, from where point is.
-UndoStep* recording_step(Editor& ed) {
-  if (ed.undo_mode != Editor::UndoMode::normal) return &ed.undo_capture;
+UndoStep* recording_step(TextState& ed) {
+  if (ed.undo_mode != TextState::UndoMode::normal) return &ed.undo_capture;
   UndoLog& log = ed.current_buffer->undo;
   if (!log.done.empty() && log.open_sequence == ed.undo_sequence) return &log.done.back();
   return &open_step(ed, line_number_of(ed, ed.point().line), ed.point().offset);
 }
 
 // The oldest steps go while the log holds more text than it may.
-void trim_log(Editor& ed, UndoLog& log) {
+void trim_log(TextState& ed, UndoLog& log) {
   while (log.bytes > ed.settings.undo_limit && log.done.size() > 1) {
     UndoStep& oldest = log.done.front();
     if (log.saved_id == log.base_id) log.saved_known = false;
@@ -88,7 +88,7 @@ void trim_log(Editor& ed, UndoLog& log) {
 
 }  // namespace
 
-void remember_line(Editor& ed, Line* line, int64_t number) {
+void remember_line(TextState& ed, Line* line, int64_t number) {
   UndoLog& log = ed.current_buffer->undo;
   log.known_line = line;
   log.known_number = number;
@@ -97,9 +97,9 @@ void remember_line(Editor& ed, Line* line, int64_t number) {
 
 // Before a change at point: the number of point's line, and the step the
 // change goes in opened when this is its first change.
-int64_t begin_change(Editor& ed) {
+int64_t begin_change(TextState& ed) {
   UndoLog& log = ed.current_buffer->undo;
-  if (ed.undo_mode == Editor::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
+  if (ed.undo_mode == TextState::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
     // The step goes back to where point was when its command began.
     Position start = ed.undo_start_buffer == ed.current_buffer ? ed.undo_start : ed.point();
     open_step(ed, line_number_of(ed, start.line), start.offset);
@@ -111,8 +111,8 @@ int64_t begin_change(Editor& ed) {
 // the one undo comes back to unchanged. A change made after a save within
 // a step (a typing run saved by ASAVE) starts a step of its own, so the
 // saved state is always between steps.
-void note_unchanged_state(Editor& ed) {
-  if (ed.undo_mode != Editor::UndoMode::normal) return;
+void note_unchanged_state(TextState& ed) {
+  if (ed.undo_mode != TextState::UndoMode::normal) return;
   UndoLog& log = ed.current_buffer->undo;
   if (!log.done.empty() && log.open_sequence == ed.undo_sequence) {
     if (log.done.back().records.empty()) {
@@ -126,7 +126,7 @@ void note_unchanged_state(Editor& ed) {
   log.saved_known = true;
 }
 
-void record_change(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
+void record_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text) {
   if (text.empty()) return;
   UndoStep* step = recording_step(ed);
   if (!step) return;
@@ -167,13 +167,13 @@ void record_change(Editor& ed, bool insertion, int64_t line, int offset, std::st
     step->records.push_back(std::move(fresh));
   }
   step->bytes += text.size();
-  if (ed.undo_mode == Editor::UndoMode::normal) {
+  if (ed.undo_mode == TextState::UndoMode::normal) {
     log.bytes += text.size();
     trim_log(ed, log);
   }
 }
 
-int64_t line_number_of(Editor& ed, Line* line) {
+int64_t line_number_of(TextState& ed, Line* line) {
   Buffer& buffer = *ed.current_buffer;
   Line* header = buffer.header;
   UndoLog& log = buffer.undo;
@@ -209,7 +209,7 @@ int64_t line_number_of(Editor& ed, Line* line) {
   return number;
 }
 
-Line* line_at_number(Editor& ed, int64_t number) {
+Line* line_at_number(TextState& ed, int64_t number) {
   Buffer& buffer = *ed.current_buffer;
   Line* header = buffer.header;
   UndoLog& log = buffer.undo;
@@ -231,7 +231,7 @@ Line* line_at_number(Editor& ed, int64_t number) {
   return line;
 }
 
-void undo_boundary(Editor& ed) {
+void undo_boundary(TextState& ed) {
   ++ed.undo_sequence;
   if (!ed.current_window) return;
   ed.undo_start = ed.point();

@@ -20,7 +20,7 @@
 namespace bp {
 
 struct Buffer;
-struct Editor;
+struct TextState;
 struct Line;
 
 struct UndoRecord {
@@ -74,22 +74,22 @@ struct UndoLog {
 
 // Records one change of the current buffer's text in its log: an insertion
 // once its text is in, a deletion while its text is still there.
-void record_change(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text);
+void record_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text);
 // Before a change at point: the number of point's line, and the step the
 // change goes in opened when this is its first change.
-int64_t begin_change(Editor& ed);
+int64_t begin_change(TextState& ed);
 // The buffer is about to change from the text its file has.
-void note_unchanged_state(Editor& ed);
+void note_unchanged_state(TextState& ed);
 // Keeps a line of the current buffer and its number, for line_number_of.
-void remember_line(Editor& ed, Line* line, int64_t number);
+void remember_line(TextState& ed, Line* line, int64_t number);
 // The number of a line of the current buffer (the lines plus 1 for its
 // header), found from the line the log last knew: near a recent change,
 // cheap.
-int64_t line_number_of(Editor& ed, Line* line);
+int64_t line_number_of(TextState& ed, Line* line);
 // The line of that number (the header past the last line).
-Line* line_at_number(Editor& ed, int64_t number);
+Line* line_at_number(TextState& ed, int64_t number);
 // A boundary ends the step it goes in.
-void undo_boundary(Editor& ed);
+void undo_boundary(TextState& ed);
 // The buffer's text is now the text its file has (it was read, written, or
 // the user said to treat it so): it is unchanged, and undoing back to this
 // state makes it unchanged again.
