@@ -31,7 +31,7 @@ std::string default_name(Editor& ed) {
 }  // namespace
 
 int switch_to_buffer(Editor& ed, Buffer& buffer) {
-  run_hook(ed, ed.hooks.exit_buffer_hook, false, 1);
+  ed.hook_runner(ed.hooks.exit_buffer_hook, false, 1);
   attach_buffer(ed, buffer);
   if (!buffer.active) {
     // Refused because another editor holds the file, the buffer stays empty
@@ -42,7 +42,7 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
     buffer.active = true;
   }
   show_attached_buffer(ed);
-  run_hook(ed, ed.hooks.buffer_hook, false, 1);
+  ed.hook_runner(ed.hooks.buffer_hook, false, 1);
   return TRUE;
 }
 

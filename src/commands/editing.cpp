@@ -252,7 +252,7 @@ int newline(Editor& ed, bool, int n) {
   Buffer& buffer = *ed.current_buffer;
   if (n == 1 && (buffer.modes & MODE_CMODE) && ed.point().line != buffer.header) return c_newline(ed);
   if ((buffer.modes & MODE_WRAP) && ed.settings.fillcol > 0 && point_column(ed, false) > ed.settings.fillcol)
-    run_hook(ed, ed.hooks.wrap_hook, false, 1);
+    ed.hook_runner(ed.hooks.wrap_hook, false, 1);
   if (!room_for_lines(ed, n)) return FALSE;
   for (int i = 0; i < n; ++i) {
     int status = insert_newline(ed);

@@ -5,6 +5,7 @@
 #include "commands/regions.h"
 #include "core/editor.h"
 #include "display/display.h"
+#include "files/leaving.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
 
@@ -277,8 +278,7 @@ int mouse_region_up(Editor& ed, bool, int) {
     if (ypos(ed) == ed.term.rows) {
       // The message line: the current screen goes, and with the last one the editor.
       if (!ed.first_screen->next) {
-        CommandFunction leave = ed.command_named("exit-brind");
-        return leave ? leave(ed, false, 0) : FALSE;
+        return exit_brind(ed, false, 0);
       }
       Screen* leaving = ed.first_screen;
       select_screen(ed, leaving->next, false);

@@ -29,6 +29,7 @@
 #include "display/message_line.h"
 #include "files/encryption.h"
 #include "files/file_commands.h"
+#include "files/leaving.h"
 #include "commands/buffer_commands.h"
 #include "commands/kill_ring_commands.h"
 #include "text/kill_ring_ops.h"

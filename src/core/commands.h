@@ -1,4 +1,4 @@
-// The commands of the command loop and of leaving the editor.
+// The commands of the command loop.
 #pragma once
 
 #include "core/status.h"
@@ -10,7 +10,5 @@ int meta_prefix(Editor& ed, bool f, int n);
 int ctlx_prefix(Editor& ed, bool f, int n);
 int universal_argument(Editor& ed, bool f, int n);
 int nop(Editor& ed, bool f, int n);
-int exit_brind(Editor& ed, bool f, int n);
-int quick_exit(Editor& ed, bool f, int n);
 
 }  // namespace bp

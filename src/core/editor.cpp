@@ -11,6 +11,7 @@ Editor::Editor(Console& console) : term(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
   evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
   beep = [this] { term.beep(); };
+  hook_runner = [this](HookBinding& hook, bool f, int n) { return run_hook(*this, hook, f, n); };
   forget_buffer = [this](Buffer& buffer) {
     if (macro.store_target == &buffer) {
       // Storing into a procedure that goes is storing no more.

@@ -163,6 +163,11 @@ struct Editor : TextState {
   // The command of that name; none when there is none.
   CommandFunction command_named(std::string_view name) const;
 
+  // Runs a hook (a procedure the user bound to an event such as reading a
+  // file) unless it is running already; installed by the editor for the
+  // commands, which run below the macro language.
+  std::function<int(HookBinding& hook, bool f, int n)> hook_runner;
+
   // The value of a token of a command line, none when it has none;
   // installed by the editor for the prompts, below the macro language.
   std::function<std::optional<std::string>(const std::string& token)> evaluate_token;

@@ -18,6 +18,7 @@
 #include "macro/values.h"
 #include "macro/variables.h"
 #include "search/matching.h"
+#include "search/search.h"
 #include "system/os.h"
 #include "text/buffers.h"
 #include "windows/screens.h"
@@ -208,7 +209,7 @@ void process_command_line(Editor& ed, std::vector<std::string> arguments) {
       message_write(ed, "[Bogus goto argument]");
     }
   } else if (state.search) {
-    if (command_by_name("hunt-forward")(ed, false, 0) != TRUE) update_display(ed, false);
+    if (hunt_forward(ed, false, 0) != TRUE) update_display(ed, false);
   }
 }
 

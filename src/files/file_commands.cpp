@@ -102,7 +102,7 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
   buffer.file_name = file_name;
   buffer.crlf = false;
   buffer.no_final_line_end = false;
-  run_hook(ed, ed.hooks.read_hook, false, 1);
+  ed.hook_runner(ed.hooks.read_hook, false, 1);
 
   FileIO& io = ed.file_io;
   FileResult result = fd >= 0 ? io.open_descriptor(ed, fd, file_name) : io.open_read(ed, file_name);
@@ -269,7 +269,7 @@ int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
 }
 
 int write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) {
-  run_hook(ed, ed.hooks.write_hook, false, 1);
+  ed.hook_runner(ed.hooks.write_hook, false, 1);
   int status = set_up_key(ed);
   if (status != TRUE) return status;
   return write_buffer(ed, *ed.current_buffer, file_name, append);

@@ -1,5 +1,6 @@
 // Leaving the editor: exit-brind and quick-exit.
-#include "core/commands.h"
+#include "files/leaving.h"
+
 #include "core/editor.h"
 #include "text/refusals.h"
 #include "display/display.h"

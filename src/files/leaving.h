@@ -1,0 +1,14 @@
+// Leaving the editor: exit-brind and quick-exit.
+#pragma once
+
+#include "core/status.h"
+
+namespace bp {
+
+// Leaves, after asking when a visible buffer has unsaved changes (not with
+// an argument, whose count becomes the exit status).
+int exit_brind(Editor& ed, bool f, int n);
+// Saves every changed buffer, then leaves.
+int quick_exit(Editor& ed, bool f, int n);
+
+}  // namespace bp
