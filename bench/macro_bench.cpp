@@ -97,9 +97,9 @@ void stop_playback() {
   bp::create_editor_state(ed);
   ed.keys.macro_keys = {'a', 0x7F};  // type a, take it back
   ed.keys.macro_repeat = 2147483647;
-  ed.keys.macro_mode = bp::KeyboardMacroMode::play;
+  ed.keyboard_macro_mode = bp::KeyboardMacroMode::play;
   double seconds = seconds_of([&] {
-    while (ed.keys.macro_mode == bp::KeyboardMacroMode::play) bp::command_loop_step(ed);
+    while (ed.keyboard_macro_mode == bp::KeyboardMacroMode::play) bp::command_loop_step(ed);
   });
   report_stop("a playback repeated 2147483647 times", console, seconds);
 }

@@ -39,13 +39,13 @@ TEST(KeyboardMacros, RefusesNestingAndEndsWhenACommandFails) {
   lines.type("C-x ( C-s a ESC X C-x ) C-u 100 C-x e");
   EXPECT_EQ(lines.text(), "aX b aX\naX\nb\n");
   EXPECT_EQ(lines.message(), "Not found ");
-  EXPECT_EQ(lines.ed.keys.macro_mode, KeyboardMacroMode::stop);
+  EXPECT_EQ(lines.ed.keyboard_macro_mode, KeyboardMacroMode::stop);
 }
 
 TEST(KeyboardMacros, AbortStopsRecordingAndPlayback) {
   Session s({""});
   s.type("C-x ( ab C-g");  // the abort key ends the recording and is part of it
-  EXPECT_EQ(s.ed.keys.macro_mode, KeyboardMacroMode::stop);
+  EXPECT_EQ(s.ed.keyboard_macro_mode, KeyboardMacroMode::stop);
   s.type("C-u 3 C-x e");
   EXPECT_EQ(s.text(), "abab\n");  // played once, then its ^G stopped the repetitions
   EXPECT_EQ(s.message(), "[Aborted]");
@@ -62,7 +62,7 @@ TEST(KeyboardMacros, FunctionKeysAreWholeGroupsAndAFullRecordingKeepsWholeKeys) 
   full.type_text(std::string(KEYBOARD_MACRO_LIMIT - 1, 'x'));
   full.take_output();
   full.type("F1");  // its three values do not fit: the recording ends before it
-  EXPECT_EQ(full.ed.keys.macro_mode, KeyboardMacroMode::stop);
+  EXPECT_EQ(full.ed.keyboard_macro_mode, KeyboardMacroMode::stop);
   EXPECT_NE(full.take_output().find('\a'), std::string::npos);
   EXPECT_EQ(full.ed.keys.macro_keys.size(), KEYBOARD_MACRO_LIMIT - 1);
   full.type("RET C-x e");

@@ -72,7 +72,7 @@ void Session::type(const std::string& keys) { type_text(key_bytes(keys)); }
 void Session::type_text(const std::string& text) {
   for (char c : text) console.input.push_back(static_cast<unsigned char>(c));
   // A keyboard macro's playback goes on after the typed keys are used up.
-  while ((!console.input.empty() || ed.keys.macro_mode == KeyboardMacroMode::play) && !ed.exit_requested)
+  while ((!console.input.empty() || ed.keyboard_macro_mode == KeyboardMacroMode::play) && !ed.exit_requested)
     command_loop_step(ed);
 }
 

@@ -1,12 +1,15 @@
 #include "commands/screen_commands.h"
 
 #include "core/editor.h"
+#include "display/display.h"
 #include "display/message_line.h"
 #include "input/pop_up.h"
 #include "input/prompts.h"
 #include "windows/screens.h"
 
 namespace bp {
+
+int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
 
 namespace {
 

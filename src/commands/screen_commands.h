@@ -5,6 +5,8 @@
 
 namespace bp {
 
+// update-screen: the terminal brought up to date now, even with a key waiting.
+int update_screen(Editor& ed, bool f, int n);
 int cycle_screens(Editor& ed, bool f, int n);
 int find_screen(Editor& ed, bool f, int n);
 int delete_screen(Editor& ed, bool f, int n);

@@ -199,12 +199,12 @@ void command_loop_step(Editor& ed) {
   // Each command is one step of undo; a run of typed characters stays one,
   // and so does all that a keyboard macro's playback does.
   bool typing = !ed.bindings.find(key) && key >= 0x20 && key <= 0xFF;
-  if (ed.keys.macro_mode != KeyboardMacroMode::play && !(typing && ed.undo_typing)) undo_boundary(ed);
+  if (ed.keyboard_macro_mode != KeyboardMacroMode::play && !(typing && ed.undo_typing)) undo_boundary(ed);
   ed.undo_typing = typing;
   // A command that fails ends a keyboard macro's playback: a macro repeated
   // many times stops where its work runs out.
-  if (execute_key(ed, key, f, n) != TRUE && ed.keys.macro_mode == KeyboardMacroMode::play)
-    ed.keys.macro_mode = KeyboardMacroMode::stop;
+  if (execute_key(ed, key, f, n) != TRUE && ed.keyboard_macro_mode == KeyboardMacroMode::play)
+    ed.keyboard_macro_mode = KeyboardMacroMode::stop;
 }
 
 int command_loop(Editor& ed) {

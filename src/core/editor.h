@@ -13,8 +13,7 @@
 
 #include "core/bindings.h"
 #include "core/status.h"
-#include "display/terminal_driver.h"
-#include "display/video.h"
+#include "display/display_state.h"
 #include "files/file_io.h"
 #include "files/locking.h"
 #include "search/search_state.h"
@@ -28,22 +27,6 @@
 
 namespace bp {
 
-// The bits of global_flags ($gflags).
-constexpr int GLOBAL_SHOW_FIRST_FILE = 0x01;  // start-up shows the first file named
-constexpr int GLOBAL_NO_FULL_REDRAW = 0x02;   // a garbled screen is not drawn again whole
-
-// The message line's state.
-struct MessageState {
-  bool present = false;      // something shows on the message line
-  std::string last_message;  // $lastmesg, at most 127 characters
-  std::string shown;         // what the message line shows now, prompt and reply so far
-  int column = 0;            // where the next character goes: the columns shown takes
-  bool reading_reply = false;  // a prompt waits for its reply on the message line
-  bool discmd = true;        // FALSE silences messages and prompts
-  bool disinp = true;        // FALSE keeps typed replies from being echoed
-};
-
-enum class KeyboardMacroMode { stop, play, record };
 // A recording holds at most this many raw input values.
 constexpr size_t KEYBOARD_MACRO_LIMIT = 1024;
 
@@ -63,8 +46,8 @@ struct KeyState {
   bool has_typed_ahead = false;  // a byte typed during a playback, read after it
   int typed_ahead = 0;
   int64_t last_stop_look_ns = 0;  // when long work last looked for the abort key
-  // The keyboard macro: raw input values, recorded and played back.
-  KeyboardMacroMode macro_mode = KeyboardMacroMode::stop;
+  // The keyboard macro: raw input values, recorded and played back (its
+  // mode is the display layer's keyboard_macro_mode).
   std::vector<int> macro_keys;   // the recording
   size_t macro_position = 0;     // the next value to record or to play
   size_t macro_group_end = 0;    // where the last whole key group recorded ends
@@ -109,15 +92,12 @@ struct UserVariable {
 };
 constexpr int USER_VARIABLE_SLOTS = 512;
 
-struct Editor : TextState {
+struct Editor : DisplayLayerState {
   explicit Editor(Console& console);
   ~Editor();
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  TerminalDriver term;
-  DisplayState display;
-  MessageState message;
   KeyState keys;
   CaseTables case_tables;
   FileIO file_io;
@@ -128,8 +108,6 @@ struct Editor : TextState {
   MacroState macro;
 
   // The command loop.
-  bool exit_requested = false;
-  int exit_status = 0;
   bool pending_error_pause = false;
   int pending_prefix = 0;
   bool pending_prefix_f = false;
@@ -144,7 +122,6 @@ struct Editor : TextState {
   // may run (a fuzzing harness records what would have run instead).
   std::function<int(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams)>
       run_program = bp::run_program;
-  bool display_open = false;
   bool mouse_moves_enabled = true;
   MouseState mouse;
   Window* saved_window = nullptr;  // save-window's window, forgotten when it goes
@@ -152,9 +129,6 @@ struct Editor : TextState {
   SearchState search;
   int rval = 0;                 // $rval: the exit code of the last program run
 
-  int global_flags = GLOBAL_SHOW_FIRST_FILE;  // $gflags
-  int global_foreground = 7;
-  int global_background = 0;
   int goal_column = 0;
 
   // The command-name table, sorted by name; handed to the layers below the

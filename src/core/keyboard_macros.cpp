@@ -7,7 +7,7 @@ namespace bp {
 
 int begin_macro(Editor& ed, bool, int) {
   KeyState& keys = ed.keys;
-  if (keys.macro_mode != KeyboardMacroMode::stop) {
+  if (ed.keyboard_macro_mode != KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro already active");
     return FALSE;
   }
@@ -16,32 +16,31 @@ int begin_macro(Editor& ed, bool, int) {
   keys.macro_pastes.clear();
   keys.macro_position = 0;
   keys.macro_group_end = 0;
-  keys.macro_mode = KeyboardMacroMode::record;
+  ed.keyboard_macro_mode = KeyboardMacroMode::record;
   return TRUE;
 }
 
 int end_macro(Editor& ed, bool, int) {
-  KeyState& keys = ed.keys;
-  if (keys.macro_mode == KeyboardMacroMode::stop) {
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro not active");
     return FALSE;
   }
-  if (keys.macro_mode == KeyboardMacroMode::record) {
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) {
     message_write(ed, "[End macro]");
-    keys.macro_mode = KeyboardMacroMode::stop;
+    ed.keyboard_macro_mode = KeyboardMacroMode::stop;
   }
   return TRUE;
 }
 
 int execute_macro(Editor& ed, bool, int n) {
   KeyState& keys = ed.keys;
-  if (keys.macro_mode != KeyboardMacroMode::stop) {
+  if (ed.keyboard_macro_mode != KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro already active");
     return FALSE;
   }
   if (n <= 0) return TRUE;
   keys.macro_repeat = n;
-  keys.macro_mode = KeyboardMacroMode::play;
+  ed.keyboard_macro_mode = KeyboardMacroMode::play;
   keys.macro_position = 0;
   keys.macro_paste_position = 0;
   return TRUE;

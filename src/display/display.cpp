@@ -4,7 +4,7 @@
 #include <new>
 #include <tuple>
 
-#include "core/editor.h"
+#include "display/display_state.h"
 #include "text/refusals.h"
 #include "display/message_line.h"
 #include "display/mode_line.h"
@@ -16,17 +16,17 @@ namespace bp {
 
 namespace {
 
-VideoLine& virtual_line(Editor& ed, int row) { return ed.display.virtual_screen[static_cast<size_t>(row)]; }
-VideoLine& physical_line(Editor& ed, int row) { return ed.display.physical_screen[static_cast<size_t>(row)]; }
+VideoLine& virtual_line(DisplayLayerState& ed, int row) { return ed.display.virtual_screen[static_cast<size_t>(row)]; }
+VideoLine& physical_line(DisplayLayerState& ed, int row) { return ed.display.physical_screen[static_cast<size_t>(row)]; }
 
 // Rows a window's text covers: its rows, and the mode line's row when mode lines are off.
-int covered_rows(Editor& ed, const Window& window) { return window.rows + (ed.settings.modeflag ? 0 : 1); }
+int covered_rows(DisplayLayerState& ed, const Window& window) { return window.rows + (ed.settings.modeflag ? 0 : 1); }
 
-bool key_waiting(Editor& ed) { return ed.term.key_waiting(); }
+bool key_waiting(DisplayLayerState& ed) { return ed.term.key_waiting(); }
 
 // The cell showing bytes: the bytes themselves, or when too long their
 // number in the display's table.
-Cell cell_of(Editor& ed, std::string_view bytes) {
+Cell cell_of(DisplayLayerState& ed, std::string_view bytes) {
   if (bytes.size() <= static_cast<size_t>(Cell::ROOM))
     return Cell::of_bytes(bytes.data(), static_cast<int>(bytes.size()));
   DisplayState& d = ed.display;
@@ -37,7 +37,7 @@ Cell cell_of(Editor& ed, std::string_view bytes) {
 }
 
 // Sends the character of a cell of several bytes to the terminal.
-void send_long_cell(Editor& ed, const Cell& cell) {
+void send_long_cell(DisplayLayerState& ed, const Cell& cell) {
   if (cell.is_kept()) {
     ed.term.put_text(ed.display.long_characters[cell.number()]);
   } else {
@@ -50,7 +50,7 @@ void send_long_cell(Editor& ed, const Cell& cell) {
 // Sets a cell of a virtual row out of the left-to-right order (the "$"
 // marks of long lines). A wide character partly written over leaves blanks
 // in its other cells, never half a character.
-void set_cell(Editor& ed, VideoLine& v, int column, const Cell& value) {
+void set_cell(DisplayLayerState& ed, VideoLine& v, int column, const Cell& value) {
   std::vector<Cell>& cells = v.text;
   int cols = ed.term.cols;
   if (cells[static_cast<size_t>(column)].empty()) {
@@ -66,7 +66,7 @@ void set_cell(Editor& ed, VideoLine& v, int column, const Cell& value) {
 }
 
 // Puts a character of width columns at the virtual cursor.
-void put_wide(Editor& ed, std::string_view bytes, int width) {
+void put_wide(DisplayLayerState& ed, std::string_view bytes, int width) {
   DisplayState& d = ed.display;
   VideoLine& v = virtual_line(ed, d.virtual_row);
   int cols = ed.term.cols;
@@ -90,7 +90,7 @@ void put_wide(Editor& ed, std::string_view bytes, int width) {
 
 // Puts the character at offset of text by the screen's rule (with $utf8
 // on); the offset after it.
-int put_character(Editor& ed, std::string_view text, int offset, const ColumnRule& rule) {
+int put_character(DisplayLayerState& ed, std::string_view text, int offset, const ColumnRule& rule) {
   auto c = static_cast<unsigned char>(text[static_cast<size_t>(offset)]);
   if (lone_ascii_at(text, offset)) {
     virtual_put(ed, c);
@@ -120,7 +120,7 @@ int put_character(Editor& ed, std::string_view text, int offset, const ColumnRul
   return shape.end;
 }
 
-void draw_line(Editor& ed, int row, const Line& line) {
+void draw_line(DisplayLayerState& ed, int row, const Line& line) {
   // Drawing starts at the character that reaches the window's left edge.
   int i = 0;
   int column = 0;
@@ -149,7 +149,7 @@ void draw_line(Editor& ed, int row, const Line& line) {
   virtual_erase_eol(ed);
 }
 
-void set_row_colours(Editor& ed, int row, const Window& window) {
+void set_row_colours(DisplayLayerState& ed, int row, const Window& window) {
   VideoLine& v = virtual_line(ed, row);
   v.foreground = window.foreground;
   v.background = window.background;
@@ -157,7 +157,7 @@ void set_row_colours(Editor& ed, int row, const Window& window) {
 
 int row_of_point(const Window& window) { return window.top_row + lines_above_point(window); }
 
-void redraw_point_row(Editor& ed, Window& window) {
+void redraw_point_row(DisplayLayerState& ed, Window& window) {
   int row = row_of_point(window);
   if (row >= window.top_row + covered_rows(ed, window) || row >= ed.term.rows) return;
   virtual_line(ed, row).flags |= VIDEO_CHANGED;
@@ -167,7 +167,7 @@ void redraw_point_row(Editor& ed, Window& window) {
   ed.display.tab_offset = 0;
 }
 
-void redraw_window(Editor& ed, Window& window) {
+void redraw_window(DisplayLayerState& ed, Window& window) {
   ed.display.tab_offset = window.first_column;
   const Line* line = window.top_line;
   Line* header = window.buffer->header;
@@ -191,7 +191,7 @@ void redraw_window(Editor& ed, Window& window) {
 }
 
 // Chooses the window's top line so that point shows.
-void frame_window(Editor& ed, Window& window) {
+void frame_window(DisplayLayerState& ed, Window& window) {
   int n = covered_rows(ed, window);
   Line* header = window.buffer->header;
   Line* point_line = window.point.line;
@@ -244,7 +244,7 @@ void frame_window(Editor& ed, Window& window) {
   window.flags &= ~WINDOW_FORCE;
 }
 
-void draw_extended_line(Editor& ed, Window& window) {
+void draw_extended_line(DisplayLayerState& ed, Window& window) {
   DisplayState& d = ed.display;
   const TerminalDriver& term = ed.term;
   int scroll = term.scroll_size > 0 ? term.scroll_size : 1;
@@ -262,7 +262,7 @@ void draw_extended_line(Editor& ed, Window& window) {
 }
 
 // Where the cursor goes in the current window, with sideways scrolling.
-void compute_cursor(Editor& ed) {
+void compute_cursor(DisplayLayerState& ed) {
   DisplayState& d = ed.display;
   Window& window = *ed.current_window;
   const TerminalDriver& term = ed.term;
@@ -298,7 +298,7 @@ void compute_cursor(Editor& ed) {
   }
 }
 
-void undo_extended_lines(Editor& ed) {
+void undo_extended_lines(DisplayLayerState& ed) {
   DisplayState& d = ed.display;
   for (Window* window = ed.window_list; window; window = window->next) {
     const Line* line = window->top_line;
@@ -326,7 +326,7 @@ void undo_extended_lines(Editor& ed) {
 }
 
 // Shows the region between marks $hilight and $hilight + 1 in reverse video.
-void update_highlight(Editor& ed) {
+void update_highlight(DisplayLayerState& ed) {
   Window& window = *ed.current_window;
   int pair = ed.settings.hilight;
   if (pair < 0 || pair > 14) return;
@@ -386,7 +386,7 @@ void update_highlight(Editor& ed) {
   window.flags |= WINDOW_HARD;
 }
 
-void full_redraw(Editor& ed) {
+void full_redraw(DisplayLayerState& ed) {
   for (int row = 0; row < ed.term.rows; ++row) {
     VideoLine& v = virtual_line(ed, row);
     v.flags |= VIDEO_CHANGED;
@@ -412,7 +412,7 @@ void full_redraw(Editor& ed) {
 }
 
 // Sends the columns of v below width that differ from p, the terminal's row.
-void send_row(Editor& ed, VideoLine& v, VideoLine& p, int row, int width) {
+void send_row(DisplayLayerState& ed, VideoLine& v, VideoLine& p, int row, int width) {
   TerminalDriver& term = ed.term;
   auto cell = [](const VideoLine& line, int column) -> const Cell& { return line.text[static_cast<size_t>(column)]; };
   int first = 0;
@@ -483,21 +483,21 @@ void send_row(Editor& ed, VideoLine& v, VideoLine& p, int row, int width) {
   if (reverse) term.reverse_video(0);
 }
 
-void send_changed_row(Editor& ed, int row) { send_row(ed, virtual_line(ed, row), physical_line(ed, row), row, ed.term.cols); }
+void send_changed_row(DisplayLayerState& ed, int row) { send_row(ed, virtual_line(ed, row), physical_line(ed, row), row, ed.term.cols); }
 
-bool message_row_made(Editor& ed) {
+bool message_row_made(DisplayLayerState& ed) {
   return ed.display_open && ed.display.message_row.text.size() >= static_cast<size_t>(ed.term.cols) &&
          ed.display.message_row_sent.text.size() >= static_cast<size_t>(ed.term.cols);
 }
 
 // Where the terminal's cursor stands while the message line has it: after
 // what was written there, or in the last column when that is further.
-int message_cursor_column(Editor& ed) { return std::clamp(ed.message.column, 0, std::max(ed.term.cols - 1, 0)); }
+int message_cursor_column(DisplayLayerState& ed) { return std::clamp(ed.message.column, 0, std::max(ed.term.cols - 1, 0)); }
 
 }  // namespace
 
 // Makes both images at least max_rows by max_cols.
-bool size_images(Editor& ed) {
+bool size_images(DisplayLayerState& ed) {
   DisplayState& d = ed.display;
   size_t rows = static_cast<size_t>(std::max(ed.term.max_rows, 1));
   size_t cols = static_cast<size_t>(std::max(ed.term.max_cols, 1));
@@ -525,12 +525,12 @@ bool size_images(Editor& ed) {
   return true;
 }
 
-void virtual_move(Editor& ed, int row, int column) {
+void virtual_move(DisplayLayerState& ed, int row, int column) {
   ed.display.virtual_row = row;
   ed.display.virtual_col = column;
 }
 
-void virtual_put(Editor& ed, unsigned char c) {
+void virtual_put(DisplayLayerState& ed, unsigned char c) {
   DisplayState& d = ed.display;
   if (c == '\t') {
     int column = d.virtual_col + d.tab_offset;
@@ -570,7 +570,7 @@ void virtual_put(Editor& ed, unsigned char c) {
   ++d.virtual_col;
 }
 
-void virtual_put_text(Editor& ed, std::string_view text) {
+void virtual_put_text(DisplayLayerState& ed, std::string_view text) {
   if (!ed.settings.utf8) {
     for (char c : text) virtual_put(ed, static_cast<unsigned char>(c));
     return;
@@ -579,7 +579,7 @@ void virtual_put_text(Editor& ed, std::string_view text) {
   for (int i = 0; i < static_cast<int>(text.size());) i = put_character(ed, text, i, rule);
 }
 
-void virtual_erase_eol(Editor& ed) {
+void virtual_erase_eol(DisplayLayerState& ed) {
   DisplayState& d = ed.display;
   VideoLine& v = virtual_line(ed, d.virtual_row);
   int column = std::max(d.virtual_col, 0);
@@ -587,7 +587,7 @@ void virtual_erase_eol(Editor& ed) {
   std::fill(v.text.begin() + column, v.text.begin() + ed.term.cols, Cell());
 }
 
-void move_cursor(Editor& ed, int row, int column) {
+void move_cursor(DisplayLayerState& ed, int row, int column) {
   DisplayState& d = ed.display;
   if (row == d.cursor_row_cache && column == d.cursor_col_cache) return;
   d.cursor_row_cache = row;
@@ -595,7 +595,7 @@ void move_cursor(Editor& ed, int row, int column) {
   ed.term.move(row, column);
 }
 
-int display_open(Editor& ed) {
+int display_open(DisplayLayerState& ed) {
   if (!ed.term.open()) {
     request_exit(ed, 1);
     return FALSE;
@@ -611,7 +611,7 @@ int display_open(Editor& ed) {
   return TRUE;
 }
 
-void display_close(Editor& ed) {
+void display_close(DisplayLayerState& ed) {
   if (!ed.display_open) return;
   message_erase(ed);
   move_cursor(ed, ed.term.rows, 0);
@@ -620,11 +620,11 @@ void display_close(Editor& ed) {
   ed.display_open = false;
 }
 
-int update_display(Editor& ed, bool force) {
+int update_display(DisplayLayerState& ed, bool force) {
   if (!ed.display_open || !ed.current_window) return TRUE;
   ed.term.apply_pending_resize();
   if (!force && key_waiting(ed)) return TRUE;
-  if (!force && ed.keys.macro_mode == KeyboardMacroMode::play) return TRUE;
+  if (!force && ed.keyboard_macro_mode == KeyboardMacroMode::play) return TRUE;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
     frame_window(ed, *window);
@@ -657,7 +657,7 @@ int update_display(Editor& ed, bool force) {
   return TRUE;
 }
 
-void send_changed_rows(Editor& ed, bool force) {
+void send_changed_rows(DisplayLayerState& ed, bool force) {
   for (int row = 0; row < ed.term.rows; ++row) {
     if (!(virtual_line(ed, row).flags & VIDEO_CHANGED)) continue;
     if (!force && key_waiting(ed)) return;
@@ -670,7 +670,7 @@ void send_changed_rows(Editor& ed, bool force) {
 namespace {
 
 // Lays text out on the message row, or with drawn false only counts its columns.
-int lay_out_message(Editor& ed, std::string_view text, bool drawn) {
+int lay_out_message(DisplayLayerState& ed, std::string_view text, bool drawn) {
   VideoLine& v = ed.display.message_row;
   int cols = ed.term.cols;
   drawn = drawn && v.text.size() >= static_cast<size_t>(cols);
@@ -730,17 +730,17 @@ int lay_out_message(Editor& ed, std::string_view text, bool drawn) {
 
 }  // namespace
 
-int draw_message_row(Editor& ed, std::string_view text) { return lay_out_message(ed, text, true); }
+int draw_message_row(DisplayLayerState& ed, std::string_view text) { return lay_out_message(ed, text, true); }
 
-int message_text_columns(Editor& ed, std::string_view text) { return lay_out_message(ed, text, false); }
+int message_text_columns(DisplayLayerState& ed, std::string_view text) { return lay_out_message(ed, text, false); }
 
-void send_message_row(Editor& ed) {
+void send_message_row(DisplayLayerState& ed) {
   if (!message_row_made(ed)) return;
   send_row(ed, ed.display.message_row, ed.display.message_row_sent, ed.term.rows, ed.term.cols - 1);
   move_cursor(ed, ed.term.rows, message_cursor_column(ed));
 }
 
-void scroll_message_line(Editor& ed) {
+void scroll_message_line(DisplayLayerState& ed) {
   if (!message_row_made(ed)) return;
   move_cursor(ed, ed.term.rows, message_cursor_column(ed));
   ed.term.put_raw_newline();
@@ -752,23 +752,22 @@ void scroll_message_line(Editor& ed) {
   mark_screen_garbage(ed);
 }
 
-void mark_screen_garbage(Editor& ed) { ed.display.screen_garbage = true; }
+void mark_screen_garbage(DisplayLayerState& ed) { ed.display.screen_garbage = true; }
 
-void mark_mode_lines(Editor& ed) {
+void mark_mode_lines(DisplayLayerState& ed) {
   for (Window* window = ed.window_list; window; window = window->next) window->flags |= WINDOW_MODE;
 }
 
-void mark_all_windows(Editor& ed) {
+void mark_all_windows(DisplayLayerState& ed) {
   for (Window* window = ed.window_list; window; window = window->next) window->flags |= WINDOW_MODE | WINDOW_HARD;
 }
 
-void mark_clock_change(Editor& ed) {
+void mark_clock_change(DisplayLayerState& ed) {
   if (clock_hhmm() != ed.display.last_time_shown) mark_mode_lines(ed);
 }
 
-int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
 
-int request_exit(Editor& ed, int status) {
+int request_exit(DisplayLayerState& ed, int status) {
   ed.exit_requested = true;
   ed.exit_status = status;
   return TRUE;

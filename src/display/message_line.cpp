@@ -1,6 +1,6 @@
 #include "display/message_line.h"
 
-#include "core/editor.h"
+#include "display/display_state.h"
 #include "display/display.h"
 
 namespace bp {
@@ -12,7 +12,7 @@ void record(MessageState& message, char c) {
 }
 
 // Adds a byte to what the line holds, without sending it yet.
-void add_char(Editor& ed, unsigned char c) {
+void add_char(DisplayLayerState& ed, unsigned char c) {
   MessageState& message = ed.message;
   if (c == '\n') {
     // A line feed scrolls the screen up a row: messages written after it
@@ -35,7 +35,7 @@ void add_char(Editor& ed, unsigned char c) {
   message.shown += static_cast<char>(c);
 }
 
-void show_text(Editor& ed, std::string_view text) {
+void show_text(DisplayLayerState& ed, std::string_view text) {
   for (char c : text) add_char(ed, static_cast<unsigned char>(c));
   message_lay_out(ed);
   send_message_row(ed);
@@ -43,20 +43,20 @@ void show_text(Editor& ed, std::string_view text) {
 
 }  // namespace
 
-void message_lay_out(Editor& ed) {
+void message_lay_out(DisplayLayerState& ed) {
   ed.message.column = draw_message_row(ed, ed.message.shown);
 }
 
-void message_put_char(Editor& ed, unsigned char c) {
+void message_put_char(DisplayLayerState& ed, unsigned char c) {
   char byte = static_cast<char>(c);
   show_text(ed, std::string_view(&byte, 1));
 }
 
-void message_put_text(Editor& ed, std::string_view text) { show_text(ed, text); }
+void message_put_text(DisplayLayerState& ed, std::string_view text) { show_text(ed, text); }
 
-int message_column(const Editor& ed) { return ed.message.column; }
+int message_column(const DisplayLayerState& ed) { return ed.message.column; }
 
-void message_take_back(Editor& ed, int bytes) {
+void message_take_back(DisplayLayerState& ed, int bytes) {
   MessageState& message = ed.message;
   for (int i = 0; i < bytes; ++i) {
     if (!message.last_message.empty()) message.last_message.pop_back();
@@ -66,13 +66,13 @@ void message_take_back(Editor& ed, int bytes) {
   send_message_row(ed);
 }
 
-void message_start_reply(Editor& ed) {
+void message_start_reply(DisplayLayerState& ed) {
   ed.message.shown.clear();
   message_lay_out(ed);
   send_message_row(ed);
 }
 
-void message_show(Editor& ed, std::string_view text, bool forced) {
+void message_show(DisplayLayerState& ed, std::string_view text, bool forced) {
   if (!ed.message.discmd && !forced) return;
   MessageState& message = ed.message;
   message.last_message.clear();
@@ -82,15 +82,15 @@ void message_show(Editor& ed, std::string_view text, bool forced) {
   message.present = true;
 }
 
-void message_write_args(Editor& ed, std::string_view format, std::initializer_list<MessageArg> args) {
+void message_write_args(DisplayLayerState& ed, std::string_view format, std::initializer_list<MessageArg> args) {
   message_show(ed, format_message(format, args), false);
 }
 
-void message_force_args(Editor& ed, std::string_view format, std::initializer_list<MessageArg> args) {
+void message_force_args(DisplayLayerState& ed, std::string_view format, std::initializer_list<MessageArg> args) {
   message_show(ed, format_message(format, args), true);
 }
 
-void message_erase(Editor& ed) {
+void message_erase(DisplayLayerState& ed) {
   MessageState& message = ed.message;
   if (message.discmd) {
     message.shown.clear();
@@ -102,7 +102,7 @@ void message_erase(Editor& ed) {
   ed.term.flush();
 }
 
-void message_erase_forced(Editor& ed) {
+void message_erase_forced(DisplayLayerState& ed) {
   bool saved = ed.message.discmd;
   ed.message.discmd = true;
   message_erase(ed);

@@ -1,6 +1,6 @@
 #include "display/mode_line.h"
 
-#include "core/editor.h"
+#include "display/display_state.h"
 #include "display/display.h"
 #include "system/os.h"
 #include "text/columns.h"
@@ -14,7 +14,7 @@ std::string clock_hhmm() {
   return text.size() >= 16 ? text.substr(11, 5) : std::string();
 }
 
-void draw_mode_line(Editor& ed, Window& window) {
+void draw_mode_line(DisplayLayerState& ed, Window& window) {
   if (!ed.settings.modeflag) return;
   int row = window.top_row + window.rows;
   if (row < 0 || row >= ed.term.rows) return;

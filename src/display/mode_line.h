@@ -5,10 +5,10 @@
 
 namespace bp {
 
-struct Editor;
+struct DisplayLayerState;
 struct Window;
 
-void draw_mode_line(Editor& ed, Window& window);
+void draw_mode_line(DisplayLayerState& ed, Window& window);
 // The local time as "Wed Jun  5 09:04:03 1991".
 std::string clock_text();
 // Hours and minutes of the clock text.

@@ -27,7 +27,7 @@ std::optional<int> played_value(Editor& ed) {
     keys.macro_paste_position = 0;
     return keys.macro_keys[0];
   }
-  keys.macro_mode = KeyboardMacroMode::stop;
+  ed.keyboard_macro_mode = KeyboardMacroMode::stop;
   update_display(ed, false);
   return std::nullopt;
 }
@@ -43,7 +43,7 @@ void record_value(Editor& ed, int value) {
     // user's next keys for the rest of a group.
     keys.macro_keys.resize(keys.macro_group_end);
     keys.macro_position = keys.macro_group_end;
-    keys.macro_mode = KeyboardMacroMode::stop;
+    ed.keyboard_macro_mode = KeyboardMacroMode::stop;
     ed.term.beep();
   }
 }
@@ -61,12 +61,12 @@ int read_mouse_coordinate(Editor& ed) {
 void take_paste_text(Editor& ed) {
   KeyState& keys = ed.keys;
   keys.paste_text.clear();
-  if (keys.macro_mode == KeyboardMacroMode::play) {
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::play) {
     if (keys.macro_paste_position < keys.macro_pastes.size()) keys.paste_text = keys.macro_pastes[keys.macro_paste_position++];
     return;
   }
   ed.term.take_paste(keys.paste_text);
-  if (keys.macro_mode == KeyboardMacroMode::record) keys.macro_pastes.push_back(keys.paste_text);
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) keys.macro_pastes.push_back(keys.paste_text);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ int read_raw_key(Editor& ed) {
     ed.keys.last_key = ed.keys.pushed_back;
     return ed.keys.pushed_back;
   }
-  if (ed.keys.macro_mode == KeyboardMacroMode::play)
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::play)
     if (std::optional<int> value = played_value(ed)) return *value;
   // Mouse reports are asked of the terminal only as far as they are wanted.
   int mouse = 0;
@@ -95,7 +95,7 @@ int read_raw_key(Editor& ed) {
     byte = ed.term.get_char() & 0xFF;
   }
   ed.keys.last_key = byte;
-  if (ed.keys.macro_mode == KeyboardMacroMode::record) record_value(ed, byte);
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) record_value(ed, byte);
   return byte;
 }
 
@@ -111,7 +111,7 @@ KeyCode read_key(Editor& ed) {
     }
     int c = read_raw_key(ed);
     ed.keys.reading_group = false;
-    if (ed.keys.macro_mode == KeyboardMacroMode::record) ed.keys.macro_group_end = ed.keys.macro_keys.size();
+    if (ed.keyboard_macro_mode == KeyboardMacroMode::record) ed.keys.macro_group_end = ed.keys.macro_keys.size();
     code = flags * 256 + c;
     if (code == KEY_PASTE) {
       take_paste_text(ed);
@@ -164,13 +164,13 @@ void pause_for_key(Editor& ed) {
 // execute-macro sets the mode and read_raw_key takes the recorded keys back
 // until the last repetition ends: anything that would wait for the user
 // asks here first, since a replay has no user to wait for.
-bool keyboard_macro_playing(Editor& ed) { return ed.keys.macro_mode == KeyboardMacroMode::play; }
+bool keyboard_macro_playing(Editor& ed) { return ed.keyboard_macro_mode == KeyboardMacroMode::play; }
 
 bool abort_key_typed(Editor& ed) {
   // Looking at the terminal comes first: it is where a pending signal is obeyed.
   if (!ed.term.key_waiting()) return false;
   KeyState& keys = ed.keys;
-  if (keys.macro_mode == KeyboardMacroMode::play) {
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::play) {
     // The playback's own values are not what the user typed: the terminal's
     // byte is looked at, and kept for after the playback when it is not
     // the abort key.
@@ -200,7 +200,7 @@ bool stop_requested(Editor& ed) {
 }
 
 int report_abort(Editor& ed) {
-  ed.keys.macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
+  ed.keyboard_macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
   ed.term.beep();
   notice(ed, "[Aborted]");
   return ABORT;
