@@ -7,7 +7,7 @@
 
 namespace bp {
 
-Editor::Editor(Console& console) : DisplayLayerState(console), commands(command_table()) {
+Editor::Editor(Console& console) : WindowsLayerState(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
   evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
   beep = [this] { term.beep(); };

@@ -14,6 +14,7 @@
 #include "core/bindings.h"
 #include "core/status.h"
 #include "display/display_state.h"
+#include "windows/windows_state.h"
 #include "files/file_io.h"
 #include "files/locking.h"
 #include "search/search_state.h"
@@ -92,7 +93,7 @@ struct UserVariable {
 };
 constexpr int USER_VARIABLE_SLOTS = 512;
 
-struct Editor : DisplayLayerState {
+struct Editor : WindowsLayerState {
   explicit Editor(Console& console);
   ~Editor();
   Editor(const Editor&) = delete;
@@ -124,7 +125,6 @@ struct Editor : DisplayLayerState {
       run_program = bp::run_program;
   bool mouse_moves_enabled = true;
   MouseState mouse;
-  Window* saved_window = nullptr;  // save-window's window, forgotten when it goes
 
   SearchState search;
   int rval = 0;                 // $rval: the exit code of the last program run

@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-#include "core/editor.h"
+#include "windows/windows_state.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "windows/windows.h"
@@ -13,7 +13,7 @@ namespace bp {
 namespace {
 
 // Takes the current screen's geometry into the terminal driver.
-void sync_terminal_to_screen(Editor& ed) {
+void sync_terminal_to_screen(WindowsLayerState& ed) {
   Screen* screen = ed.first_screen;
   TerminalDriver& term = ed.term;
   if (!screen) return;
@@ -36,7 +36,7 @@ void sync_terminal_to_screen(Editor& ed) {
 
 }  // namespace
 
-Screen* create_screen(Editor& ed, const std::string& name, Buffer& buffer) {
+Screen* create_screen(WindowsLayerState& ed, const std::string& name, Buffer& buffer) {
   Screen* screen = nullptr;
   try {
     screen = new Screen;
@@ -68,7 +68,7 @@ Screen* create_screen(Editor& ed, const std::string& name, Buffer& buffer) {
   return screen;
 }
 
-int select_screen(Editor& ed, Screen* screen, bool announce) {
+int select_screen(WindowsLayerState& ed, Screen* screen, bool announce) {
   if (!screen) return FALSE;
   if (screen == ed.first_screen) return TRUE;
   Screen* outgoing = ed.first_screen;
@@ -93,13 +93,13 @@ int select_screen(Editor& ed, Screen* screen, bool announce) {
   return TRUE;
 }
 
-Screen* screen_by_name(Editor& ed, const std::string& name) {
+Screen* screen_by_name(WindowsLayerState& ed, const std::string& name) {
   for (Screen* screen = ed.first_screen; screen; screen = screen->next)
     if (screen->name == name) return screen;
   return nullptr;
 }
 
-void free_screen(Editor& ed, Screen* screen) {
+void free_screen(WindowsLayerState& ed, Screen* screen) {
   if (!screen || screen == ed.first_screen) return;
   Screen** link = &ed.first_screen;
   while (*link && *link != screen) link = &(*link)->next;
@@ -111,7 +111,7 @@ void free_screen(Editor& ed, Screen* screen) {
   delete screen;
 }
 
-void redraw_screens(Editor& ed) {
+void redraw_screens(WindowsLayerState& ed) {
   if (ed.global_flags & GLOBAL_NO_FULL_REDRAW) return;
   std::vector<Screen*> screens;
   for (Screen* screen = ed.first_screen; screen; screen = screen->next) screens.push_back(screen);

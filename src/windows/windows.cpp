@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "core/editor.h"
+#include "windows/windows_state.h"
 #include "display/display.h"
 #include "display/message_line.h"
 
@@ -13,26 +13,26 @@ namespace bp {
 
 namespace {
 
-int window_count(Editor& ed) {
+int window_count(WindowsLayerState& ed) {
   int count = 0;
   for (Window* w = ed.window_list; w; w = w->next) ++count;
   return count;
 }
 
-Window* window_before(Editor& ed, Window* target) {
+Window* window_before(WindowsLayerState& ed, Window* target) {
   for (Window* w = ed.window_list; w; w = w->next)
     if (w->next == target) return w;
   return nullptr;
 }
 
-Window* last_window(Editor& ed) {
+Window* last_window(WindowsLayerState& ed) {
   Window* w = ed.window_list;
   while (w && w->next) w = w->next;
   return w;
 }
 
 // The head of the current screen's window list, kept in step with the screen.
-void set_first_window(Editor& ed, Window* window) {
+void set_first_window(WindowsLayerState& ed, Window* window) {
   ed.window_list = window;
   if (ed.first_screen) ed.first_screen->first_window = window;
 }
@@ -49,13 +49,13 @@ Line* step_back(Line* line, Line* header, int n) {
 
 }  // namespace
 
-void select_window(Editor& ed, Window* window) {
+void select_window(WindowsLayerState& ed, Window* window) {
   ed.current_window = window;
   ed.current_buffer = window->buffer;
   mark_mode_lines(ed);
 }
 
-void release_window_buffer(Editor&, Window& window) {
+void release_window_buffer(WindowsLayerState&, Window& window) {
   Buffer* buffer = window.buffer;
   if (!buffer) return;
   if (--buffer->window_count == 0) {
@@ -65,28 +65,28 @@ void release_window_buffer(Editor&, Window& window) {
   }
 }
 
-void free_window(Editor& ed, Window* window) {
+void free_window(WindowsLayerState& ed, Window* window) {
   release_window_buffer(ed, *window);
   if (ed.saved_window == window) ed.saved_window = nullptr;
   delete window;
 }
 
-int current_window_number(Editor& ed) {
+int current_window_number(WindowsLayerState& ed) {
   int number = 1;
   for (Window* w = ed.window_list; w && w != ed.current_window; w = w->next) ++number;
   return number;
 }
 
-int window_count_of_screen(Editor& ed) { return window_count(ed); }
+int window_count_of_screen(WindowsLayerState& ed) { return window_count(ed); }
 
-int redraw_display(Editor& ed, bool f, int n) {
+int redraw_display(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   ed.current_window->force_row = std::clamp(n, -128, 127);  // a signed 8-bit row request
   ed.current_window->flags |= WINDOW_FORCE;
   return TRUE;
 }
 
-int clear_and_redraw(Editor& ed, bool f, int) {
+int clear_and_redraw(WindowsLayerState& ed, bool f, int) {
   if (!f) {
     mark_screen_garbage(ed);
     mark_all_windows(ed);
@@ -97,7 +97,7 @@ int clear_and_redraw(Editor& ed, bool f, int) {
   return TRUE;
 }
 
-int next_window(Editor& ed, bool f, int n) {
+int next_window(WindowsLayerState& ed, bool f, int n) {
   Window* chosen = nullptr;
   if (f) {
     int count = window_count(ed);
@@ -115,14 +115,14 @@ int next_window(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int previous_window(Editor& ed, bool f, int n) {
+int previous_window(WindowsLayerState& ed, bool f, int n) {
   if (f) return next_window(ed, true, opposite(n));
   Window* chosen = window_before(ed, ed.current_window);
   select_window(ed, chosen ? chosen : last_window(ed));
   return TRUE;
 }
 
-int move_window_up(Editor& ed, bool, int n) {
+int move_window_up(WindowsLayerState& ed, bool, int n) {
   Window& window = *ed.current_window;
   Line* header = window.buffer->header;
   if (n > 0) window.top_line = step_back(window.top_line, header, n);
@@ -138,11 +138,11 @@ int move_window_up(Editor& ed, bool, int n) {
   return TRUE;
 }
 
-int move_window_down(Editor& ed, bool f, int n) {
+int move_window_down(WindowsLayerState& ed, bool f, int n) {
   return move_window_up(ed, f, opposite(n));
 }
 
-int delete_other_windows(Editor& ed, bool, int) {
+int delete_other_windows(WindowsLayerState& ed, bool, int) {
   Window* keep = ed.current_window;
   Window* w = ed.window_list;
   while (w) {
@@ -159,7 +159,7 @@ int delete_other_windows(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int delete_window(Editor& ed, bool, int) {
+int delete_window(WindowsLayerState& ed, bool, int) {
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
     message_write(ed, "Can not delete this window");
@@ -188,7 +188,7 @@ int delete_window(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int split_current_window(Editor& ed, bool f, int n) {
+int split_current_window(WindowsLayerState& ed, bool f, int n) {
   Window* current = ed.current_window;
   if (current->rows < (ed.settings.modeflag ? 3 : 2)) {
     message_write(ed, "Cannot split a %d line window", current->rows);
@@ -238,7 +238,7 @@ int split_current_window(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int grow_window(Editor& ed, bool f, int n) {
+int grow_window(WindowsLayerState& ed, bool f, int n) {
   if (n < 0) return shrink_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
@@ -265,7 +265,7 @@ int grow_window(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int shrink_window(Editor& ed, bool f, int n) {
+int shrink_window(WindowsLayerState& ed, bool f, int n) {
   if (n < 0) return grow_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
@@ -292,19 +292,19 @@ int shrink_window(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int resize_window(Editor& ed, bool f, int n) {
+int resize_window(WindowsLayerState& ed, bool f, int n) {
   if (!f || n == ed.current_window->rows) return TRUE;
   // A change past what an int holds is impossible on any screen all the same.
   int64_t change = static_cast<int64_t>(n) - ed.current_window->rows;
   return grow_window(ed, true, static_cast<int>(std::clamp<int64_t>(change, -INT_MAX, INT_MAX)));
 }
 
-int save_window(Editor& ed, bool, int) {
+int save_window(WindowsLayerState& ed, bool, int) {
   ed.saved_window = ed.current_window;
   return TRUE;
 }
 
-int restore_window(Editor& ed, bool, int) {
+int restore_window(WindowsLayerState& ed, bool, int) {
   for (Window* w = ed.window_list; w; w = w->next) {
     if (w == ed.saved_window) {
       select_window(ed, w);
@@ -315,7 +315,7 @@ int restore_window(Editor& ed, bool, int) {
   return FALSE;
 }
 
-int change_screen_size(Editor& ed, bool f, int n) {
+int change_screen_size(WindowsLayerState& ed, bool f, int n) {
   TerminalDriver& term = ed.term;
   if (!f) n = term.max_rows + 1;
   if (n < 3 || n > term.max_rows + 1) {
@@ -355,7 +355,7 @@ int change_screen_size(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_width(Editor& ed, bool f, int n) {
+int change_screen_width(WindowsLayerState& ed, bool f, int n) {
   TerminalDriver& term = ed.term;
   if (!f) n = term.max_cols;
   if (n < 10 || n > term.max_cols) {
@@ -369,7 +369,7 @@ int change_screen_width(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_column(Editor& ed, bool f, int n) {
+int change_screen_column(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   if (n < 0 || n > ed.term.max_cols - ed.term.cols) {
     message_write(ed, "%%Column origin out of range");
@@ -380,7 +380,7 @@ int change_screen_column(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_row(Editor& ed, bool f, int n) {
+int change_screen_row(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   if (n < 0 || n > ed.term.max_rows - ed.term.rows) {
     message_write(ed, "%%Row origin out of range");
@@ -391,7 +391,7 @@ int change_screen_row(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-void show_buffer_from_top(Editor& ed, Buffer& buffer) {
+void show_buffer_from_top(WindowsLayerState& ed, Buffer& buffer) {
   for (Window* w = ed.window_list; w; w = w->next) {
     if (w->buffer != &buffer) continue;
     w->top_line = buffer.first_line();
@@ -401,7 +401,7 @@ void show_buffer_from_top(Editor& ed, Buffer& buffer) {
   }
 }
 
-void fit_windows_to_terminal(Editor& ed, int terminal_rows, int terminal_cols) {
+void fit_windows_to_terminal(WindowsLayerState& ed, int terminal_rows, int terminal_cols) {
   TerminalDriver& term = ed.term;
   term.max_rows = std::max(terminal_rows, 3) - 1;
   term.max_cols = std::max(terminal_cols, 10);
@@ -413,7 +413,7 @@ void fit_windows_to_terminal(Editor& ed, int terminal_rows, int terminal_cols) {
   mark_screen_garbage(ed);
 }
 
-void follow_terminal_resize(Editor& ed, int terminal_rows, int terminal_cols) {
+void follow_terminal_resize(WindowsLayerState& ed, int terminal_rows, int terminal_cols) {
   // The screen is drawn anew, and the message line with it: a prompt keeps
   // its question and the reply so far, and the cursor after them.
   fit_windows_to_terminal(ed, terminal_rows, terminal_cols);
