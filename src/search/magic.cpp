@@ -314,8 +314,10 @@ class Runner {
       if (!matched) {
         if (current.pcs.empty() && !skip_to_candidate(position)) return FALSE;
         // Every place of the text is a start, the last line end and the
-        // first line start included; the header line holds no text.
-        if (position.line != buffer_.header) {
+        // first line start included. The header line holds no text, but
+        // backward from it the last line's line end is read, as the plain
+        // scanner reads it.
+        if (position.line != buffer_.header || direction_ == Direction::backward) {
           std::fill(working_.begin(), working_.end(), Position{});
           working_[0] = position;
           add(current, 0, position);
@@ -389,11 +391,13 @@ class Runner {
         working_[static_cast<size_t>(step.first)] = kept;
         return;
       }
+      // The end of the buffer, past the last line end, is no line: neither
+      // anchor holds there.
       case Instruction::line_start:
-        if (position.offset == 0) add(list, pc + 1, position);
+        if (position.offset == 0 && position.line != buffer_.header) add(list, pc + 1, position);
         return;
       case Instruction::line_end:
-        if (position.line == buffer_.header || position.offset == position.line->used()) add(list, pc + 1, position);
+        if (position.line != buffer_.header && position.offset == position.line->used()) add(list, pc + 1, position);
         return;
       case Instruction::character:
       case Instruction::match:
