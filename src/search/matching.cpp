@@ -252,11 +252,13 @@ bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int
 
 namespace {
 
-// With $utf8 on and outside EXACT mode, a pattern with letters beyond ASCII
-// is compared a code point at a time: the two cases of a letter may differ
-// in more than one byte, or in length.
+// With $utf8 on, a pattern with bytes beyond ASCII is compared a code point
+// at a time: outside EXACT mode the two cases of a letter may differ in more
+// than one byte, or in length, and in any mode a byte of the pattern that is
+// not valid UTF-8 stands for that lone byte, never for a piece of a
+// character of the text (which would leave point inside the character).
 bool compares_code_points(const Editor& ed, std::string_view pattern) {
-  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT)) return false;
+  if (!ed.settings.utf8) return false;
   return std::any_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
