@@ -256,7 +256,7 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
       continue;
     }
     unsigned char c = fold[static_cast<unsigned char>(value)];
-    if (c == fold['\r']) break;
+    if (c == fold['\r'] || has_partner_beyond_ascii(ed, value)) break;
     literals.emplace_back(1, static_cast<char>(c));
   }
   // Backward, the elements come last first; the text is looked for in text order.
@@ -272,7 +272,8 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
     if (ed.settings.utf8) {
       const PatternElement& element = *opening.element;
       int kind = element.kind & ELEMENT_KIND_MASK;
-      bool ascii_only = kind == ELEMENT_LITERAL && element.value >= 0 && element.value < 0x80;
+      bool ascii_only = kind == ELEMENT_LITERAL && element.value >= 0 && element.value < 0x80 &&
+                        !has_partner_beyond_ascii(ed, element.value);
       if (kind == ELEMENT_CLASS && !element.ranges) {
         // An ASCII letter may have a partner beyond ASCII (the Kelvin sign).
         ascii_only = true;
