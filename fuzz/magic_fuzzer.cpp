@@ -1,7 +1,8 @@
 // MAGIC patterns against text: the compiler takes any pattern (or refuses
-// it with a message), the matcher ends (the fuzzer's time limit holds it
-// to its bound on work), and on a pattern without metacharacters it finds
-// exactly what the plain scanner finds, in both directions.
+// it with a message), the matcher ends within its bound on work (the steps
+// it counts grow with the pattern's length times the text's, never
+// faster), and on a pattern without metacharacters it finds exactly what
+// the plain scanner finds, in both directions.
 //
 // Input: one byte of settings, the pattern up to the first NUL, the text.
 #include <cstddef>
@@ -19,6 +20,18 @@ namespace {
 
 bool has_metacharacter(const std::string& pattern) {
   return pattern.find_first_of("^$.[]*+?\\") != std::string::npos;
+}
+
+// The most steps a scan may take. The matcher's program has at most one
+// and a half instructions per pattern byte (a closure "a*" is three) and
+// its match; at each place it carries at most every instruction once, and
+// one step more. A scan passes each place (every byte, the last line end
+// and the end of the buffer) once per occurrence it looks for: the search
+// for the next one may read again what the last one read ahead.
+int64_t work_bound(const std::string& pattern, const std::string& text, int count) {
+  auto instructions = static_cast<int64_t>(pattern.size()) * 3 / 2 + 1;
+  auto places = static_cast<int64_t>(text.size()) + 2;
+  return count * (instructions + 1) * places;
 }
 
 void put_point(bp::Editor& ed, bool at_end) {
@@ -62,11 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int magic = bp::magic_scan(ed, direction, point_at_end, count);
     auto magic_point = editor.session.point();
     if (!bp::test::records_whole(ed)) std::abort();
+    if (ed.search.scan_steps > work_bound(ed.search.pattern, text, count)) std::abort();
     if (has_metacharacter(pattern) || pattern.empty()) continue;
-    // Known difference, left open: backward from the end of the buffer, a
-    // pattern with a line break may be found by the plain scanner at the
-    // last line's end and by the MAGIC scanner a line earlier.
-    if (backward && pattern.find('\r') != std::string::npos) continue;
     put_point(ed, backward);
     int plain = bp::plain_scan(ed, direction, point_at_end, count);
     if (plain != magic) std::abort();

@@ -102,5 +102,18 @@ TEST(ExtremeCounts, TypingMoreThanALineCanHoldChangesNothing) {
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
 }
 
+// A count that asks for more insertions than anyone would wait for stops
+// at the abort key, keeping what it put in so far.
+TEST(ExtremeCounts, RepeatedInsertionsStopAtTheAbortKey) {
+  for (const char* command : {"insert-string", "overwrite-string"}) {
+    test::Session s({""});
+    s.type_text(test::key_bytes("C-u") + "100000000" + test::key_bytes("M-x") + command + test::key_bytes("RET") + "ab" +
+                test::key_bytes("ESC C-g"));  // ^G typed while it runs
+    EXPECT_EQ(s.message(), "[Aborted]") << command;
+    EXPECT_LT(s.text().size(), 2000000u) << command;
+    EXPECT_TRUE(test::records_whole(s.ed)) << command;
+  }
+}
+
 }  // namespace
 }  // namespace bp

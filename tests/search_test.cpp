@@ -85,6 +85,29 @@ TEST(Search, ABackwardMatchOfTheLastLineEndEndsPastIt) {
   }
 }
 
+// A MAGIC pattern searched back from the end of the buffer reads the last
+// line's line end first, as a plain one does; the end itself is no line,
+// so no anchor holds there.
+TEST(Search, MagicBackwardFromTheEndReadsTheLastLineEnd) {
+  const SearchCase cases[] = {
+      {{"ab", "c"}, {3, 0}, MODE_MAGIC, "C-r", "c.*\r", {2, 0}, "c\r", ""},
+      {{"ab", "cd"}, {3, 0}, MODE_MAGIC, "C-r", "[a-d]+\r", {2, 0}, "cd\r", ""},
+      {{"a", "b"}, {3, 0}, MODE_MAGIC, "C-u 2 C-r", "[a-z]\r", {1, 0}, "a\r", ""},
+      {{"ab", "c"}, {3, 0}, MODE_MAGIC, "C-r", "\r$", {3, 0}, "", "Not found "},
+      {{"ab", ""}, {3, 0}, MODE_MAGIC, "C-r", "b\r$", {1, 1}, "b\r", ""},
+  };
+  for (const SearchCase& c : cases) {
+    Session s(c.lines);
+    s.buffer().modes |= c.modes;
+    place(s, c.from);
+    search(s, c.keys, c.pattern);
+    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern;
+    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
+    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
+    else EXPECT_EQ(s.message(), c.message) << c.pattern;
+  }
+}
+
 TEST(Search, RepeatsStepOverTheOccurrenceAtPoint) {
   Session s({"ab ab ab"});
   s.ed.settings.searchpnt = 1;  // point lands on the match

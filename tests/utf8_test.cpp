@@ -303,6 +303,13 @@ TEST(Utf8, SearchesFoldLettersOfEveryScriptAndMagicTakesWholeCharacters) {
       {"\xC3\x89", MODE_MAGIC, "C-s", "[" + E_ACUTE + "]", 2, 1},
       {"d" + E_ACUTE + "j", MODE_MAGIC, "C-s", "d[\xC3\xA0-\xC3\xBF]j", 4, 0},
       {"x" + ZHONG + ZHONG + "y", MODE_MAGIC, "C-r", "x.*y", 0, 0},
+      // A byte that is not valid UTF-8 finds only itself, never a piece of a character.
+      {"\xC2\xB9 \xC2x", MODE_EXACT, "C-s", "\xC2", 4, 1},
+      {"\xB9 \xC2\xB9", MODE_EXACT, "C-r", "\xB9", 0, 3},
+      // Long s and dotless i fold to ASCII letters, whichever the pattern holds.
+      {"a \xC5\xBF", 0, "C-s", "s", 4, 0},
+      {"a \xC5\xBFx", MODE_MAGIC, "C-s", "s.", 5, 0},
+      {"\xC4\xB1x \xC4\xB1", MODE_MAGIC, "C-s", "ix*", 3, 0},
   };
   for (const auto& c : cases) {
     for (bool utf8 : {true, false}) {

@@ -86,7 +86,11 @@ int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(
   if (!f) n = 1;
   int64_t times = n < 0 ? -static_cast<int64_t>(n) : n;
   status = TRUE;
-  for (int64_t i = 0; i < times && status == TRUE; ++i) status = put(ed, text);
+  // A count can ask for more than anyone waits for: the abort key stops it.
+  for (int64_t i = 0; i < times && status == TRUE; ++i) {
+    if (i > 0 && stop_requested(ed)) return report_abort(ed);
+    status = put(ed, text);
+  }
   return status;
 }
 

@@ -256,7 +256,7 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
       continue;
     }
     unsigned char c = fold[static_cast<unsigned char>(value)];
-    if (c == fold['\r']) break;
+    if (c == fold['\r'] || has_partner_beyond_ascii(ed, value)) break;
     literals.emplace_back(1, static_cast<char>(c));
   }
   // Backward, the elements come last first; the text is looked for in text order.
@@ -272,7 +272,8 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
     if (ed.settings.utf8) {
       const PatternElement& element = *opening.element;
       int kind = element.kind & ELEMENT_KIND_MASK;
-      bool ascii_only = kind == ELEMENT_LITERAL && element.value >= 0 && element.value < 0x80;
+      bool ascii_only = kind == ELEMENT_LITERAL && element.value >= 0 && element.value < 0x80 &&
+                        !has_partner_beyond_ascii(ed, element.value);
       if (kind == ELEMENT_CLASS && !element.ranges) {
         // An ASCII letter may have a partner beyond ASCII (the Kelvin sign).
         ascii_only = true;
@@ -314,8 +315,10 @@ class Runner {
       if (!matched) {
         if (current.pcs.empty() && !skip_to_candidate(position)) return FALSE;
         // Every place of the text is a start, the last line end and the
-        // first line start included; the header line holds no text.
-        if (position.line != buffer_.header) {
+        // first line start included. The header line holds no text, but
+        // backward from it the last line's line end is read, as the plain
+        // scanner reads it.
+        if (position.line != buffer_.header || direction_ == Direction::backward) {
           std::fill(working_.begin(), working_.end(), Position{});
           working_[0] = position;
           add(current, 0, position);
@@ -389,11 +392,13 @@ class Runner {
         working_[static_cast<size_t>(step.first)] = kept;
         return;
       }
+      // The end of the buffer, past the last line end, is no line: neither
+      // anchor holds there.
       case Instruction::line_start:
-        if (position.offset == 0) add(list, pc + 1, position);
+        if (position.offset == 0 && position.line != buffer_.header) add(list, pc + 1, position);
         return;
       case Instruction::line_end:
-        if (position.line == buffer_.header || position.offset == position.line->used()) add(list, pc + 1, position);
+        if (position.line != buffer_.header && position.offset == position.line->used()) add(list, pc + 1, position);
         return;
       case Instruction::character:
       case Instruction::match:

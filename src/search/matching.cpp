@@ -98,6 +98,15 @@ int fold_code(const Editor& ed, int c) {
 
 bool same_code(const Editor& ed, int a, int b) { return a == b || fold_code(ed, a) == fold_code(ed, b); }
 
+bool has_partner_beyond_ascii(const Editor& ed, int c) {
+  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT) || c < 0 || c >= 0x80) return false;
+  // The only code points beyond ASCII whose simple upper case is in ASCII.
+  constexpr int DOTLESS_I = 0x131;
+  constexpr int LONG_S = 0x17F;
+  int folded = fold_code(ed, c);
+  return fold_code(ed, DOTLESS_I) == folded || fold_code(ed, LONG_S) == folded;
+}
+
 int64_t distance_between(Position start, const Position& end) {
   int64_t count = 0;
   while (start.line != end.line) {
@@ -252,12 +261,18 @@ bool codes_read_at(const Editor& ed, const Buffer& buffer, const std::vector<int
 
 namespace {
 
-// With $utf8 on and outside EXACT mode, a pattern with letters beyond ASCII
-// is compared a code point at a time: the two cases of a letter may differ
-// in more than one byte, or in length.
+// With $utf8 on, a pattern with bytes beyond ASCII is compared a code point
+// at a time: outside EXACT mode the two cases of a letter may differ in more
+// than one byte, or in length, and in any mode a byte of the pattern that is
+// not valid UTF-8 stands for that lone byte, never for a piece of a
+// character of the text (which would leave point inside the character). So
+// is one with an ASCII letter that a character beyond ASCII folds to.
 bool compares_code_points(const Editor& ed, std::string_view pattern) {
-  if (!ed.settings.utf8 || (ed.current_buffer->modes & MODE_EXACT)) return false;
-  return std::any_of(pattern.begin(), pattern.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!ed.settings.utf8) return false;
+  return std::any_of(pattern.begin(), pattern.end(), [&ed](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || has_partner_beyond_ascii(ed, u);
+  });
 }
 
 // The next place from `from` in the direction where the codes read; its

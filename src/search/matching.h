@@ -36,6 +36,10 @@ std::optional<int> step_code(const Editor& ed, const Buffer& buffer, Position& p
 // becomes its upper-case form (ASCII letters by the case tables).
 int fold_code(const Editor& ed, int c);
 bool same_code(const Editor& ed, int a, int b);
+// Whether, as a comparison sees them, a code point beyond ASCII is the same
+// as the ASCII character c (long s is S, dotless i is I): then c cannot be
+// looked for as a byte.
+bool has_partner_beyond_ascii(const Editor& ed, int c);
 // A pattern's code points as a comparison sees them (fold_code).
 std::vector<int> pattern_codes(const Editor& ed, std::string_view pattern);
 // Whether the codes read from position in the direction (backward, last
