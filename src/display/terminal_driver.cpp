@@ -39,13 +39,50 @@ bool TerminalDriver::open() {
   has_reverse_video = true;
   TerminalDescription description = console_.identify_terminal();
   if (description.found == TerminalDescription::Found::refused) return false;
-  console_.set_screen_controls(screen_controls(description));
+  controls_ = screen_controls(description);
+  console_.set_screen_controls(controls_);
   if (!console_.open()) return false;
   opened_ = true;
   int terminal_rows = 0;
   int terminal_cols = 0;
   if (console_.size(terminal_rows, terminal_cols)) apply_size(terminal_rows, terminal_cols);
+  if (utf8) learn_joined_emoji_width();
   return true;
+}
+
+void TerminalDriver::learn_joined_emoji_width() {
+  // A family joined by zero-width joiners: 6 cells where the widths of its
+  // code points are added up, 2 where the terminal draws clusters whole.
+  static constexpr char family[] = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  flush();
+  // Written on the second row, which the first drawing covers; the
+  // question for the mode goes there too, so a terminal that mistakes it
+  // for text shows it only where it is cleared.
+  move(1, 0);
+  put_sequence("[?2027$p");
+  output_ += family;
+  put_sequence("[6n");
+  std::string question = std::move(output_);
+  output_.clear();
+  TerminalAnswers answers = console_.ask(question, answer_wait_ms);
+  if (answers.asked) {
+    move(1, 0);
+    erase_to_eol();
+  }
+  int mode = answers.grapheme_mode;
+  if (mode == 1 || mode == 2 || mode == 3) {
+    joined_emoji_wide = true;
+    if (mode == 2) {
+      // Turned on for the editor's screen only: the shell gets the
+      // terminal back as it was.
+      controls_.enter += "\x1b[?2027h";
+      controls_.leave.insert(0, "\x1b[?2027l");
+      console_.set_screen_controls(controls_);
+      put_sequence("[?2027h");
+    }
+  } else {
+    joined_emoji_wide = answers.cursor_row == 2 && answers.cursor_column == 3;
+  }
 }
 
 void TerminalDriver::apply_size(int terminal_rows, int terminal_cols) {

@@ -171,4 +171,21 @@ int32_t lower_code(int32_t code) { return code < 0 ? code : utf8proc_tolower(cod
 
 int code_width(int32_t code) { return code < 0 ? 1 : utf8proc_charwidth(code); }
 
+bool is_joined_emoji(std::string_view text, int start, int end) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  int regional_indicators = 0;
+  bool pictograph = false;
+  bool joined = false;
+  for (int at = start; at < end;) {
+    CodePoint code = decode_utf8(bytes + at, end - at);
+    if (code.value == INVALID_BYTE) return false;
+    if (code.value == 0x200D && pictograph) joined = true;
+    int boundclass = utf8proc_get_property(code.value)->boundclass;
+    if (boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) pictograph = true;
+    if (boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) ++regional_indicators;
+    at += code.length;
+  }
+  return (joined && pictograph) || regional_indicators == 2;
+}
+
 }  // namespace bp
