@@ -86,7 +86,11 @@ struct Place {
 Place end_of(int64_t line, int offset, std::string_view text) {
   size_t last_break = text.rfind('\r');
   if (last_break == std::string_view::npos) return {line, offset + static_cast<int>(text.size())};
-  int64_t breaks = std::count(text.begin(), text.end(), '\r');
+  // memchr, as a paste's whole text is recorded at once.
+  int64_t breaks = 0;
+  for (const char* at = text.data(); const void* found = std::memchr(at, '\r', text.data() + text.size() - at);
+       ++breaks)
+    at = static_cast<const char*>(found) + 1;
   return {line + breaks, static_cast<int>(text.size() - last_break - 1)};
 }
 
@@ -760,10 +764,14 @@ void record_inserted_lines(Editor& ed, Line* first, Line* end) {
   if (first == end) return;
   begin_change(ed);
   int64_t number = line_number_of(ed, first);
-  std::string text;
+  // Sized first: a long paste's text is copied once, not again at every doubling.
+  size_t size = 0;
+  for (Line* line = first; line != end; line = line->next) size += static_cast<size_t>(line->used()) + 1;
+  std::string text(size, '\r');
+  char* at = text.data();
   for (Line* line = first; line != end; line = line->next) {
-    text.append(view_of(*line));
-    text += '\r';
+    if (line->used() > 0) std::memcpy(at, line->text(), static_cast<size_t>(line->used()));
+    at += line->used() + 1;
   }
   record(ed, true, number, 0, text);
 }
