@@ -99,6 +99,9 @@ class TerminalDriver {
   // asked at open); false keeps the sum of the code points' widths, also
   // when the terminal did not answer.
   bool joined_emoji_wide = false;
+  // The TERM that has no terminfo entry here, so that xterm's sequences are
+  // used; empty when the terminal's entry was read.
+  std::string terminal_without_entry;
   // How long open() waits for the terminal's answers.
   static constexpr int answer_wait_ms = 250;
 
@@ -118,6 +121,7 @@ class TerminalDriver {
 
   Console& console_;
   ScreenControls controls_;
+  DrawingStrings drawing_;  // the entry's; ANSI forms where empty
   std::function<void(int, int)> resize_handler_;
   std::string output_;
   int current_foreground_ = -1;
