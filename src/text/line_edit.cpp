@@ -131,13 +131,17 @@ UndoStep* recording_step(Editor& ed) {
 
 // Before a change at point: the number of point's line, and the step the
 // change goes in opened when this is its first change.
-int64_t begin_change(Editor& ed) {
+void open_change_step(Editor& ed) {
   UndoLog& log = ed.current_buffer->undo;
   if (ed.undo_mode == Editor::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
     // The step goes back to where point was when its command began.
     Position start = ed.undo_start_buffer == ed.current_buffer ? ed.undo_start : ed.point();
     open_step(ed, line_number_of(ed, start.line), start.offset);
   }
+}
+
+int64_t begin_change(Editor& ed) {
+  open_change_step(ed);
   return line_number_of(ed, ed.point().line);  // found last, so the changed line is the one the log knows
 }
 
@@ -168,6 +172,36 @@ void trim_log(Editor& ed, UndoLog& log) {
     log.base_id = oldest.id;
     log.bytes -= oldest.bytes;
     log.done.pop_front();
+  }
+}
+
+// An insertion of a long text made here: it goes into the log without a
+// copy, where the record before it would otherwise be copied onto.
+void record_insertion(Editor& ed, int64_t line, int offset, std::string&& text) {
+  UndoStep* step = recording_step(ed);
+  if (!step || text.empty()) return;
+  size_t size = text.size();
+  Place end = end_of(line, offset, text);
+  UndoRecord* last = step->records.empty() ? nullptr : &step->records.back();
+  if (last && last->insertion && last->end_line == line && last->end_offset == offset) {
+    text.insert(0, last->text);
+    last->text = std::move(text);
+  } else {
+    UndoRecord fresh;
+    fresh.insertion = true;
+    fresh.line = line;
+    fresh.offset = offset;
+    fresh.text = std::move(text);
+    step->records.push_back(std::move(fresh));
+    last = &step->records.back();
+  }
+  last->end_line = end.line;
+  last->end_offset = end.offset;
+  step->bytes += size;
+  if (ed.undo_mode == Editor::UndoMode::normal) {
+    UndoLog& log = ed.current_buffer->undo;
+    log.bytes += size;
+    trim_log(ed, log);
   }
 }
 
@@ -762,18 +796,25 @@ void remove_line(Editor& ed, Line* line) {
 
 void record_inserted_lines(Editor& ed, Line* first, Line* end) {
   if (first == end) return;
-  begin_change(ed);
+  open_change_step(ed);
   int64_t number = line_number_of(ed, first);
-  // Sized first: a long paste's text is copied once, not again at every doubling.
+  // Sized first, with room for the record it joins: a long paste's text is
+  // copied once, not again at every doubling nor onto that record.
   size_t size = 0;
-  for (Line* line = first; line != end; line = line->next) size += static_cast<size_t>(line->used()) + 1;
-  std::string text(size, '\r');
+  int64_t count = 0;
+  for (Line* line = first; line != end; line = line->next, ++count) size += static_cast<size_t>(line->used()) + 1;
+  std::string text;
+  text.reserve(size + 256);
+  text.resize(size, '\r');
   char* at = text.data();
   for (Line* line = first; line != end; line = line->next) {
     if (line->used() > 0) std::memcpy(at, line->text(), static_cast<size_t>(line->used()));
     at += line->used() + 1;
   }
-  record(ed, true, number, 0, text);
+  record_insertion(ed, number, 0, std::move(text));
+  // The change after it, at the line that follows, finds its number here
+  // rather than by walking the lines just put in.
+  remember_line(ed, end, number + count);
 }
 
 TrackedPosition::TrackedPosition(Editor& ed, Position position) : ed_(ed), position_(position) {
