@@ -179,13 +179,15 @@ bool is_joined_emoji(std::string_view text, int start, int end) {
   for (int at = start; at < end;) {
     CodePoint code = decode_utf8(bytes + at, end - at);
     if (code.value == INVALID_BYTE) return false;
-    if (code.value == 0x200D && pictograph) joined = true;
+    // A joiner, the emoji form's selector or a skin tone after a pictograph.
+    bool joins = code.value == 0x200D || code.value == 0xFE0F || (code.value >= 0x1F3FB && code.value <= 0x1F3FF);
+    if (joins && pictograph) joined = true;
     int boundclass = utf8proc_get_property(code.value)->boundclass;
     if (boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) pictograph = true;
     if (boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) ++regional_indicators;
     at += code.length;
   }
-  return (joined && pictograph) || regional_indicators == 2;
+  return joined || regional_indicators == 2;
 }
 
 }  // namespace bp
