@@ -61,5 +61,34 @@ TEST(ColumnCache, AgreesWithCountingFromTheStartOnUtf8Text) {
                             {8, false, true});
 }
 
+TEST(ColumnRule, JoinedEmojiTakeTwoColumnsWhereTheTerminalDrawsThemSo) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int summed;  // the code points' widths added up
+    int joined;  // with a terminal that draws joined emoji whole
+  };
+  const Case cases[] = {
+      {"a family joined by ZWJ", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 6, 2},
+      {"a rainbow flag (ZWJ and a variation selector)", "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", 3, 2},
+      {"a flag of two regional indicators", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2, 2},
+      {"a thumb with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 4, 2},
+      {"a heart in its emoji form", "\xE2\x9D\xA4\xEF\xB8\x8F", 1, 2},
+      {"a lone pictograph", "\xE2\x9D\xA4", 1, 1},
+      {"a letter and its mark", "e\xCC\x81", 1, 1},
+      {"a wide character", "\xE4\xB8\xAD", 2, 2},
+      {"a ZWJ between letters", "a\xE2\x80\x8D" "b", 2, 2},
+  };
+  for (const Case& c : cases) {
+    test::Session s({c.text});
+    const Line* line = s.buffer().first_line();
+    EXPECT_EQ(column_of(*line, line->used(), ColumnRule{8, false, true, false}), c.summed) << c.what;
+    EXPECT_EQ(column_of(*line, line->used(), ColumnRule{8, false, true, true}), c.joined) << c.what;
+    // With $utf8 off every byte is a column, whatever the terminal said.
+    EXPECT_EQ(column_of(*line, line->used(), ColumnRule{8, false, false, true}), static_cast<int>(c.text.size()))
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bp

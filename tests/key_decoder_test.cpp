@@ -56,6 +56,8 @@ TEST(KeyDecoder, EscapeAloneAndWithAKey) {
   EXPECT_EQ(decode("\x1b[1;"), "");                 // a broken sequence is dropped whole
   EXPECT_EQ(decode("\x1b[99~x"), "x");              // an unknown one too
   EXPECT_EQ(decode("\x1b[I\x1b[O"), "");            // focus reports
+  EXPECT_EQ(decode("\x1b[2;7R"), "");              // a cursor position report come late
+  EXPECT_EQ(decode("\x1b[1;5R"), key(KEY_FN | KEY_CTRL | '3'));  // Ctrl+F3 is a key all the same
   EXPECT_EQ(decode("\x1b[1;5Xq"), "q");
   EXPECT_EQ(decode("\x1b[120;5u"), "\x18");         // Ctrl+x reported distinctly is ^X
 }

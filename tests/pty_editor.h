@@ -102,8 +102,18 @@ class PtyEditor {
     char chunk[8192];
     ssize_t got = ::read(master_, chunk, sizeof chunk);
     if (got > 0) {
-      output.append(chunk, static_cast<size_t>(got));
-      model.feed(std::string(chunk, static_cast<size_t>(got)));
+      std::string bytes(chunk, static_cast<size_t>(got));
+      output.append(bytes);
+      model.feed(bytes);
+      // The terminal answers the program's questions, as libvterm would or
+      // as the test scripts it.
+      std::string answers = model.take_answers();
+      if (answer) {
+        answers.clear();
+        for (const char* question : {"\x1b[?2027$p", "\x1b[6n"})
+          if (bytes.find(question) != std::string::npos) answers += answer(question);
+      }
+      if (!answers.empty() && master_ >= 0) send(answers);
     }
   }
 
@@ -161,6 +171,9 @@ class PtyEditor {
   }
 
   test::ScreenModel model;
+  // A scripted terminal's answer to each question the program asks (the
+  // mode 2027 query, the cursor position request); empty: libvterm's own.
+  std::function<std::string(const std::string& question)> answer;
   std::string output;
   termios before{};
 

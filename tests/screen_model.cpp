@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <utility>
+
 namespace bp::test {
 
 namespace {
@@ -30,10 +32,15 @@ int colour_index(const VTermColor& colour, bool foreground) {
   return -2;
 }
 
+void keep_answer(const char* bytes, size_t count, void* model) {
+  static_cast<std::string*>(model)->append(bytes, count);
+}
+
 }  // namespace
 
 ScreenModel::ScreenModel(int rows, int cols) : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, keep_answer, &answers_);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);  // as xterm: the editor has a screen of its own
   vterm_screen_reset(screen_, 1);
@@ -43,6 +50,8 @@ ScreenModel::~ScreenModel() { vterm_free(vt_); }
 
 void ScreenModel::feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
+std::string ScreenModel::take_answers() { return std::exchange(answers_, {}); }
+
 void ScreenModel::resize(int rows, int cols) {
   // A new terminal of the new size: the editor redraws everything after a
   // resize, and this libvterm mishandles resizing a screen in place.
@@ -51,6 +60,7 @@ void ScreenModel::resize(int rows, int cols) {
   cols_ = cols;
   vt_ = vterm_new(rows, cols);
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, keep_answer, &answers_);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_reset(screen_, 1);
 }

@@ -24,6 +24,9 @@ class ScreenModel {
   ScreenModel& operator=(const ScreenModel&) = delete;
 
   void feed(const std::string& bytes);
+  // What the terminal has answered to questions in what it was fed
+  // (a cursor position report among them), taken once.
+  std::string take_answers();
   void resize(int rows, int cols);
   // A row's text, trailing blanks removed.
   std::string row(int r) const;
@@ -36,6 +39,7 @@ class ScreenModel {
  private:
   VTerm* vt_;
   VTermScreen* screen_;
+  std::string answers_;
   int rows_;
   int cols_;
 };

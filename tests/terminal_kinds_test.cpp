@@ -9,6 +9,9 @@
 
 #include "pty_editor.h"
 
+// The terminfo library's header defines many short macros; it comes last.
+#include <term.h>
+
 namespace bp {
 namespace {
 
@@ -199,6 +202,9 @@ TEST(Terminals, TerminalsThatCannotMoveTheCursorAreRefused) {
 TEST(Terminals, ANameWithoutAnEntryIsTakenForAnXtermWithAWarning) {
   PtyEditor e(25, 80, {}, false, BRINDLEPEN_BINARY, "C.UTF-8", "brindle-future-term");
   ASSERT_TRUE(started(e));
+  // Said again on the message line, where it is seen.
+  EXPECT_TRUE(e.row_is(24, "[No terminfo entry for TERM=brindle-future-term; using xterm's sequences]"))
+      << e.model.row(24);
   size_t warning = e.output.find("brindlepen: no terminfo entry for TERM=brindle-future-term; using xterm's sequences");
   ASSERT_NE(warning, std::string::npos) << e.output;
   EXPECT_LT(warning, e.output.find("\x1b[?1049h\x1b"));  // written before the screen is taken
@@ -207,6 +213,41 @@ TEST(Terminals, ANameWithoutAnEntryIsTakenForAnXtermWithAWarning) {
   e.send("\x18\x03");
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos);
+}
+
+// A capability of the entry of term, as the terminfo library fills it in.
+std::string entry_string(const char* term, const char* name, int first = 0, int second = 0) {
+  int result = 0;
+  if (::setupterm(const_cast<char*>(term), -1, &result) != 0) return "<no entry>";
+  const char* value = ::tigetstr(const_cast<char*>(name));
+  std::string text;
+  if (value && value != reinterpret_cast<const char*>(-1)) text = ::tiparm(value, first, second);
+  ::del_curterm(cur_term);
+  return text;
+}
+
+// The cursor moves, erasing and colours are the entry's strings, as the
+// screen that results is drawn.
+TEST(Terminals, DrawingUsesTheEntrysStrings) {
+  for (const char* term : {"linux", "xterm-256color"}) {
+    PtyEditor e(25, 80, {}, false, BRINDLEPEN_BINARY, "C.UTF-8", term);
+    ASSERT_TRUE(started(e)) << term;
+    e.send("one\rtwo");
+    ASSERT_TRUE(e.row_is(1, "two")) << term;
+    e.send("\x18\x03y");
+    ASSERT_EQ(e.wait_exit(), 0) << term;
+    const std::string& out = e.output;
+    // The mode line goes in reverse video, drawn from row 23.
+    EXPECT_NE(out.find(entry_string(term, "cup", 23, 0)), std::string::npos) << term;
+    EXPECT_NE(out.find(entry_string(term, "el")), std::string::npos) << term;
+    // The whole screen cleared from the top corner.
+    EXPECT_NE(out.find(entry_string(term, "cup", 0, 0) + entry_string(term, "ed")), std::string::npos) << term;
+    // Grey on black, as at the start and when leaving: attributes reset,
+    // then the colours, in the entry's words.
+    EXPECT_NE(out.find(entry_string(term, "sgr0")), std::string::npos) << term;
+    EXPECT_NE(out.find(entry_string(term, "setaf", 7) + entry_string(term, "setab", 0)), std::string::npos) << term;
+    EXPECT_EQ(out.find("\x1b[0;4"), std::string::npos) << term;  // no ANSI colour of the driver's own
+  }
 }
 
 }  // namespace

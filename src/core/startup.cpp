@@ -211,6 +211,12 @@ void process_command_line(Editor& ed, std::vector<std::string> arguments) {
   } else if (state.search) {
     if (hunt_forward(ed, false, 0) != TRUE) update_display(ed, false);
   }
+  // Said on standard error before the screen was taken, where it is out of
+  // sight until the editor ends; said again where the user looks.
+  if (!ed.term.terminal_without_entry.empty()) {
+    update_display(ed, false);
+    message_write(ed, "[No terminfo entry for TERM=%s; using xterm's sequences]", ed.term.terminal_without_entry);
+  }
 }
 
 namespace {

@@ -600,6 +600,7 @@ int display_open(DisplayLayerState& ed) {
     request_exit(ed, 1);
     return FALSE;
   }
+  ed.settings.joined_emoji_wide = ed.term.joined_emoji_wide;
   ed.display.cursor_row_cache = CURSOR_UNKNOWN;
   ed.display.cursor_col_cache = CURSOR_UNKNOWN;
   ed.term.reverse_video(0);
@@ -701,7 +702,7 @@ int lay_out_message(DisplayLayerState& ed, std::string_view text, bool drawn) {
   bool utf8 = ed.settings.utf8;
   // The first bytes of a character still being typed show once it is whole.
   if (utf8) text.remove_suffix(static_cast<size_t>(unfinished_sequence_length(text)));
-  ColumnRule rule{8, false, true};
+  ColumnRule rule{8, false, true, ed.settings.joined_emoji_wide};
   for (int i = 0; i < static_cast<int>(text.size());) {
     if (!utf8 || lone_ascii_at(text, i)) {
       put_byte(static_cast<unsigned char>(text[static_cast<size_t>(i++)]));

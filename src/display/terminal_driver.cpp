@@ -39,13 +39,52 @@ bool TerminalDriver::open() {
   has_reverse_video = true;
   TerminalDescription description = console_.identify_terminal();
   if (description.found == TerminalDescription::Found::refused) return false;
-  console_.set_screen_controls(screen_controls(description));
+  if (description.found == TerminalDescription::Found::entry) drawing_ = description.drawing;
+  else terminal_without_entry = description.name;
+  controls_ = screen_controls(description);
+  console_.set_screen_controls(controls_);
   if (!console_.open()) return false;
   opened_ = true;
   int terminal_rows = 0;
   int terminal_cols = 0;
   if (console_.size(terminal_rows, terminal_cols)) apply_size(terminal_rows, terminal_cols);
+  if (utf8) learn_joined_emoji_width();
   return true;
+}
+
+void TerminalDriver::learn_joined_emoji_width() {
+  // A family joined by zero-width joiners: 6 cells where the widths of its
+  // code points are added up, 2 where the terminal draws clusters whole.
+  static constexpr char family[] = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  flush();
+  // Written on the second row, which the first drawing covers; the
+  // question for the mode goes there too, so a terminal that mistakes it
+  // for text shows it only where it is cleared.
+  move(1, 0);
+  put_sequence("[?2027$p");
+  output_ += family;
+  put_sequence("[6n");
+  std::string question = std::move(output_);
+  output_.clear();
+  TerminalAnswers answers = console_.ask(question, answer_wait_ms);
+  if (answers.asked) {
+    move(1, 0);
+    erase_to_eol();
+  }
+  int mode = answers.grapheme_mode;
+  if (mode == 1 || mode == 2 || mode == 3) {
+    joined_emoji_wide = true;
+    if (mode == 2) {
+      // Turned on for the editor's screen only: the shell gets the
+      // terminal back as it was.
+      controls_.enter += "\x1b[?2027h";
+      controls_.leave.insert(0, "\x1b[?2027l");
+      console_.set_screen_controls(controls_);
+      put_sequence("[?2027h");
+    }
+  } else {
+    joined_emoji_wide = answers.cursor_row == 2 && answers.cursor_column == 3;
+  }
 }
 
 void TerminalDriver::apply_size(int terminal_rows, int terminal_cols) {
@@ -150,6 +189,14 @@ void TerminalDriver::put_sequence(const char* text) {
 }
 
 void TerminalDriver::move(int row, int column) {
+  if (!drawing_.move_before.empty()) {
+    output_ += drawing_.move_before;
+    put_number(drawing_.column_first ? column + drawing_.column_base : row + drawing_.row_base);
+    output_ += drawing_.move_between;
+    put_number(drawing_.column_first ? row + drawing_.row_base : column + drawing_.column_base);
+    output_ += drawing_.move_after;
+    return;
+  }
   put_sequence("[");
   put_number(row + 1);
   output_ += ';';
@@ -157,12 +204,16 @@ void TerminalDriver::move(int row, int column) {
   output_ += 'H';
 }
 
-void TerminalDriver::erase_to_eol() { put_sequence("[K"); }
+void TerminalDriver::erase_to_eol() {
+  if (!drawing_.erase_line.empty()) output_ += drawing_.erase_line;
+  else put_sequence("[K");
+}
 
 void TerminalDriver::erase_to_eop(int global_foreground, int global_background) {
   set_foreground(global_foreground);
   set_background(global_background);
-  put_sequence("[0J");
+  if (!drawing_.erase_below.empty()) output_ += drawing_.erase_below;
+  else put_sequence("[0J");
 }
 
 void TerminalDriver::beep() {
@@ -172,14 +223,24 @@ void TerminalDriver::beep() {
 
 void TerminalDriver::set_foreground(int colour) {
   if (colour == current_foreground_) return;
+  bool entry = !drawing_.reset.empty();
   if (colour <= 7) {
-    put_sequence("[0;");
     // Attributes are reset, so the background goes again; a bright
     // background shows as its dark form.
-    put_number(40 + (current_background_ & 7));
-    output_ += ';';
-    put_number(30 + colour);
-    output_ += 'm';
+    if (entry) {
+      output_ += drawing_.reset;
+      output_ += drawing_.background[static_cast<size_t>(current_background_ & 7)];
+      output_ += drawing_.foreground[static_cast<size_t>(colour & 7)];
+    } else {
+      put_sequence("[0;");
+      put_number(40 + (current_background_ & 7));
+      output_ += ';';
+      put_number(30 + colour);
+      output_ += 'm';
+    }
+  } else if (entry) {
+    output_ += drawing_.bold;
+    output_ += drawing_.foreground[static_cast<size_t>(colour & 7)];
   } else {
     put_sequence("[1;");
     put_number(30 + (colour & 7));
@@ -190,9 +251,13 @@ void TerminalDriver::set_foreground(int colour) {
 
 void TerminalDriver::set_background(int colour) {
   if (colour == current_background_) return;
-  put_sequence("[");
-  put_number(40 + (colour & 7));
-  output_ += 'm';
+  if (!drawing_.reset.empty()) {
+    output_ += drawing_.background[static_cast<size_t>(colour & 7)];
+  } else {
+    put_sequence("[");
+    put_number(40 + (colour & 7));
+    output_ += 'm';
+  }
   current_background_ = colour;
 }
 

@@ -94,6 +94,16 @@ class TerminalDriver {
   }
 
   bool utf8 = true;  // bytes 0xA0-0xFF go out as their Latin-1 characters
+  // The terminal draws an emoji sequence joined by zero-width joiners or a
+  // flag in 2 cells (its grapheme cluster mode is on, or it said so when
+  // asked at open); false keeps the sum of the code points' widths, also
+  // when the terminal did not answer.
+  bool joined_emoji_wide = false;
+  // The TERM that has no terminfo entry here, so that xterm's sequences are
+  // used; empty when the terminal's entry was read.
+  std::string terminal_without_entry;
+  // How long open() waits for the terminal's answers.
+  static constexpr int answer_wait_ms = 250;
 
   // The most text sent to the clipboard at once: its base64 form stays
   // under 100000 bytes, which xterm, tmux and the terminals that take OSC 52
@@ -106,8 +116,12 @@ class TerminalDriver {
  private:
   void put_number(int value);
   void put_sequence(const char* text);
+  // Asks the terminal how it draws joined emoji (see joined_emoji_wide).
+  void learn_joined_emoji_width();
 
   Console& console_;
+  ScreenControls controls_;
+  DrawingStrings drawing_;  // the entry's; ANSI forms where empty
   std::function<void(int, int)> resize_handler_;
   std::string output_;
   int current_foreground_ = -1;

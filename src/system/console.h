@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "system/terminal_answers.h"
 #include "system/terminal_description.h"
 
 namespace bp {
@@ -40,6 +41,14 @@ class Console {
   virtual bool open() = 0;
   // Gives the terminal back as it was found.
   virtual void close() = 0;
+  // Sends a question (after open()) and waits up to timeout_ms for the
+  // answers, ended by a cursor position report; keys typed meanwhile stay
+  // to be read. A console that cannot ask answers nothing.
+  virtual TerminalAnswers ask(const std::string& question, int timeout_ms) {
+    (void)question;
+    (void)timeout_ms;
+    return {};
+  }
   // Writes bytes at once; the driver buffers and calls this at its flush points.
   virtual void write(const char* data, size_t count) = 0;
   // The next input byte; waits for one.

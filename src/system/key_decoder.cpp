@@ -377,6 +377,12 @@ void KeyDecoder::finish_csi(unsigned char last, std::deque<unsigned char>& out) 
     case 'u':
       put_modified_char(out, v[0], modifiers);
       return;
+    case 'R':
+      // A cursor position report that came after the editor stopped
+      // waiting for it: a key sends row 1 (F3 with modifiers).
+      if (v[0] > 1) return;
+      if (int base = letter_key('R')) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
+      return;
     case 'Z':
       put_key(out, KEY_SHIFT | KEY_CTRL | 'I');
       return;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -373,6 +374,36 @@ void PosixConsole::take_back(bool wait_for_key) {
 }
 
 void PosixConsole::write(const char* data, size_t count) { write_all(out_, data, count); }
+
+TerminalAnswers PosixConsole::ask(const std::string& question, int timeout_ms) {
+  TerminalAnswers answers;
+  if (!raw_) return answers;
+  write_all(out_, question.data(), question.size());
+  answers.asked = true;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  std::string heard;
+  while (true) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+    if (left <= 0) break;
+    pollfd poller{in_, POLLIN, 0};
+    int ready = ::poll(&poller, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || !(poller.revents & POLLIN)) break;
+    char chunk[256];
+    ssize_t got = ::read(in_, chunk, sizeof chunk);
+    if (got <= 0) break;
+    heard.append(chunk, static_cast<size_t>(got));
+    // Answers are short: a terminal that floods this with bytes is not answering.
+    if (heard.size() > 4096) break;
+    std::string rest = heard;
+    TerminalAnswers found;
+    if (take_answers(rest, found)) break;
+  }
+  take_answers(heard, answers);
+  decoder_.feed(reinterpret_cast<const unsigned char*>(heard.data()), heard.size(), pending_);
+  return answers;
+}
 
 void PosixConsole::set_mouse_reporting(int mode) {
   if (!raw_ || mode == mouse_mode_) return;

@@ -20,6 +20,7 @@ class PosixConsole : public Console {
   void set_screen_controls(const ScreenControls& controls) override;
   bool open() override;
   void close() override;
+  TerminalAnswers ask(const std::string& question, int timeout_ms) override;
   void write(const char* data, size_t count) override;
   int read_byte() override;
   bool byte_waiting() override;

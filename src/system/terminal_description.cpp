@@ -1,5 +1,7 @@
 #include "system/terminal_description.h"
 
+#include <algorithm>
+
 #include "system/key_codes.h"
 
 // The terminfo library's header defines many short macros; it comes last.
@@ -9,11 +11,9 @@ namespace bp {
 
 namespace {
 
-// The entry's string for a capability, without its padding ("$<5>"),
-// which only slow hardware terminals ever needed; empty when absent.
-std::string capability(const char* name) {
-  const char* value = ::tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+// A string without its padding ("$<5>"), which only slow hardware
+// terminals ever needed.
+std::string without_padding(const char* value) {
   std::string text;
   for (const char* at = value; *at; ++at) {
     if (at[0] == '$' && at[1] == '<') {
@@ -27,6 +27,86 @@ std::string capability(const char* name) {
     text += *at;
   }
   return text;
+}
+
+// The entry's string for a capability, padding removed; empty when absent.
+std::string capability(const char* name) {
+  const char* value = ::tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return without_padding(value);
+}
+
+// A parameterized capability with its parameters filled in.
+std::string filled(const std::string& pattern, int first, int second = 0) {
+  const char* value = ::tiparm(pattern.c_str(), first, second);
+  return value ? without_padding(value) : std::string();
+}
+
+// The entry's cursor move as two decimal numbers between fixed strings,
+// found by filling it in with numbers that cannot be mistaken, and kept
+// only when it then gives what the entry gives for other places too.
+void learn_cursor_move(const std::string& cup, DrawingStrings& drawing) {
+  constexpr int row = 1111;
+  constexpr int column = 2222;
+  std::string sample = filled(cup, row, column);
+  for (int row_base : {0, 1}) {
+    for (int column_base : {0, 1}) {
+      std::string row_text = std::to_string(row + row_base);
+      std::string column_text = std::to_string(column + column_base);
+      size_t row_at = sample.find(row_text);
+      size_t column_at = sample.find(column_text);
+      if (row_at == std::string::npos || column_at == std::string::npos) continue;
+      DrawingStrings found;
+      found.row_base = row_base;
+      found.column_base = column_base;
+      found.column_first = column_at < row_at;
+      size_t first_at = std::min(row_at, column_at);
+      size_t second_at = std::max(row_at, column_at);
+      size_t first_size = found.column_first ? column_text.size() : row_text.size();
+      found.move_before = sample.substr(0, first_at);
+      found.move_between = sample.substr(first_at + first_size, second_at - first_at - first_size);
+      found.move_after = sample.substr(second_at + (found.column_first ? row_text.size() : column_text.size()));
+      auto made = [&found](int r, int c) {
+        std::string first = std::to_string(found.column_first ? c + found.column_base : r + found.row_base);
+        std::string second = std::to_string(found.column_first ? r + found.row_base : c + found.column_base);
+        return found.move_before + first + found.move_between + second + found.move_after;
+      };
+      if (found.move_before.empty() || made(0, 0) != filled(cup, 0, 0) || made(23, 79) != filled(cup, 23, 79) ||
+          made(9, 100) != filled(cup, 9, 100))
+        continue;
+      drawing.move_before = found.move_before;
+      drawing.move_between = found.move_between;
+      drawing.move_after = found.move_after;
+      drawing.row_base = row_base;
+      drawing.column_base = column_base;
+      drawing.column_first = found.column_first;
+      return;
+    }
+  }
+}
+
+DrawingStrings drawing_strings() {
+  DrawingStrings drawing;
+  learn_cursor_move(capability("cup"), drawing);
+  drawing.erase_line = capability("el");
+  drawing.erase_below = capability("ed");
+  if (drawing.erase_below.empty()) drawing.erase_below = capability("clear");
+  drawing.reset = capability("sgr0");
+  drawing.bold = capability("bold");
+  std::string foreground = capability("setaf");
+  std::string background = capability("setab");
+  // Colours come as a whole set or not at all, so no mix of the entry's and
+  // the ANSI forms is ever sent.
+  if (!foreground.empty() && !background.empty() && !drawing.reset.empty() && !drawing.bold.empty()) {
+    for (int colour = 0; colour < 8; ++colour) {
+      drawing.foreground[static_cast<size_t>(colour)] = filled(foreground, colour);
+      drawing.background[static_cast<size_t>(colour)] = filled(background, colour);
+    }
+  } else {
+    drawing.reset.clear();
+    drawing.bold.clear();
+  }
+  return drawing;
 }
 
 struct KeyCapability {
@@ -91,6 +171,7 @@ TerminalDescription describe_terminal(const char* name) {
       description.leave_alternate.clear();
     }
     description.mouse = !capability("kmous").empty();
+    description.drawing = drawing_strings();
     for (const KeyCapability& key : key_capabilities) {
       std::string sequence = capability(key.name);
       // A key that sends one byte is that byte (a control key) to the editor.

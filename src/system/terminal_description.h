@@ -3,6 +3,7 @@
 // the sequences its keys send.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,27 @@ namespace bp {
 struct TerminalKey {
   std::string sequence;
   int code;  // the KeyCode of the extended key group
+};
+
+// The entry's strings for drawing, padding removed, worked out once; an
+// empty one is not in the entry (or not in a form used here) and the
+// driver's ANSI form stands in for it.
+struct DrawingStrings {
+  // The cursor move: move_before, a number, move_between, a number,
+  // move_after; the numbers are the row and column from 0 plus their bases,
+  // the column first where column_first. Not known: move_before is empty.
+  std::string move_before;
+  std::string move_between;
+  std::string move_after;
+  int row_base = 0;
+  int column_base = 0;
+  bool column_first = false;
+  std::string erase_line;   // el
+  std::string erase_below;  // ed, or clear (the driver erases below from the top corner only)
+  std::string reset;        // sgr0
+  std::string bold;
+  std::array<std::string, 8> foreground;  // setaf 0-7
+  std::array<std::string, 8> background;  // setab 0-7
 };
 
 struct TerminalDescription {
@@ -26,6 +48,7 @@ struct TerminalDescription {
   std::string leave_alternate;
   bool mouse = false;  // the entry has a mouse key (kmous)
   std::vector<TerminalKey> keys;
+  DrawingStrings drawing;
 };
 
 // Reads the entry of the terminal named (TERM's value; null when unset).

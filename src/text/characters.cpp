@@ -171,4 +171,23 @@ int32_t lower_code(int32_t code) { return code < 0 ? code : utf8proc_tolower(cod
 
 int code_width(int32_t code) { return code < 0 ? 1 : utf8proc_charwidth(code); }
 
+bool is_joined_emoji(std::string_view text, int start, int end) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  int regional_indicators = 0;
+  bool pictograph = false;
+  bool joined = false;
+  for (int at = start; at < end;) {
+    CodePoint code = decode_utf8(bytes + at, end - at);
+    if (code.value == INVALID_BYTE) return false;
+    // A joiner, the emoji form's selector or a skin tone after a pictograph.
+    bool joins = code.value == 0x200D || code.value == 0xFE0F || (code.value >= 0x1F3FB && code.value <= 0x1F3FF);
+    if (joins && pictograph) joined = true;
+    int boundclass = utf8proc_get_property(code.value)->boundclass;
+    if (boundclass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) pictograph = true;
+    if (boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) ++regional_indicators;
+    at += code.length;
+  }
+  return joined || regional_indicators == 2;
+}
+
 }  // namespace bp

@@ -114,4 +114,11 @@ int32_t lower_code(int32_t code);
 // characters, 0 for marks and joiners, 1 otherwise.
 int code_width(int32_t code);
 
+// Whether the character text[start, end) is an emoji sequence (a
+// pictograph with zero-width joiners, the emoji form's selector U+FE0F or a
+// skin tone) or a flag (a pair of regional indicators): the kind of
+// character terminals disagree about, some adding up the widths of its code
+// points, others drawing it in 2 cells.
+bool is_joined_emoji(std::string_view text, int start, int end);
+
 }  // namespace bp

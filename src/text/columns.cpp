@@ -36,6 +36,7 @@ CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rul
   if (int value = hex_value_of(first.value); value >= 0)
     return {offset + first.length, CharacterForm::hex, static_cast<int>(hex_form(value).size()), value};
   int end = next_character(text, offset, true);
+  if (rule.joined_emoji_wide && is_joined_emoji(text, offset, end)) return {end, CharacterForm::text, 2, first.value};
   int width = 0;
   for (int at = offset; at < end;) {
     CodePoint code = decode_utf8(bytes + at, end - at);

@@ -17,12 +17,15 @@ namespace bp {
 constexpr int TAB_WIDTH_LIMIT = 256;
 constexpr int COLUMN_LIMIT = INT_MAX / 2;
 
-// What the rule depends on: the tab width, $disphigh, and whether text is
-// read as UTF-8 ($utf8).
+// What the rule depends on: the tab width, $disphigh, whether text is read
+// as UTF-8 ($utf8), and whether the terminal draws an emoji sequence joined
+// by zero-width joiners or a flag in 2 cells (learnt from it at start)
+// rather than in the sum of its code points' widths.
 struct ColumnRule {
   int tab_width = 8;
   bool show_high = false;
   bool utf8 = false;
+  bool joined_emoji_wide = false;
   bool operator==(const ColumnRule&) const = default;
 };
 
@@ -50,7 +53,8 @@ inline int next_column(unsigned char c, int column, int tab_width, bool show_hig
 // byte that is not part of valid UTF-8, a C1 control and a mark or control
 // of writing direction by its value in hex ("<XX>", "<202E>"); anything
 // else as itself, in the columns its code points take (at least 1: a mark
-// with nothing to attach to shows on a space).
+// with nothing to attach to shows on a space), or 2 for a joined emoji
+// sequence or flag when the terminal draws those so.
 enum class CharacterForm { byte, tab, control, hex, text };
 struct CharacterShape {
   int end;             // the offset after the character

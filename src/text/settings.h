@@ -22,6 +22,9 @@ struct Settings {
   bool ssave = true;       // saving an existing file goes through a new file renamed over it
   bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
   bool utf8 = false;       // $utf8: text is read as UTF-8 characters, not one byte each
+  // The terminal draws a joined emoji sequence or a flag in 2 cells, as it
+  // said at start; no variable changes it.
+  bool joined_emoji_wide = false;
   std::string lterm;       // the line end files are written with; empty: the buffer's own
   bool timeflag = false;   // the clock shows on the mode lines
   bool posflag = false;    // line and column show on the mode lines
@@ -51,9 +54,9 @@ struct Settings {
 
   // The column rule of text (indentation, fill, the goal column, C: on the
   // mode line): $disphigh changes only how the screen shows bytes.
-  ColumnRule text_columns() const { return {hardtab, false, utf8}; }
+  ColumnRule text_columns() const { return {hardtab, false, utf8, joined_emoji_wide}; }
   // The column rule of the screen.
-  ColumnRule screen_columns() const { return {hardtab, disphigh, utf8}; }
+  ColumnRule screen_columns() const { return {hardtab, disphigh, utf8, joined_emoji_wide}; }
 };
 
 }  // namespace bp

@@ -1,6 +1,7 @@
 #include "text/undo_log.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/text_state.h"
 
@@ -43,7 +44,11 @@ struct Place {
 Place end_of(int64_t line, int offset, std::string_view text) {
   size_t last_break = text.rfind('\r');
   if (last_break == std::string_view::npos) return {line, offset + static_cast<int>(text.size())};
-  int64_t breaks = std::count(text.begin(), text.end(), '\r');
+  // memchr, as a paste's whole text is recorded at once.
+  int64_t breaks = 0;
+  for (const char* at = text.data(); const void* found = std::memchr(at, '\r', text.data() + text.size() - at);
+       ++breaks)
+    at = static_cast<const char*>(found) + 1;
   return {line + breaks, static_cast<int>(text.size() - last_break - 1)};
 }
 
@@ -95,15 +100,17 @@ void remember_line(TextState& ed, Line* line, int64_t number) {
   log.known_epoch = ed.line_epoch;
 }
 
-// Before a change at point: the number of point's line, and the step the
-// change goes in opened when this is its first change.
-int64_t begin_change(TextState& ed) {
+void open_change_step(TextState& ed) {
   UndoLog& log = ed.current_buffer->undo;
   if (ed.undo_mode == TextState::UndoMode::normal && (log.done.empty() || log.open_sequence != ed.undo_sequence)) {
     // The step goes back to where point was when its command began.
     Position start = ed.undo_start_buffer == ed.current_buffer ? ed.undo_start : ed.point();
     open_step(ed, line_number_of(ed, start.line), start.offset);
   }
+}
+
+int64_t begin_change(TextState& ed) {
+  open_change_step(ed);
   return line_number_of(ed, ed.point().line);  // found last, so the changed line is the one the log knows
 }
 
@@ -124,6 +131,36 @@ void note_unchanged_state(TextState& ed) {
   }
   log.saved_id = log.state();
   log.saved_known = true;
+}
+
+// A long inserted text goes into the log without a copy, where the record
+// before it would otherwise be copied onto.
+void record_insertion(TextState& ed, int64_t line, int offset, std::string&& text) {
+  UndoStep* step = recording_step(ed);
+  if (!step || text.empty()) return;
+  size_t size = text.size();
+  Place end = end_of(line, offset, text);
+  UndoRecord* last = step->records.empty() ? nullptr : &step->records.back();
+  if (last && last->insertion && last->end_line == line && last->end_offset == offset) {
+    text.insert(0, last->text);
+    last->text = std::move(text);
+  } else {
+    UndoRecord fresh;
+    fresh.insertion = true;
+    fresh.line = line;
+    fresh.offset = offset;
+    fresh.text = std::move(text);
+    step->records.push_back(std::move(fresh));
+    last = &step->records.back();
+  }
+  last->end_line = end.line;
+  last->end_offset = end.offset;
+  step->bytes += size;
+  if (ed.undo_mode == TextState::UndoMode::normal) {
+    UndoLog& log = ed.current_buffer->undo;
+    log.bytes += size;
+    trim_log(ed, log);
+  }
 }
 
 void record_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text) {

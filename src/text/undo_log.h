@@ -78,6 +78,10 @@ void record_change(TextState& ed, bool insertion, int64_t line, int offset, std:
 // Before a change at point: the number of point's line, and the step the
 // change goes in opened when this is its first change.
 int64_t begin_change(TextState& ed);
+// The same step opened, without finding point's line number.
+void open_change_step(TextState& ed);
+// An insertion whose text was made for the log: moved in, not copied.
+void record_insertion(TextState& ed, int64_t line, int offset, std::string&& text);
 // The buffer is about to change from the text its file has.
 void note_unchanged_state(TextState& ed);
 // Keeps a line of the current buffer and its number, for line_number_of.
