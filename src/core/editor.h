@@ -40,6 +40,7 @@ struct Settings {
   int acount = 256;        // keys left until the next automatic save
   bool yankflag = false;   // after a yank or insert-file, point goes to the start of the text
   bool clipboard = true;   // killed text goes to the terminal's clipboard too
+  bool journal = true;     // $journal: unsaved edits are journalled so a crash loses none
   bool ssave = true;       // saving an existing file goes through a new file renamed over it
   bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
   bool utf8 = false;       // $utf8: text is read as UTF-8 characters, not one byte each
@@ -192,6 +193,8 @@ struct Editor {
   Buffer* undo_start_buffer = nullptr;
   UndoMode undo_mode = UndoMode::normal;
   UndoStep undo_capture;
+  // The journal of unsaved edits.
+  EditorJournal journal;
   // Counts every line linked into or taken out of a ring, so that a line
   // number kept beside a line is known to be still true.
   uint64_t line_epoch = 0;

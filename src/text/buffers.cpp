@@ -55,6 +55,7 @@ int clear_buffer(Editor& ed, Buffer& buffer) {
   if (has_unsaved_changes(buffer)) return FALSE;
   buffer.flags &= ~BUFFER_CHANGED;
   buffer.undo.clear();  // a new text: undo never reaches back past this
+  journal_text_replaced(buffer, true);
   while (buffer.header->next != buffer.header) release_line(ed, buffer.header->next);
   ed.column_cache.clear();  // the hidden lines go without the primitives
   buffer.drop_hidden_lines();

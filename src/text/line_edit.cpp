@@ -9,6 +9,7 @@
 #include "core/editor.h"
 #include "system/os.h"
 #include "text/characters.h"
+#include "text/journal_log.h"
 #include "text/refusals.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
@@ -169,6 +170,7 @@ void trim_log(Editor& ed, UndoLog& log) {
 
 void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
   if (text.empty()) return;
+  journal_change(ed, insertion, line, offset, text);
   UndoStep* step = recording_step(ed);
   if (!step) return;
   UndoLog& log = ed.current_buffer->undo;
@@ -671,6 +673,7 @@ int overwrite_text(Editor& ed, std::string_view text) {
 
 int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   buffer.undo.clear();  // text put in from outside the log
+  journal_text_replaced(buffer, false);
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
   if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());
