@@ -257,6 +257,29 @@ TEST(Journal, AFileChangedSinceKeepsItsJournalAside) {
   EXPECT_TRUE(journals[0].ends_with(".journal.kept")) << journals[0];
 }
 
+// A journal that grew past its bound holds the whole text: when the file
+// changed since, that text comes back in a buffer of its own.
+TEST(Journal, ACompactedJournalGivesItsTextBackBesideAChangedFile) {
+  JournalPlace p;
+  std::string file = p.d.write("f.txt", "one\n");
+  auto e = p.start({file});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  // 2.1 MB of changes leave 0.1 MB of text: the journal is compacted.
+  e->send("\x15" "1100000" "b" "\x01");
+  ASSERT_TRUE(e->row_is(0, std::string(79, 'b') + "$")) << e->model.row(0);
+  e->send("\x15" "1000000" "\x04");
+  ASSERT_TRUE(e->wait_for([&] { return p.journal_bytes().size() < 200000; })) << p.journal_bytes().size();
+  kill_hard(e);
+  p.d.write("f.txt", "changed\n");
+  e = p.start({file});
+  take_stale_lock(*e);
+  ASSERT_TRUE(shows(*e, "[Changed on disk since: the unsaved text is in buffer f.txt0]"));
+  EXPECT_TRUE(e->row_is(0, "changed"));
+  e->send("\x18" "bf.txt0\r" "\x05");  // and to the end of its line
+  EXPECT_TRUE(e->wait_for([&] { return e->model.row(0).ends_with("bbbbone"); })) << e->model.row(0);
+  kill_hard(e);
+}
+
 // Two editors on one file: the second never touches the first's journal
 // and says another editor has unsaved changes.
 TEST(Journal, ARunningEditorsJournalIsNeverTaken) {
