@@ -126,6 +126,7 @@ bool create_journal(Editor& ed, Buffer& buffer, JournalLog& log) {
   }
   log.fd = fd;
   log.path = path;
+  ed.journal.new_entries = true;
   std::string start(JOURNAL_MAGIC);
   encode_journal_record(start, JournalKind::header, 0, 0, header_for(buffer, log.needs_snapshot));
   if (log.needs_snapshot) {
@@ -152,6 +153,7 @@ void compact(Editor& ed, Buffer& buffer) {
     return;
   }
   bool ok = write_fully(log.fd, log.pending) && sync_file_data(log.fd) == 0;
+  if (ok) sync_directory(ed.journal.directory);  // the new name is durable before the old goes
   if (!ok) {
     delete_file(log.path);
     ::close(log.fd);
@@ -219,6 +221,9 @@ int journal_sync_wait_ms(Editor& ed) {
 void sync_journals(Editor& ed) {
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
     if (buffer->journal.open()) sync_file_data(buffer->journal.fd);
+  // A new journal's name must survive a power cut as well as its records.
+  if (ed.journal.new_entries) sync_directory(ed.journal.directory);
+  ed.journal.new_entries = false;
   ed.journal.sync_due_ns = 0;
 }
 

@@ -93,6 +93,7 @@ struct EditorJournal {
   std::string directory;   // where; none (as in a test's editor) keeps none
   int64_t sync_due_ns = 0; // when written records must be durable (0: none waits)
   int serial = 0;          // the last number a journal file name took
+  bool new_entries = false; // a journal was made or removed since the directory was last made durable
 };
 
 // Notes a change the primitives made to the current buffer.
