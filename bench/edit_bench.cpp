@@ -3,9 +3,12 @@
 // with the display update the command loop makes after it; then the big
 // operations (killing and yanking half the buffer, filling a 1 MB paragraph,
 // detabbing the whole buffer, a 10 MB bracketed paste), next to the time to
-// read the same text.
+// read the same text. Typing is measured with and without the journal of
+// unsaved edits, and so is the first change of a 1 GB file (1 MB in CI's
+// small mode), which must cost no copy of the file.
 //
 //   edit_bench [DIRECTORY]   (default /tmp; needs about 100 MB free)
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,6 +32,7 @@
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
+#include "files/journal.h"
 #include "system/key_decoder.h"
 
 namespace {
@@ -49,11 +53,13 @@ void write_lines(const std::string& path, bool with_tabs) {
   }
 }
 
-// Microseconds per key, over keys presses, each followed by a display update.
+// Microseconds per key, over keys presses, each followed by what the
+// command loop does after a command: the journal written, the display updated.
 double per_key(bp::Editor& ed, bp::KeyCode key, int presses) {
   double total = seconds_of([&] {
     for (int i = 0; i < presses; ++i) {
       bp::execute_key(ed, key, false, 1);
+      bp::write_journals(ed);
       bp::update_display(ed, false);
     }
   });
@@ -151,6 +157,65 @@ int main(int argc, char** argv) {
   });
   std::printf("a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s)%s\n", text.size(), paste,
               read_paste_text, pasting.current_buffer->text() == text + "\n" ? "" : " TEXT DIFFERS");
+
+  // Typing with the journal kept, against without: 50 keys and as many
+  // Backspaces at a time, the best of twenty runs each, taken in turn so
+  // that the machine's load falls on both alike.
+  std::string journal_directory = directory + "/brindlepen-edit-bench-journal";
+  ::mkdir(journal_directory.c_str(), 0700);
+  {
+    double best[2] = {1e9, 1e9};
+    write_lines(plain, false);
+    ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
+    bp::read_into_buffer(ed, plain, false);
+    bp::goto_line(ed, true, LINES / 2);
+    bp::update_display(ed, true);
+    for (int round = 0; round < 20; ++round) {
+      for (int with = 0; with < 2; ++with) {
+        ed.journal.directory = with ? journal_directory : "";
+        ed.journal.active = with != 0;
+        best[with] = std::min(best[with], per_key(ed, 'x', 50));
+        per_key(ed, bp::ctrl_key('?'), 50);
+      }
+    }
+    bp::sync_journals(ed);
+    std::printf("\ntyping x in the middle: %.2f us a key without the journal, %.2f us with it (%+.1f%%)\n", best[0],
+                best[1], (best[1] / best[0] - 1) * 100);
+    bp::set_journalling(ed, false);
+    ed.settings.journal = true;
+  }
+
+  // The first change of a 1 GB file: reading it costs what it costs; the
+  // change writes the journal's header and one record, no copy.
+  {
+    std::string huge = directory + "/brindlepen-edit-bench-1g.txt";
+    {
+      std::ofstream out(huge, std::ios::binary);
+      std::string line(1023, 'q');
+      for (int i = 0; i < scaled(1 << 20); ++i) out << line << '\n';
+    }
+    bp::Editor big(console);
+    bp::create_editor_state(big);
+    big.journal.directory = journal_directory;
+    big.journal.active = true;
+    double read = seconds_of([&] { bp::read_into_buffer(big, huge, false); });
+    bp::update_display(big, true);
+    double first = seconds_of([&] {
+      bp::execute_key(big, 'x', false, 1);
+      bp::write_journals(big);
+      bp::update_display(big, false);
+    });
+    double second = seconds_of([&] {
+      bp::execute_key(big, 'x', false, 1);
+      bp::write_journals(big);
+      bp::update_display(big, false);
+    });
+    std::printf("a file of %d MB: read in %.3f s; its first change, journal made: %.6f s; the next: %.6f s\n",
+                scaled(1 << 20) >> 10, read, first, second);
+    bp::set_journalling(big, false);
+    ::unlink(huge.c_str());
+  }
+  ::rmdir(journal_directory.c_str());
 
   ::unlink(plain.c_str());
   ::unlink(tabbed.c_str());

@@ -1,5 +1,6 @@
 // The real program in a pseudo-terminal, typed at as a user types in xterm,
-// with a fresh empty HOME that is also its current directory.
+// with a fresh empty HOME that is also its current directory. Its journals
+// of unsaved edits go under that HOME, or under state_home when one is given.
 #pragma once
 
 #include <fcntl.h>
@@ -34,7 +35,8 @@ class PtyEditor {
   // a process group of its own, as a shell runs a job: only then can it stop.
   explicit PtyEditor(int rows = 25, int cols = 80, std::vector<std::string> arguments = {}, bool job_control = false,
                      std::string program = BRINDLEPEN_BINARY, std::string locale = "C.UTF-8",
-                     const char* term = "xterm-256color")  // null: TERM unset
+                     const char* term = "xterm-256color",  // null: TERM unset
+                     std::string state_home = {})
       : model(rows, cols), program_(std::move(program)) {
     int report[2] = {-1, -1};
     if (job_control && ::pipe(report) != 0) return;
@@ -53,6 +55,8 @@ class PtyEditor {
       ::close(master_);
       ::setenv("HOME", home_.c_str(), 1);
       ::setenv("LC_ALL", locale.c_str(), 1);
+      if (state_home.empty()) ::unsetenv("XDG_STATE_HOME");
+      else ::setenv("XDG_STATE_HOME", state_home.c_str(), 1);
       if (term) ::setenv("TERM", term, 1);
       else ::unsetenv("TERM");
       ::chdir(home_.c_str());

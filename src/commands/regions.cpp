@@ -317,6 +317,8 @@ int narrow_to_region(Editor& ed, bool, int) {
   Line* header = buffer.header;
   if (region.line != buffer.first_line()) {
     buffer.narrowed_top = buffer.first_line();
+    buffer.journal.hidden_above = 0;
+    for (Line* hidden = buffer.narrowed_top; hidden != region.line; hidden = hidden->next) ++buffer.journal.hidden_above;
     region.line->prev->next = nullptr;
     buffer.narrowed_top->prev = nullptr;
     header->next = region.line;
@@ -373,6 +375,7 @@ void widen_buffer(Editor& ed, Buffer& buffer) {
     header->next = top;
     top->prev = header;
     buffer.narrowed_top = nullptr;
+    buffer.journal.hidden_above = 0;
   }
   if (Line* bottom = buffer.narrowed_bottom) {
     // Positions at the end of the narrowed text now stand before the lines

@@ -11,6 +11,7 @@
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
+#include "files/journal.h"
 #include "input/key_reading.h"
 #include "text/characters.h"
 #include "text/columns.h"
@@ -174,10 +175,17 @@ void command_loop_step(Editor& ed) {
   if (ed.settings.timeflag && !ed.term.key_waiting()) mark_clock_change(ed);
   if (ed.settings.posflag && !ed.term.key_waiting()) mark_mode_lines(ed);
   send_kill_to_clipboard(ed);
+  offer_recovery(ed);
+  // What the last command changed is on disk before the screen shows it.
+  write_journals(ed);
   update_display(ed, false);
   ed.message.discmd = true;
   ed.message.disinp = true;
 
+  // Written changes become durable within a second, typing or not.
+  int sync_wait = journal_sync_wait_ms(ed);
+  if (sync_wait == 0 || (sync_wait > 0 && !ed.term.key_waiting() && !ed.term.wait_for_key(sync_wait)))
+    sync_journals(ed);
   KeyCode key = read_key(ed);
   if (ed.message.present) {
     message_erase(ed);

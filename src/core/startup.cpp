@@ -14,6 +14,7 @@
 #include "files/buffer_names.h"
 #include "files/encryption.h"
 #include "files/hangup_save.h"
+#include "files/journal.h"
 #include "files/locking.h"
 #include "macro/values.h"
 #include "macro/variables.h"
@@ -234,6 +235,8 @@ constexpr const char usage_summary[] =
     "  -r            restricted: no file or shell commands\n"
     "  -e            run error.cmd after the arguments\n"
     "  @FILE         run FILE instead of brind.rc\n"
+    "  --recover     list the journals of unsaved edits; recover those of\n"
+    "                buffers without a file\n"
     "  --help        show this summary and exit\n"
     "  --version     show the version and exit\n";
 
@@ -254,6 +257,7 @@ std::optional<int> answer_long_options(const std::vector<std::string>& arguments
       write_standard_output(usage_summary);
       return 0;
     }
+    if (argument == "--recover") continue;
     if (argument == "--version") {
       write_standard_output(std::string(editor_name) + " " + editor_version + "\n");
       return 0;
@@ -275,8 +279,29 @@ int run_editor(Editor& ed, std::vector<std::string> arguments) {
     wipe_arguments(arguments);
     return 1;
   }
+  // Taken out before the files are named: it is no file name, and -i
+  // never takes it as its value (answer_long_options skipped those).
+  bool recover = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i].size() >= 2 && arguments[i][0] == '-' && (arguments[i][1] == 'i' || arguments[i][1] == 'I')) {
+      ++i;
+    } else if (arguments[i] == "--recover") {
+      arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));
+      recover = true;
+      --i;
+    }
+  }
   if (create_editor_state(ed) == TRUE) {
+    std::string journal_refusal = start_journals(ed);
     process_command_line(ed, std::move(arguments));
+    if (!journal_refusal.empty()) {
+      update_display(ed, false);
+      message_write(ed, "%%%s", journal_refusal);
+    }
+    if (recover) {
+      update_display(ed, false);
+      recover_journals(ed);
+    }
     command_loop(ed);
   } else {
     wipe_arguments(arguments);

@@ -16,6 +16,7 @@
 #include "files/encryption.h"
 #include "files/file_io.h"
 #include "files/file_writer.h"
+#include "files/journal.h"
 #include "files/locking.h"
 #include "input/pop_up.h"
 #include "input/prompts.h"
@@ -130,10 +131,15 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
     if (result == FileResult::error || result == FileResult::no_memory) buffer.flags |= BUFFER_TRUNCATED;
     message_write(ed, "[%sRead %D line%s]", prefix_for(result), count, plural(count));
   }
+  // A journal replays changes on the file as read: a text that is not all
+  // of it, or no file's at all, goes into the journal whole.
+  buffer.journal.text_size = buffer.disk.size;
+  buffer.journal.needs_snapshot = fd >= 0 || (buffer.flags & BUFFER_TRUNCATED) || (buffer.modes & MODE_CRYPT);
   // Edited without a lock: the user should know, more than the line count.
   if (lock && !ed.locks.warning.empty()) message_write(ed, "[Not locked: %s]", ed.locks.warning);
   buffer.point = {buffer.first_line(), 0};
   show_buffer_from_top(ed, buffer);
+  buffer.journal.recovery_due = fd < 0 && !buffer.journal.needs_snapshot;
   return result == FileResult::not_found || result == FileResult::error ? FALSE : TRUE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "files/journal.h"
 #include "input/prompts.h"
 #include "system/os.h"
 
@@ -313,6 +314,7 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
   }
   if (status != TRUE) return status;
   if (!device && (!append || buffer.disk.file_name == file_name)) stamp_buffer(buffer, file_name, file_facts(target));
+  if (!device && !append) journal_saved(buffer, !(buffer.flags & BUFFER_NARROWED));
   message_write(ed, "[Wrote %D line%s]", lines, plural(lines));
   return TRUE;
 }

@@ -28,6 +28,7 @@
 #include "text/refusals.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
+#include "files/journal.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 
@@ -36,13 +37,13 @@ namespace bp {
 namespace {
 
 // The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, JOURNAL, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
 const char* const environment_names[ENVIRONMENT_COUNT] = {
     "acount", "asave", "bpaste", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
     "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
     "diagflag", "discmd", "disinp", "disphigh", "exbhook", "fcol", "fillcol", "flicker",
     "fmtlead", "gflags", "gmode", "hardtab", "hilight", "hjump", "hscrlbar", "hscroll",
-    "isterm", "kill", "language", "lastkey", "lastmesg", "line", "lterm", "lwidth",
+    "isterm", "journal", "kill", "language", "lastkey", "lastmesg", "line", "lterm", "lwidth",
     "match", "mmove", "modeflag", "msflag", "numwind", "orgcol", "orgrow", "os",
     "overlap", "pagelen", "palette", "paralead", "pending", "popflag", "posflag", "progname",
     "ram", "readhook", "region", "replace", "rval", "scrname", "search", "searchpnt",
@@ -140,6 +141,7 @@ std::string read_environment(Editor& ed, int index) {
     case HJUMP: return number(s.hjump);
     case HSCRLBAR: return truth(s.hscrlbar);
     case HSCROLL: return truth(s.hscroll);
+    case JOURNAL: return truth(s.journal);
     case ISTERM: return key_to_text(ed.isearch_terminator);
     case KILL: return ed.kill_ring.current().text().substr(0, TOKEN_LIMIT);
     case LANGUAGE: return "english";
@@ -309,6 +311,7 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
       mark_all_windows(ed);
       return TRUE;
     case ISTERM: ed.isearch_terminator = text_to_key(value); return TRUE;
+    case JOURNAL: set_journalling(ed, b); return TRUE;
     case LASTKEY: ed.keys.last_key = n; return TRUE;
     case LASTMESG: ed.message.last_message = value.substr(0, LAST_MESSAGE_LIMIT); return TRUE;
     case LINE: return replace_current_line(ed, value);

@@ -4,6 +4,7 @@
 
 #include "text/text_state.h"
 #include "text/notices.h"
+#include "text/journal_log.h"
 #include "text/line_edit.h"
 
 namespace bp {
@@ -54,6 +55,7 @@ Buffer* find_buffer(TextState& ed, const std::string& full_name, bool create, in
 int clear_buffer(TextState& ed, Buffer& buffer) {
   if (has_unsaved_changes(buffer)) return FALSE;
   buffer.undo.clear();  // a new text: undo never reaches back past this
+  journal_text_replaced(buffer, true);
   mark_saved(buffer);
   while (buffer.header->next != buffer.header) release_line(ed, buffer.header->next);
   ed.column_cache.clear();  // the hidden lines go without the primitives

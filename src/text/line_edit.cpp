@@ -9,6 +9,7 @@
 #include "text/text_state.h"
 #include "system/os.h"
 #include "text/characters.h"
+#include "text/journal_log.h"
 #include "text/refusals.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
@@ -45,12 +46,14 @@ void each_kept_position(TextState& ed, F f) {
 // (a deletion's text before it goes): the undo log records it, and whatever
 // else follows a buffer's changes is told beside it.
 void report_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text) {
+  if (!text.empty()) journal_change(ed, insertion, line, offset, text);
   record_change(ed, insertion, line, offset, text);
 }
 
 // The same for whole lines put in at once (a paste, a file inserted): the
 // text was made for the log, so the log takes it without a copy.
 void report_inserted_text(TextState& ed, int64_t line, std::string&& text) {
+  journal_change(ed, true, line, 0, text);
   record_insertion(ed, line, 0, std::move(text));
 }
 
@@ -545,6 +548,7 @@ int overwrite_text(TextState& ed, std::string_view text) {
 
 int append_line(TextState& ed, Buffer& buffer, std::string_view text) {
   buffer.undo.clear();  // text put in from outside the log
+  journal_text_replaced(buffer, false);
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;
   if (!text.empty()) std::memcpy(line->text(), text.data(), text.size());

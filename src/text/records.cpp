@@ -187,6 +187,7 @@ void Buffer::drop_hidden_lines() {
   destroy_chain(narrowed_top);
   destroy_chain(narrowed_bottom);
   narrowed_top = narrowed_bottom = nullptr;
+  journal.hidden_above = 0;
   flags &= ~BUFFER_NARROWED;
 }
 

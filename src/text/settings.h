@@ -19,6 +19,7 @@ struct Settings {
   int acount = 256;        // keys left until the next automatic save
   bool yankflag = false;   // after a yank or insert-file, point goes to the start of the text
   bool clipboard = true;   // killed text goes to the terminal's clipboard too
+  bool journal = true;     // $journal: unsaved edits are journalled so a crash loses none
   bool ssave = true;       // saving an existing file goes through a new file renamed over it
   bool disphigh = false;   // bytes above 0x7F show as "^!" and the byte less 0x80
   bool utf8 = false;       // $utf8: text is read as UTF-8 characters, not one byte each

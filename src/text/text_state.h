@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/columns.h"
+#include "text/journal_log.h"
 #include "text/kill_ring.h"
 #include "text/records.h"
 #include "text/settings.h"
@@ -57,6 +58,8 @@ struct TextState {
   Buffer* undo_start_buffer = nullptr;
   UndoMode undo_mode = UndoMode::normal;
   UndoStep undo_capture;
+  // The journal of unsaved edits.
+  EditorJournal journal;
   // Counts every line linked into or taken out of a ring, so that a line
   // number kept beside a line is known to be still true.
   uint64_t line_epoch = 0;
