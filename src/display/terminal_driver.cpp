@@ -39,6 +39,7 @@ bool TerminalDriver::open() {
   has_reverse_video = true;
   TerminalDescription description = console_.identify_terminal();
   if (description.found == TerminalDescription::Found::refused) return false;
+  colours = description.colours;
   console_.set_screen_controls(screen_controls(description));
   if (!console_.open()) return false;
   opened_ = true;
@@ -172,7 +173,12 @@ void TerminalDriver::beep() {
 
 void TerminalDriver::set_foreground(int colour) {
   if (colour == current_foreground_) return;
-  if (colour <= 7) {
+  if (colour >= 16) {
+    // One of a 256-colour terminal's: only syntax colours go past 15.
+    put_sequence("[38;5;");
+    put_number(colour);
+    output_ += 'm';
+  } else if (colour <= 7) {
     put_sequence("[0;");
     // Attributes are reset, so the background goes again; a bright
     // background shows as its dark form.

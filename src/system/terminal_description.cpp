@@ -1,5 +1,7 @@
 #include "system/terminal_description.h"
 
+#include <algorithm>
+
 #include "core/status.h"
 
 // The terminfo library's header defines many short macros; it comes last.
@@ -91,6 +93,7 @@ TerminalDescription describe_terminal(const char* name) {
       description.leave_alternate.clear();
     }
     description.mouse = !capability("kmous").empty();
+    description.colours = std::max(::tigetnum(const_cast<char*>("colors")), 0);
     for (const KeyCapability& key : key_capabilities) {
       std::string sequence = capability(key.name);
       // A key that sends one byte is that byte (a control key) to the editor.

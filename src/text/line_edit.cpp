@@ -10,6 +10,7 @@
 #include "system/os.h"
 #include "text/characters.h"
 #include "text/refusals.h"
+#include "text/syntax.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
 
@@ -169,6 +170,7 @@ void trim_log(Editor& ed, UndoLog& log) {
 
 void record(Editor& ed, bool insertion, int64_t line, int offset, std::string_view text) {
   if (text.empty()) return;
+  note_syntax_change(*ed.current_buffer, insertion, line, offset, text);
   UndoStep* step = recording_step(ed);
   if (!step) return;
   UndoLog& log = ed.current_buffer->undo;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/syntax.h"
 #include "text/undo_log.h"
 
 namespace bp {
@@ -160,6 +161,7 @@ struct Buffer {
   bool no_final_line_end = false;
   DiskStamp disk;
   UndoLog undo;
+  SyntaxTreeHandle syntax;  // for colouring, made when first drawn
 
   Buffer();
   ~Buffer();
