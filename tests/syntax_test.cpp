@@ -138,6 +138,36 @@ TEST_F(Syntax, EditsAcrossManyLinesKeepTheColoursAFreshParseGives) {
   EXPECT_EQ(shown_colours(s, 20), fresh_colours(dir, "many.c", s.text(), 20));
 }
 
+// Every row's colours where a row of the file is "int vN = 1; // c":
+// the type, the number and the comment.
+void expect_declaration_colours(Session& s, int row) {
+  std::string text = s.show().row(row);
+  size_t number = text.find("= 1") + 2;
+  size_t comment = text.find("//");
+  ASSERT_NE(comment, std::string::npos) << text;
+  EXPECT_EQ(colour_at(s, row, 0), CYAN) << text;
+  EXPECT_EQ(colour_at(s, row, static_cast<int>(number)), 1) << text;  // RED
+  EXPECT_EQ(colour_at(s, row, static_cast<int>(comment)), GREEN) << text;
+}
+
+TEST_F(Syntax, RowsDeepInLongListsOfDeclarationsAreColoured) {
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "int v" + std::to_string(i) + " = 1; // c\n";
+  for (const char* name : {"top.c", "inside.cpp"}) {
+    bool in_namespace = std::string(name) == "inside.cpp";
+    Session s;
+    s.start({dir.write(name, in_namespace ? "namespace demo {\n" + body + "}\n" : body)});
+    s.type("M-g 200 RET");
+    s.show();
+    for (int row = 0; row < 23; ++row) expect_declaration_colours(s, row);
+    s.type("M-<");
+    EXPECT_EQ(colour_at(s, 0, 0), in_namespace ? MAGENTA : CYAN);  // namespace, or int
+    expect_declaration_colours(s, 1);
+    s.type("M->");  // the last declaration is above the end, or above the "}"
+    expect_declaration_colours(s, s.show().cursor_row() - (in_namespace ? 2 : 1));
+  }
+}
+
 TEST_F(Syntax, AFileAboveTheSizeLimitOpensUncoloured) {
   std::string text;
   std::string line = "int x = 1; /* a comment */\n";

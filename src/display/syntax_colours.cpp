@@ -65,11 +65,9 @@ void prepare_syntax(Editor& ed, Window& window) {
                   refresh.status == SyntaxStatus::too_big ? "too big" : "parse too slow");
   }
   if (refresh.status != SyntaxStatus::coloured) return;
-  if (!had_tree) {
-    window.flags |= WINDOW_HARD;
-    return;
-  }
-  if (refresh.first_changed_row <= refresh.last_changed_row) window.flags |= WINDOW_HARD;
+  // A comment or string opened or closed recolours the rows after it: the
+  // whole window is drawn again, and only what changed is sent.
+  if (!had_tree || refresh.parsed) window.flags |= WINDOW_HARD;
 }
 
 bool window_coloured(Editor& ed, const Window& window) {

@@ -30,7 +30,7 @@ int colour_of_capture(const std::vector<SyntaxColour>& table, std::string_view c
 void set_syntax_colour(Editor& ed, const std::string& capture, int colour);
 
 // Before a window is drawn: brings its buffer's parse up to date, draws
-// the whole window when an edit changed colours beyond the edited rows,
+// the whole window again after an edit (colours may change on any row),
 // and says when colouring is given up for the buffer.
 void prepare_syntax(Editor& ed, Window& window);
 // Whether the window's rows are coloured.

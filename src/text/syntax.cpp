@@ -228,8 +228,6 @@ class SyntaxTree {
   SyntaxStatus status = SyntaxStatus::coloured;
   bool stale = false;        // edits since the last parse
   bool lost = false;         // a change the index could not follow: made again
-  int64_t edited_first = 0;  // the rows the edits since the last parse touched
-  int64_t edited_last = -1;
   // A line known alive while the editor's line epoch is unchanged.
   Line* anchor_line = nullptr;
   int64_t anchor_row = 0;
@@ -250,14 +248,15 @@ Line* line_at_row(Buffer& buffer, SyntaxTree& state, int64_t row, uint64_t epoch
     Line* line;
     int64_t row;
   };
-  std::vector<Start> starts{{buffer.first_line(), 0}, {buffer.header->prev, rows - 1}};
-  if (state.anchor_line && state.anchor_epoch == epoch) starts.push_back({state.anchor_line, state.anchor_row});
+  Start best{buffer.first_line(), 0};
+  auto consider = [&](Line* line, int64_t at) {
+    if (std::abs(at - row) < std::abs(best.row - row)) best = {line, at};
+  };
+  consider(buffer.header->prev, rows - 1);
+  if (state.anchor_line && state.anchor_epoch == epoch) consider(state.anchor_line, state.anchor_row);
   const UndoLog& log = buffer.undo;
   if (log.known_line && log.known_epoch == epoch && log.known_line != buffer.header)
-    starts.push_back({log.known_line, log.known_number - 1});
-  Start best = starts[0];
-  for (const Start& start : starts)
-    if (std::abs(start.row - row) < std::abs(best.row - row)) best = start;
+    consider(log.known_line, log.known_number - 1);
   Line* line = best.line;
   for (int64_t at = best.row; at < row; ++at) line = line->next;
   for (int64_t at = best.row; at > row; --at) line = line->prev;
@@ -447,7 +446,6 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
     edit.old_end_point = edit.start_point;
     edit.new_end_byte = far_byte;
     edit.new_end_point = far_point;
-    state.edited_last = std::max(state.edited_last, row + breaks);
   } else {
     if (row + breaks > rows) return false;
     int end_column = static_cast<int>(far_point.column);
@@ -459,9 +457,7 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
     edit.old_end_point = far_point;
     edit.new_end_byte = start_byte;
     edit.new_end_point = edit.start_point;
-    state.edited_last = std::max(state.edited_last, row);
   }
-  if (state.edited_first > state.edited_last || row < state.edited_first) state.edited_first = row;
   if (state.tree) ts_tree_edit(state.tree, &edit);
   state.stale = true;
   return true;
@@ -514,33 +510,12 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch) {
     state->tree = nullptr;
     return result;
   }
-  if (old_tree) {
-    uint32_t count = 0;
-    TSRange* ranges = ts_tree_get_changed_ranges(old_tree, tree, &count);
-    for (uint32_t i = 0; i < count; ++i) {
-      int64_t first = ranges[i].start_point.row;
-      int64_t last = ranges[i].end_point.row;
-      if (result.first_changed_row > result.last_changed_row) {
-        result.first_changed_row = first;
-        result.last_changed_row = last;
-      } else {
-        result.first_changed_row = std::min(result.first_changed_row, first);
-        result.last_changed_row = std::max(result.last_changed_row, last);
-      }
-    }
-    free(ranges);
-    ts_tree_delete(old_tree);
-    // The rows edited are drawn again anyway; a change that reaches no
-    // further needs nothing more.
-    if (result.first_changed_row >= state->edited_first && result.last_changed_row <= state->edited_last) {
-      result.first_changed_row = 1;
-      result.last_changed_row = 0;
-    }
-  }
+  // Which rows changed colour is not asked of the trees: that walk costs
+  // as much as the query of a whole window, which drawing it again costs.
+  if (old_tree) ts_tree_delete(old_tree);
   state->tree = tree;
   state->stale = false;
-  state->edited_first = 0;
-  state->edited_last = -1;
+  result.parsed = true;
   return result;
 }
 
@@ -592,6 +567,61 @@ int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
   return -1;
 }
 
+namespace {
+
+// A list of more children than this (a file's functions, a namespace's
+// declarations) is not walked by the query: the query would step over
+// every child before the screen's rows, on every key.
+constexpr uint32_t LONG_LIST = 64;
+
+// The next child of a node after one, found down the tree's balanced
+// inner nodes rather than along its children.
+TSNode child_after(TSNode parent, TSNode child) {
+  uint32_t end = ts_node_end_byte(child);
+  TSNode next = ts_node_first_child_for_byte(parent, end);
+  if (ts_node_is_null(next) || ts_node_eq(next, child) || ts_node_end_byte(next) <= end) return TSNode{};
+  return next;
+}
+
+// Runs the query (run(node, from, to)) over the bytes from to to of the
+// node's text, splitting it at long lists: patterns that name a long
+// list itself go unmatched there, a price highlight queries hardly pay.
+template <typename Run>
+void visit_rows(TSNode node, uint32_t from, uint32_t to, Run& run) {
+  uint32_t start = ts_node_start_byte(node);
+  uint32_t end = ts_node_end_byte(node);
+  if (start >= from && end <= to) {
+    run(node, from, to);
+    return;
+  }
+  if (ts_node_child_count(node) > LONG_LIST) {
+    for (TSNode child = ts_node_first_child_for_byte(node, from);
+         !ts_node_is_null(child) && ts_node_start_byte(child) < to; child = child_after(node, child))
+      visit_rows(child, from, to, run);
+    return;
+  }
+  // A long list among the children: the query runs on the node around it
+  // and the list is split.
+  uint32_t at = from;
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      TSNode child = ts_tree_cursor_current_node(&cursor);
+      if (ts_node_end_byte(child) <= from) continue;
+      if (ts_node_start_byte(child) >= to) break;
+      if (ts_node_child_count(child) > LONG_LIST) {
+        run(node, at, std::min(to, ts_node_start_byte(child)));
+        visit_rows(child, from, to, run);
+        at = std::max(at, ts_node_end_byte(child));
+      }
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  run(node, at, to);
+}
+
+}  // namespace
+
 void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, int count,
                        const std::vector<int>& capture_colours, std::vector<std::vector<uint16_t>>& rows) {
   rows.assign(static_cast<size_t>(std::max(count, 0)), {});
@@ -610,28 +640,32 @@ void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, i
     int colour;
   };
   std::vector<Found> found;
-  TSQueryCursor* cursor = ts_query_cursor_new();
-  ts_query_cursor_set_point_range(cursor, point_of(first_row, 0), point_of(last_row, 0));
-  ts_query_cursor_exec(cursor, state->query, ts_tree_root_node(state->tree));
-  TSQueryMatch match;
-  while (ts_query_cursor_next_match(cursor, &match)) {
+  auto collect = [&](const TSQueryMatch& match) {
     bool checked = false;
-    bool pass = true;
     for (uint16_t i = 0; i < match.capture_count; ++i) {
       const TSQueryCapture& capture = match.captures[i];
       int colour = capture.index < capture_colours.size() ? capture_colours[capture.index] : -1;
       if (colour < 0) continue;
       if (!checked) {
-        pass = passes(buffer, *state, line_epoch, match);
+        if (!passes(buffer, *state, line_epoch, match)) return;
         checked = true;
       }
-      if (!pass) break;
       TSPoint start = ts_node_start_point(capture.node);
       TSPoint end = ts_node_end_point(capture.node);
       found.push_back({start.row, start.column, end.row, end.column,
                        ts_node_end_byte(capture.node) - ts_node_start_byte(capture.node), match.pattern_index, colour});
     }
-  }
+  };
+  TSQueryCursor* cursor = ts_query_cursor_new();
+  auto run = [&](TSNode node, uint32_t from, uint32_t to) {
+    if (from >= to) return;
+    ts_query_cursor_set_byte_range(cursor, from, to);
+    ts_query_cursor_exec(cursor, state->query, node);
+    TSQueryMatch match;
+    while (ts_query_cursor_next_match(cursor, &match)) collect(match);
+  };
+  visit_rows(ts_tree_root_node(state->tree), static_cast<uint32_t>(state->index.offset_of(first_row)),
+             static_cast<uint32_t>(state->index.offset_of(last_row)), run);
   ts_query_cursor_delete(cursor);
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.size != b.size ? a.size > b.size : a.pattern < b.pattern;

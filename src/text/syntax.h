@@ -26,11 +26,13 @@ bool syntax_built_in();
 // The language that colours a file of this name, or none ("").
 std::string_view language_of_file(std::string_view file_name);
 
-// Buffers above this many bytes are not parsed: their colours would cost a
-// parse as long as reading the file, on every open.
-constexpr int64_t SYNTAX_SIZE_LIMIT = 8 * 1024 * 1024;
-// The longest a parse may take; past it the buffer stays uncoloured.
-constexpr uint64_t SYNTAX_PARSE_BUDGET_US = 2'000'000;
+// Buffers above this many bytes are not parsed. The first parse of a
+// buffer reads it whole, at about 2 MB a second for C with the runtime
+// Debian ships: a file at the limit opens a second later than uncoloured.
+constexpr int64_t SYNTAX_SIZE_LIMIT = 2 * 1024 * 1024;
+// The longest a parse may take (on a slow machine, or text that makes the
+// parser struggle); past it the buffer stays uncoloured.
+constexpr uint64_t SYNTAX_PARSE_BUDGET_US = 1'500'000;
 // A line's colours reach this many bytes into it.
 constexpr int SYNTAX_LINE_REACH = 1 << 16;
 
@@ -46,13 +48,11 @@ enum class SyntaxStatus {
 // in the buffer. Costs nothing for a buffer that is not coloured.
 void note_syntax_change(Buffer& buffer, bool insertion, int64_t line, int offset, std::string_view text);
 
-// What a refresh found: the rows whose colours may have changed besides the
-// ones edited (first above last when none).
+// What a refresh did.
 struct SyntaxRefresh {
   SyntaxStatus status = SyntaxStatus::none;
   bool became_off = false;  // colouring was given up just now
-  int64_t first_changed_row = 1;
-  int64_t last_changed_row = 0;
+  bool parsed = false;      // the tree was parsed again: colours may have changed anywhere
 };
 
 // Brings the buffer's tree up to date with its text, making it the first
