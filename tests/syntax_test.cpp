@@ -222,5 +222,21 @@ TEST_F(Syntax, TheColourTableChangesFromAMacroLine) {
   EXPECT_EQ(colour_at(s, 2, 2), PLAIN);  // return
 }
 
+TEST_F(Syntax, TheHighlightedRegionShowsReversedOverTheColours) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  // The region between marks 10 and 11 ($hilight) covers "return".
+  s.type("C-n C-n C-f C-f C-u 1 0 M-SPC M-f C-u 1 1 M-SPC");
+  s.show();
+  s.show();  // the next update sends every highlighted row
+  for (int column = 2; column < 8; ++column) {
+    Cell cell = s.screen().cell(2, column);
+    EXPECT_EQ(cell.foreground, 0) << column;  // the window's grey on black, reversed
+    EXPECT_EQ(cell.background, 7) << column;
+  }
+  EXPECT_EQ(colour_at(s, 2, 10), YELLOW);  // the string after it keeps its colour
+  EXPECT_EQ(s.screen().cell(2, 10).background, 0);
+}
+
 }  // namespace
 }  // namespace bp::test
