@@ -61,6 +61,19 @@ TEST_F(Syntax, KeywordsStringsAndCommentsOfACFileHaveTheirColours) {
   for (const Case& c : cases) EXPECT_EQ(colour_at(s, c.row, c.column), c.colour) << c.what;
 }
 
+TEST_F(Syntax, ColoursLandOnTheColumnsCharactersTakeWithUtf8OnAndOff) {
+  for (bool utf8 : {true, false}) {
+    Session s;
+    run_command_line(s.ed, utf8 ? "set $utf8 TRUE" : "set $utf8 FALSE");
+    s.start({dir.write(utf8 ? "u.c" : "b.c", "char *s = \"\xC3\xA9\"; /* x */\n")});
+    int comment = utf8 ? 15 : 16;  // "é" is one column, or two bytes of one column each
+    EXPECT_EQ(colour_at(s, 0, 11), YELLOW) << utf8;
+    EXPECT_EQ(colour_at(s, 0, comment - 2), PLAIN) << utf8;  // the ";"
+    EXPECT_EQ(colour_at(s, 0, comment), GREEN) << utf8;
+    EXPECT_EQ(colour_at(s, 0, comment + 6), GREEN) << utf8;
+  }
+}
+
 // What a file with this text shows, opened afresh.
 std::vector<std::vector<int>> fresh_colours(ScratchDir& dir, const std::string& name, const std::string& text,
                                             int rows) {
