@@ -16,7 +16,7 @@ using test::Session;
 
 TEST(CommandTable, HoldsTheNamesSortedByByteOrder) {
   auto table = command_table();
-  ASSERT_EQ(table.size(), 201u);
+  ASSERT_EQ(table.size(), 202u);
   for (size_t i = 1; i < table.size(); ++i)
     EXPECT_LT(std::strcmp(table[i - 1].name, table[i].name), 0) << table[i].name;
   // "execute-macro-10" sorts before "execute-macro-2".
@@ -34,7 +34,7 @@ TEST(CommandTable, FindsEveryNameAndNothingElse) {
   EXPECT_EQ(command_by_name(""), nullptr);
   EXPECT_EQ(command_by_name("zzz"), nullptr);
   EXPECT_STREQ(command_name_at(0), "abort-command");
-  EXPECT_EQ(command_name_at(201), nullptr);
+  EXPECT_EQ(command_name_at(202), nullptr);
 }
 
 TEST(CommandTable, TheEditorFindsNamesByTheTableAndWholeNamesOnly) {
@@ -59,7 +59,7 @@ TEST(CommandTable, AliasesShareOneCommandAndShowTheFirstName) {
   // Apart from the aliases, every command is its own function.
   std::set<CommandFunction> functions;
   for (const CommandEntry& entry : command_table()) functions.insert(entry.function);
-  EXPECT_EQ(functions.size(), 198u);
+  EXPECT_EQ(functions.size(), 199u);
 }
 
 TEST(Bindings, StartWithTheDefaultTableInOrder) {

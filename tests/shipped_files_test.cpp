@@ -155,7 +155,7 @@ TEST(ShippedFiles, EveryBenchmarkIsBuiltAndRunByCiAndReadsAsMeant) {
       EXPECT_LE(digits, 2u) << name << ": " << text.substr(at, 8);
     }
   }
-  EXPECT_EQ(benchmarks, 8);
+  EXPECT_EQ(benchmarks, 9);
   EXPECT_NE(ci.find("BRINDLEPEN_BENCH_SMALL=1"), std::string::npos);
 }
 

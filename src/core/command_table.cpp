@@ -7,6 +7,7 @@
 #include "commands/cmode.h"
 #include "commands/editing.h"
 #include "commands/modes.h"
+#include "commands/syntax_commands.h"
 #include "commands/mouse_commands.h"
 #include "commands/programs.h"
 #include "commands/regions.h"
@@ -225,6 +226,7 @@ constexpr CommandEntry table[COMMAND_COUNT] = {
     {"set-encryption-key", set_encryption_key},
     {"set-fill-column", set_fill_column},
     {"set-mark", set_mark},
+    {"set-syntax-colour", set_syntax_colour_command},
     {"shell-command", shell_command},
     {"show-files", show_files},
     {"shrink-window", as_command<shrink_window>},

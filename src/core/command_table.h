@@ -8,7 +8,7 @@
 
 namespace bp {
 
-constexpr int COMMAND_COUNT = 201;
+constexpr int COMMAND_COUNT = 202;
 
 std::span<const CommandEntry> command_table();
 // The command of that exact name, or null.

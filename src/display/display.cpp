@@ -8,6 +8,7 @@
 #include "text/refusals.h"
 #include "display/message_line.h"
 #include "display/mode_line.h"
+#include "display/syntax_colours.h"
 #include "display/video.h"
 #include "text/characters.h"
 #include "text/columns.h"
@@ -120,6 +121,18 @@ int put_character(DisplayLayerState& ed, std::string_view text, int offset, cons
   return shape.end;
 }
 
+// The columns a character of the line drawn took, from column to the
+// virtual cursor, get the syntax colour of its first byte.
+void tint_columns(DisplayLayerState& ed, int row, int column, int offset) {
+  const std::vector<uint16_t>* tints = ed.display.line_tints;
+  if (!tints || offset >= static_cast<int>(tints->size())) return;
+  uint16_t tint = (*tints)[static_cast<size_t>(offset)];
+  if (tint == 0) return;
+  VideoLine& v = virtual_line(ed, row);
+  int end = std::min(ed.display.virtual_col, ed.term.cols);
+  for (int c = std::max(column, 0); c < end; ++c) v.tints[static_cast<size_t>(c)] = tint;
+}
+
 void draw_line(DisplayLayerState& ed, int row, const Line& line) {
   // Drawing starts at the character that reaches the window's left edge.
   int i = 0;
@@ -130,7 +143,12 @@ void draw_line(DisplayLayerState& ed, int row, const Line& line) {
   virtual_move(ed, row, column - ed.display.tab_offset);
   if (rule.utf8) {
     std::string_view text = view_of(line);
-    while (i < line.used() && ed.display.virtual_col < ed.term.cols) i = put_character(ed, text, i, rule);
+    while (i < line.used() && ed.display.virtual_col < ed.term.cols) {
+      int column_before = ed.display.virtual_col;
+      int offset = i;
+      i = put_character(ed, text, i, rule);
+      tint_columns(ed, row, column_before, offset);
+    }
   } else {
     // Printable bytes, most of any line, go straight into their cells.
     DisplayState& d = ed.display;
@@ -138,10 +156,12 @@ void draw_line(DisplayLayerState& ed, int row, const Line& line) {
     bool high_as_is = !ed.settings.disphigh;
     for (; i < line.used() && d.virtual_col < ed.term.cols; ++i) {
       unsigned char c = line.at(i);
+      int column_before = d.virtual_col;
       if (c >= 0x20 && c != 0x7F && (c < 0x80 || high_as_is) && d.virtual_col >= 0)
         cells[static_cast<size_t>(d.virtual_col++)] = Cell::of_byte(static_cast<char>(c));
       else
         virtual_put(ed, c);
+      if (d.line_tints) tint_columns(ed, row, column_before, i);
     }
   }
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
@@ -157,12 +177,20 @@ void set_row_colours(DisplayLayerState& ed, int row, const Window& window) {
 
 int row_of_point(const Window& window) { return window.top_row + lines_above_point(window); }
 
+// Draws one line of a window with its syntax colours.
+void draw_painted_line(DisplayLayerState& ed, Window& window, int row, const Line& line) {
+  if (paint_window_rows(ed, window, &line, 1) && !ed.display.syntax_rows.empty())
+    ed.display.line_tints = &ed.display.syntax_rows.front();
+  draw_line(ed, row, line);
+  ed.display.line_tints = nullptr;
+}
+
 void redraw_point_row(DisplayLayerState& ed, Window& window) {
   int row = row_of_point(window);
   if (row >= window.top_row + covered_rows(ed, window) || row >= ed.term.rows) return;
   virtual_line(ed, row).flags |= VIDEO_CHANGED;
   ed.display.tab_offset = window.first_column;
-  draw_line(ed, row, *window.point.line);
+  draw_painted_line(ed, window, row, *window.point.line);
   set_row_colours(ed, row, window);
   ed.display.tab_offset = 0;
 }
@@ -171,6 +199,8 @@ void redraw_window(DisplayLayerState& ed, Window& window) {
   ed.display.tab_offset = window.first_column;
   const Line* line = window.top_line;
   Line* header = window.buffer->header;
+  bool painted = line != header && paint_window_rows(ed, window, line, covered_rows(ed, window));
+  std::vector<std::vector<uint16_t>>& painted_rows = ed.display.syntax_rows;
   for (int i = 0; i < covered_rows(ed, window); ++i) {
     int row = window.top_row + i;
     if (row >= ed.term.rows) break;
@@ -179,7 +209,9 @@ void redraw_window(DisplayLayerState& ed, Window& window) {
     v.highlight_start = NO_HIGHLIGHT;
     v.highlight_end = 0;
     if (line != header) {
+      if (painted && static_cast<size_t>(i) < painted_rows.size()) ed.display.line_tints = &painted_rows[static_cast<size_t>(i)];
       draw_line(ed, row, *line);
+      ed.display.line_tints = nullptr;
       line = line->next;
     } else {
       virtual_move(ed, row, 0);
@@ -256,7 +288,7 @@ void draw_extended_line(DisplayLayerState& ed, Window& window) {
   if (shown < 1) d.line_shift = d.cursor_col - 1;
   else if (shown > term.cols - 2) d.line_shift = d.cursor_col - (term.cols - 2);
   d.tab_offset = window.first_column + d.line_shift;
-  draw_line(ed, d.cursor_row, *window.point.line);
+  draw_painted_line(ed, window, d.cursor_row, *window.point.line);
   d.tab_offset = 0;
   set_cell(ed, virtual_line(ed, d.cursor_row), 0, Cell::of_byte('$'));
 }
@@ -311,7 +343,7 @@ void undo_extended_lines(DisplayLayerState& ed) {
       if ((v.flags & VIDEO_EXTENDED) && !point_row) {
         d.tab_offset = window->first_column;
         if (line != header) {
-          draw_line(ed, row, *line);
+          draw_painted_line(ed, *window, row, *line);
         } else {
           virtual_move(ed, row, 0);
           virtual_erase_eol(ed);
@@ -396,6 +428,7 @@ void full_redraw(DisplayLayerState& ed) {
     p.highlight_start = NO_HIGHLIGHT;
     p.highlight_end = 0;
     std::fill(p.text.begin(), p.text.begin() + ed.term.cols, Cell());
+    std::fill(p.tints.begin(), p.tints.end(), 0);
     p.flags &= ~VIDEO_GARBAGE;
   }
   move_cursor(ed, 0, 0);
@@ -415,14 +448,18 @@ void full_redraw(DisplayLayerState& ed) {
 void send_row(DisplayLayerState& ed, VideoLine& v, VideoLine& p, int row, int width) {
   TerminalDriver& term = ed.term;
   auto cell = [](const VideoLine& line, int column) -> const Cell& { return line.text[static_cast<size_t>(column)]; };
+  auto tint = [](const VideoLine& line, int column) -> uint16_t {
+    return static_cast<size_t>(column) < line.tints.size() ? line.tints[static_cast<size_t>(column)] : 0;
+  };
+  auto same = [&](int column) { return cell(v, column) == cell(p, column) && tint(v, column) == tint(p, column); };
   int first = 0;
   int end = width;
   bool tail_not_blank = true;
   bool garbage = p.flags & VIDEO_GARBAGE;
   if (!garbage) {
-    while (first < width && cell(v, first) == cell(p, first)) ++first;
+    while (first < width && same(first)) ++first;
     tail_not_blank = false;
-    while (end >= first && end > 0 && cell(v, end - 1) == cell(p, end - 1)) {
+    while (end >= first && end > 0 && same(end - 1)) {
       --end;
       if (!cell(v, end).is_blank()) tail_not_blank = true;
     }
@@ -457,27 +494,43 @@ void send_row(DisplayLayerState& ed, VideoLine& v, VideoLine& p, int row, int wi
   move_cursor(ed, row, first);
   bool reverse = false;
   auto wanted = [&](int column) { return p.highlight_start <= column && column < p.highlight_end; };
+  // The syntax colour sent over the row's own (1 plus it), 0 for none. A
+  // cell in the region's reverse video keeps the row's colours reversed.
+  uint16_t shown_tint = 0;
+  auto send_tint = [&](uint16_t wanted_tint) {
+    if (wanted_tint == shown_tint) return;
+    shown_tint = wanted_tint;
+    term.set_foreground(wanted_tint ? wanted_tint - 1 : v.shown_foreground);
+    if (!wanted_tint) term.set_background(v.shown_background);
+  };
   for (int column = first; column < stop; ++column) {
     const Cell& c = cell(v, column);
     p.text[static_cast<size_t>(column)] = c;
+    if (static_cast<size_t>(column) < p.tints.size()) p.tints[static_cast<size_t>(column)] = tint(v, column);
     if (c.empty()) continue;  // the terminal's cursor passed it with the character before
     if (wanted(column) != reverse) {
+      send_tint(0);
       reverse = !reverse;
       term.reverse_video(reverse ? 1 : 0);
     }
+    if (!reverse) send_tint(tint(v, column));
     // A cell of one byte, nearly every cell, without a call.
     if (c.size() == 1) term.put_char(static_cast<unsigned char>(c.byte(0)));
     else send_long_cell(ed, c);
     ++ed.display.cursor_col_cache;
     for (int next = column + 1; next < width && cell(v, next).empty(); ++next) ++ed.display.cursor_col_cache;
   }
+  send_tint(0);
   if (stop < end) {
     if (wanted(stop) != reverse) {
       reverse = !reverse;
       term.reverse_video(reverse ? 1 : 0);
     }
     term.erase_to_eol();
-    for (int column = stop; column < end; ++column) p.text[static_cast<size_t>(column)] = cell(v, column);
+    for (int column = stop; column < end; ++column) {
+      p.text[static_cast<size_t>(column)] = cell(v, column);
+      if (static_cast<size_t>(column) < p.tints.size()) p.tints[static_cast<size_t>(column)] = tint(v, column);
+    }
   }
   v.flags &= ~VIDEO_CHANGED;
   if (reverse) term.reverse_video(0);
@@ -513,11 +566,13 @@ bool size_images(DisplayLayerState& ed) {
     }
     for (size_t i = 0; i < d.virtual_screen.size(); ++i) {
       if (d.virtual_screen[i].text.size() < cols) d.virtual_screen[i].text.resize(cols, Cell());
+      if (d.virtual_screen[i].tints.size() < cols) d.virtual_screen[i].tints.resize(cols, 0);
       VideoLine& p = d.physical_screen[i];
       if (p.text.size() < cols) {
         p.text.resize(cols, Cell());
         p.flags |= VIDEO_GARBAGE;
       }
+      if (p.tints.size() < cols) p.tints.resize(cols, 0);
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -528,6 +583,9 @@ bool size_images(DisplayLayerState& ed) {
 void virtual_move(DisplayLayerState& ed, int row, int column) {
   ed.display.virtual_row = row;
   ed.display.virtual_col = column;
+  // A row is laid out anew from its start: no syntax colour stays on it.
+  std::vector<uint16_t>& tints = virtual_line(ed, row).tints;
+  std::fill(tints.begin(), tints.end(), 0);
 }
 
 void virtual_put(DisplayLayerState& ed, unsigned char c) {
@@ -603,6 +661,8 @@ int display_open(DisplayLayerState& ed) {
   ed.settings.joined_emoji_wide = ed.term.joined_emoji_wide;
   ed.display.cursor_row_cache = CURSOR_UNKNOWN;
   ed.display.cursor_col_cache = CURSOR_UNKNOWN;
+  // Source text is coloured by default where the terminal has colours.
+  if (ed.term.colours < 8) ed.settings.syntax = false;
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
     request_exit(ed, 1);
@@ -628,6 +688,7 @@ int update_display(DisplayLayerState& ed, bool force) {
   if (!force && ed.keyboard_macro_mode == KeyboardMacroMode::play) return TRUE;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
+    prepare_syntax(ed, *window);
     frame_window(ed, *window);
     int flags = window->flags;
     if ((flags & ~WINDOW_MODE) == WINDOW_EDIT) redraw_point_row(ed, *window);

@@ -43,6 +43,7 @@ bool TerminalDriver::open() {
   else terminal_without_entry = description.name;
   controls_ = screen_controls(description);
   console_.set_screen_controls(controls_);
+  colours = description.colours;
   if (!console_.open()) return false;
   opened_ = true;
   int terminal_rows = 0;
@@ -224,7 +225,13 @@ void TerminalDriver::beep() {
 void TerminalDriver::set_foreground(int colour) {
   if (colour == current_foreground_) return;
   bool entry = !drawing_.reset.empty();
-  if (colour <= 7) {
+  if (colour >= 16) {
+    // One of a 256-colour terminal's: only syntax colours go past 15, and
+    // every terminal whose entry has 256 colours takes this form.
+    put_sequence("[38;5;");
+    put_number(colour);
+    output_ += 'm';
+  } else if (colour <= 7) {
     // Attributes are reset, so the background goes again; a bright
     // background shows as its dark form.
     if (entry) {

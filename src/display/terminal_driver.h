@@ -25,6 +25,7 @@ class TerminalDriver {
   int scroll_size = 64;
   int pause = 100;
   bool has_reverse_video = false;
+  int colours = 8;  // the terminal's colours, as its entry says
   std::string screen_resolution;
 
   bool open();

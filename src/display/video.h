@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "display/syntax_colours.h"
+
 namespace bp {
 
 constexpr int VIDEO_GARBAGE = 0x01;   // the row on the terminal is unknown: send it whole
@@ -63,6 +65,9 @@ struct VideoLine {
   int highlight_start = NO_HIGHLIGHT;  // the columns shown in reverse video
   int highlight_end = 0;
   std::vector<Cell> text;              // one cell per column
+  // Per column: 0 for the row's colour, else 1 plus the syntax colour the
+  // cell is drawn in. Empty for rows never coloured (the message line).
+  std::vector<uint16_t> tints;
 };
 
 struct DisplayState {
@@ -82,6 +87,9 @@ struct DisplayState {
   std::string last_time_shown;             // the clock on the mode lines, as last drawn
   std::vector<std::string> long_characters;  // characters too long for a cell, by number
   std::unordered_map<std::string, uint32_t> long_character_numbers;
+  std::vector<SyntaxColour> syntax_colours = default_syntax_colours();
+  std::vector<std::vector<uint16_t>> syntax_rows;  // the colours of the rows being drawn, per byte
+  const std::vector<uint16_t>* line_tints = nullptr;  // those of the line draw_line draws
 };
 
 }  // namespace bp

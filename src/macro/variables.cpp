@@ -37,7 +37,7 @@ namespace bp {
 namespace {
 
 // The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, JOURNAL, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
+enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, JOURNAL, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, SYNTAX, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
 const char* const environment_names[ENVIRONMENT_COUNT] = {
     "acount", "asave", "bpaste", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
     "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
@@ -47,7 +47,7 @@ const char* const environment_names[ENVIRONMENT_COUNT] = {
     "match", "mmove", "modeflag", "msflag", "numwind", "orgcol", "orgrow", "os",
     "overlap", "pagelen", "palette", "paralead", "pending", "popflag", "posflag", "progname",
     "ram", "readhook", "region", "replace", "rval", "scrname", "search", "searchpnt",
-    "seed", "softtab", "sres", "ssave", "sscroll", "status", "sterm", "target",
+    "seed", "softtab", "sres", "ssave", "sscroll", "status", "sterm", "syntax", "target",
     "time", "timeflag", "tpause", "utf8", "version", "vscrlbar", "wchars", "wline", "wraphook",
     "writehook", "xpos", "yankflag", "ypos"};
 
@@ -187,6 +187,7 @@ std::string read_environment(Editor& ed, int index) {
     case SRES: return ed.term.screen_resolution;
     case SSAVE: return truth(s.ssave);
     case SSCROLL: return truth(s.sscroll);
+    case SYNTAX: return truth(s.syntax);
     case STATUS: return truth(ed.macro.status);
     case STERM: return key_to_text(ed.search_terminator);
     case TARGET:
@@ -348,6 +349,10 @@ int assign_environment(Editor& ed, int index, const std::string& value) {
     case SRES: return ed.term.change_resolution(value) ? TRUE : FALSE;
     case SSAVE: s.ssave = b; return TRUE;
     case SSCROLL: s.sscroll = b; return TRUE;
+    case SYNTAX:
+      s.syntax = b;
+      mark_all_windows(ed);
+      return TRUE;
     case STATUS: ed.macro.status = b; return TRUE;
     case STERM: ed.search_terminator = text_to_key(value); return TRUE;
     case TARGET:

@@ -172,6 +172,7 @@ TerminalDescription describe_terminal(const char* name) {
     }
     description.mouse = !capability("kmous").empty();
     description.drawing = drawing_strings();
+    description.colours = std::max(::tigetnum(const_cast<char*>("colors")), 0);
     for (const KeyCapability& key : key_capabilities) {
       std::string sequence = capability(key.name);
       // A key that sends one byte is that byte (a control key) to the editor.

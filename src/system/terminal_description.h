@@ -47,6 +47,7 @@ struct TerminalDescription {
   std::string enter_alternate;
   std::string leave_alternate;
   bool mouse = false;  // the entry has a mouse key (kmous)
+  int colours = 8;     // the entry's colours; an xterm's 8 without one
   std::vector<TerminalKey> keys;
   DrawingStrings drawing;
 };

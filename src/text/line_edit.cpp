@@ -11,6 +11,7 @@
 #include "text/characters.h"
 #include "text/journal_log.h"
 #include "text/refusals.h"
+#include "text/syntax.h"
 #include "text/notices.h"
 #include "text/kill_ring_ops.h"
 
@@ -46,13 +47,17 @@ void each_kept_position(TextState& ed, F f) {
 // (a deletion's text before it goes): the undo log records it, and whatever
 // else follows a buffer's changes is told beside it.
 void report_change(TextState& ed, bool insertion, int64_t line, int offset, std::string_view text) {
-  if (!text.empty()) journal_change(ed, insertion, line, offset, text);
+  if (text.empty()) return;
+  note_syntax_change(*ed.current_buffer, insertion, line, offset, text);
+  journal_change(ed, insertion, line, offset, text);
   record_change(ed, insertion, line, offset, text);
 }
 
 // The same for whole lines put in at once (a paste, a file inserted): the
 // text was made for the log, so the log takes it without a copy.
 void report_inserted_text(TextState& ed, int64_t line, std::string&& text) {
+  if (text.empty()) return;
+  note_syntax_change(*ed.current_buffer, true, line, 0, text);
   journal_change(ed, true, line, 0, text);
   record_insertion(ed, line, 0, std::move(text));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/journal_log.h"
+#include "text/syntax.h"
 #include "text/undo_log.h"
 
 namespace bp {
@@ -162,6 +163,7 @@ struct Buffer {
   DiskStamp disk;
   UndoLog undo;
   JournalLog journal;
+  SyntaxTreeHandle syntax;  // for colouring, made when first drawn
 
   Buffer();
   ~Buffer();

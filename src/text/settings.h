@@ -41,6 +41,7 @@ struct Settings {
   int tpause = 100;       // fence and pop-up pauses, in units of 10 ms
   bool msflag = true;     // mouse reported
   bool bpaste = true;     // pasted text arrives marked (bracketed paste)
+  bool syntax = true;     // source text is coloured (on a terminal with colours)
   int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
   bool diagflag = false;  // a mouse drag may act sideways and up or down at once
   bool flicker = true;    // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them

@@ -23,6 +23,7 @@ size_t UndoRecord::size() const {
 }
 
 void UndoLog::clear() {
+  ++clears;
   done.clear();
   undone.clear();
   open_sequence = 0;

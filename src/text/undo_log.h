@@ -63,6 +63,9 @@ struct UndoLog {
   Line* known_line = nullptr;
   int64_t known_number = 0;
   uint64_t known_epoch = 0;
+  // How often the log was cleared: a buffer's parse tree, which follows
+  // the same changes, is made anew when this moves.
+  uint64_t clears = 0;
 
   uint64_t state() const { return done.empty() ? base_id : done.back().id; }
   // Forgets everything: the text was read or replaced, or its lines moved

@@ -1,0 +1,255 @@
+// Source text coloured by its language's grammar, as the terminal shows it.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "macro/command_lines.h"
+#include "scratch.h"
+#include "session.h"
+#include "text/syntax.h"
+
+namespace bp::test {
+namespace {
+
+constexpr int GREEN = 2, YELLOW = 3, BLUE = 4, MAGENTA = 5, CYAN = 6;
+constexpr int PLAIN = -1;  // the terminal's default: the window's own colour
+
+// The foreground colour the terminal shows at row, column.
+int colour_at(Session& s, int row, int column) {
+  Cell cell = s.show().cell(row, column);
+  return cell.foreground == 7 ? PLAIN : cell.foreground;
+}
+
+// The colours of a row's first count cells.
+std::vector<int> row_colours(Session& s, int row, int count) {
+  std::vector<int> colours;
+  for (int column = 0; column < count; ++column) colours.push_back(colour_at(s, row, column));
+  return colours;
+}
+
+class Syntax : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!syntax_built_in()) GTEST_SKIP() << "built without the grammars";
+  }
+  ScratchDir dir;
+};
+
+const std::string c_source =
+    "int main(void) {\n"
+    "  /* note */\n"
+    "  return \"hi\" == 0;\n"
+    "}\n";
+
+TEST_F(Syntax, KeywordsStringsAndCommentsOfACFileHaveTheirColours) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  s.show();
+  ASSERT_EQ(s.screen().row(2), "  return \"hi\" == 0;");
+  struct Case {
+    int row, column, colour;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0, 0, CYAN, "int, a type"},      {0, 4, BLUE, "main, a function: light blue, shown bold"},
+      {1, 2, GREEN, "the comment's start"}, {1, 11, GREEN, "the comment's end"},
+      {2, 2, MAGENTA, "return"},        {2, 9, YELLOW, "the string's quote"},
+      {2, 10, YELLOW, "the string"},    {2, 16, PLAIN, "the operator"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(colour_at(s, c.row, c.column), c.colour) << c.what;
+}
+
+TEST_F(Syntax, ColoursLandOnTheColumnsCharactersTakeWithUtf8OnAndOff) {
+  for (bool utf8 : {true, false}) {
+    Session s;
+    run_command_line(s.ed, utf8 ? "set $utf8 TRUE" : "set $utf8 FALSE");
+    s.start({dir.write(utf8 ? "u.c" : "b.c", "char *s = \"\xC3\xA9\"; /* x */\n")});
+    int comment = utf8 ? 15 : 16;  // "é" is one column, or two bytes of one column each
+    EXPECT_EQ(colour_at(s, 0, 11), YELLOW) << utf8;
+    EXPECT_EQ(colour_at(s, 0, comment - 2), PLAIN) << utf8;  // the ";"
+    EXPECT_EQ(colour_at(s, 0, comment), GREEN) << utf8;
+    EXPECT_EQ(colour_at(s, 0, comment + 6), GREEN) << utf8;
+  }
+}
+
+// What a file with this text shows, opened afresh.
+std::vector<std::vector<int>> fresh_colours(ScratchDir& dir, const std::string& name, const std::string& text,
+                                            int rows) {
+  Session fresh;
+  fresh.start({dir.write("fresh-" + name, text)});
+  fresh.show();
+  std::vector<std::vector<int>> colours;
+  for (int row = 0; row < rows; ++row) colours.push_back(row_colours(fresh, row, 24));
+  return colours;
+}
+
+std::vector<std::vector<int>> shown_colours(Session& s, int rows) {
+  s.show();
+  std::vector<std::vector<int>> colours;
+  for (int row = 0; row < rows; ++row) colours.push_back(row_colours(s, row, 24));
+  return colours;
+}
+
+TEST_F(Syntax, ACommentOpenedAndClosedAcrossLinesRecoloursTheLinesBelow) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  s.show();
+  s.type("/*");  // the comment now runs to the "*/" on the second line
+  s.show();
+  EXPECT_EQ(s.screen().row(0), "/*int main(void) {");
+  EXPECT_EQ(colour_at(s, 0, 2), GREEN);
+  EXPECT_EQ(colour_at(s, 1, 2), GREEN);
+  EXPECT_EQ(colour_at(s, 2, 2), MAGENTA);  // after the comment's end
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "a.c", s.text(), 4));
+
+  s.type("DEL DEL");
+  EXPECT_EQ(colour_at(s, 0, 0), CYAN);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "b.c", c_source, 4));
+
+  // A comment closed on a later line than before, and reopened.
+  s.type("M-< C-n C-e DEL DEL C-n C-e");
+  s.type_text("*/");
+  EXPECT_EQ(colour_at(s, 2, 2), GREEN);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "c.c", s.text(), 4));
+}
+
+TEST_F(Syntax, AStringOpenedAndClosedAcrossLinesColoursTheLinesBetween) {
+  const std::string python = "x = 1\ny = 2\nz = 3\n";
+  Session s;
+  s.start({dir.write("demo.py", python)});
+  s.show();
+  s.type_text("\"\"\"");  // opens a string that nothing closes yet
+  s.show();
+  s.type("C-n C-e");
+  s.type_text("\"\"\"");  // closes it at the end of the second line
+  s.show();
+  EXPECT_EQ(row_colours(s, 0, 3), std::vector<int>(3, YELLOW));
+  EXPECT_EQ(row_colours(s, 1, 5), std::vector<int>(5, YELLOW));
+  EXPECT_NE(colour_at(s, 2, 0), YELLOW);
+  EXPECT_EQ(shown_colours(s, 3), fresh_colours(dir, "a.py", s.text(), 3));
+
+  s.type("M-< C-d C-d C-d");  // the opening quotes go: the closing ones open a string
+  EXPECT_NE(colour_at(s, 0, 0), YELLOW);
+  EXPECT_EQ(shown_colours(s, 3), fresh_colours(dir, "b.py", s.text(), 3));
+}
+
+TEST_F(Syntax, EditsAcrossManyLinesKeepTheColoursAFreshParseGives) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "int v" + std::to_string(i) + " = \"s\"; // c\n";
+  Session s;
+  s.start({dir.write("many.c", text)});
+  s.show();
+  // Lines joined, split, killed and yanked back, and an undo.
+  s.type("C-n C-n C-e C-d C-n C-a C-k C-k C-y C-y C-p C-o");
+  s.type_text("/* x");
+  s.type("C-n C-n C-n C-e");
+  s.type_text(" */ char");
+  s.type("C-x u");
+  s.type("M-> C-p C-p RET M-<");
+  EXPECT_EQ(shown_colours(s, 20), fresh_colours(dir, "many.c", s.text(), 20));
+}
+
+// Every row's colours where a row of the file is "int vN = 1; // c":
+// the type, the number and the comment.
+void expect_declaration_colours(Session& s, int row) {
+  std::string text = s.show().row(row);
+  size_t number = text.find("= 1") + 2;
+  size_t comment = text.find("//");
+  ASSERT_NE(comment, std::string::npos) << text;
+  EXPECT_EQ(colour_at(s, row, 0), CYAN) << text;
+  EXPECT_EQ(colour_at(s, row, static_cast<int>(number)), 1) << text;  // RED
+  EXPECT_EQ(colour_at(s, row, static_cast<int>(comment)), GREEN) << text;
+}
+
+TEST_F(Syntax, RowsDeepInLongListsOfDeclarationsAreColoured) {
+  std::string body;
+  for (int i = 0; i < 400; ++i) body += "int v" + std::to_string(i) + " = 1; // c\n";
+  for (const char* name : {"top.c", "inside.cpp"}) {
+    bool in_namespace = std::string(name) == "inside.cpp";
+    Session s;
+    s.start({dir.write(name, in_namespace ? "namespace demo {\n" + body + "}\n" : body)});
+    s.type("M-g 200 RET");
+    s.show();
+    for (int row = 0; row < 23; ++row) expect_declaration_colours(s, row);
+    s.type("M-<");
+    EXPECT_EQ(colour_at(s, 0, 0), in_namespace ? MAGENTA : CYAN);  // namespace, or int
+    expect_declaration_colours(s, 1);
+    s.type("M->");  // the last declaration is above the end, or above the "}"
+    expect_declaration_colours(s, s.show().cursor_row() - (in_namespace ? 2 : 1));
+  }
+}
+
+TEST_F(Syntax, AFileAboveTheSizeLimitOpensUncoloured) {
+  std::string text;
+  std::string line = "int x = 1; /* a comment */\n";
+  while (static_cast<int64_t>(text.size()) <= SYNTAX_SIZE_LIMIT) text += line;
+  Session s;
+  s.start({dir.write("big.c", text)});
+  s.show();
+  EXPECT_EQ(s.screen().row(0), "int x = 1; /* a comment */");
+  EXPECT_EQ(row_colours(s, 0, 26), std::vector<int>(26, PLAIN));
+  EXPECT_EQ(s.message(), "[Colouring off for this buffer: too big]");
+  // Typing in it still does not parse it.
+  s.type_text("/*");
+  EXPECT_EQ(row_colours(s, 1, 5), std::vector<int>(5, PLAIN));
+}
+
+// The colour sequences sent while a file is opened and typed in.
+std::set<std::string> colour_sequences(const std::string& output) {
+  std::set<std::string> sequences;
+  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
+    size_t end = output.find_first_of("ABCDHJKhlm", at + 2);
+    if (end != std::string::npos && output[end] == 'm') sequences.insert(output.substr(at + 1, end - at));
+  }
+  return sequences;
+}
+
+TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
+  auto session_output = [&](const std::string& name, bool syntax, int comment_colour) {
+    Session s;
+    if (!syntax) run_command_line(s.ed, "set $syntax FALSE");
+    s.start({dir.write(name, c_source)});
+    s.show();
+    s.type("C-n");
+    s.type_text("/* x */");
+    s.show();
+    EXPECT_EQ(colour_at(s, 1, 0), comment_colour) << name;
+    return colour_sequences(s.take_output());
+  };
+  std::set<std::string> plain = session_output("plain.txt", true, PLAIN);
+  EXPECT_EQ(session_output("off.c", false, PLAIN), plain);
+  EXPECT_NE(session_output("on.c", true, GREEN), plain);
+}
+
+TEST_F(Syntax, TheColourTableChangesFromAMacroLine) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  run_command_line(s.ed, "set-syntax-colour comment LRED");
+  run_command_line(s.ed, "set-syntax-colour keyword NONE");
+  s.show();
+  Cell comment = s.screen().cell(1, 2);
+  EXPECT_EQ(comment.foreground % 8, 1);  // red, in its light form
+  EXPECT_TRUE(comment.bold || comment.foreground == 9);
+  EXPECT_EQ(colour_at(s, 2, 2), PLAIN);  // return
+}
+
+TEST_F(Syntax, TheHighlightedRegionShowsReversedOverTheColours) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  // The region between marks 10 and 11 ($hilight) covers "return".
+  s.type("C-n C-n C-f C-f C-u 1 0 M-SPC M-f C-u 1 1 M-SPC");
+  s.show();
+  s.show();  // the next update sends every highlighted row
+  for (int column = 2; column < 8; ++column) {
+    Cell cell = s.screen().cell(2, column);
+    EXPECT_EQ(cell.foreground, 0) << column;  // the window's grey on black, reversed
+    EXPECT_EQ(cell.background, 7) << column;
+  }
+  EXPECT_EQ(colour_at(s, 2, 10), YELLOW);  // the string after it keeps its colour
+  EXPECT_EQ(s.screen().cell(2, 10).background, 0);
+}
+
+}  // namespace
+}  // namespace bp::test
