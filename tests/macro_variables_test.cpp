@@ -1,6 +1,12 @@
 // The editor's variables: what assigning does, and what reading gives back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "macro/command_lines.h"
 #include "macro/variables.h"
 #include "session.h"
@@ -105,6 +111,34 @@ TEST(EnvironmentVariables, HooksAndStatusAndWordCharacters) {
   run_command_line(w.ed, "set $wchars abcdefghijklmnopqrstuvwxyz");
   w.type("M-f");
   EXPECT_EQ(w.point(), Pos(1, 4));  // "_" is no word character now
+}
+
+// Every variable the help file and the manual name answers "display" with a
+// value; a name the editor does not have gets the usual refusal.
+TEST(EnvironmentVariables, EveryDocumentedOneIsThere) {
+  std::set<std::string> names;
+  for (const char* file : {"/data/brind.hlp", "/data/brindlepen-macros.5", "/data/brindlepen.1"}) {
+    std::ifstream in(std::string(BRINDLEPEN_SOURCE_DIR) + file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(text.empty()) << file;
+    std::regex variable(R"(\$[a-z][a-z0-9]*)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), variable); it != std::sregex_iterator(); ++it)
+      names.insert(it->str());
+  }
+  names.erase("$name");  // the help's placeholder for any of them
+  EXPECT_GE(names.size(), 80u);
+  Session s({"some text"});
+  run_command_line(s.ed, "set-mark");  // so $region has one
+  s.type("C-e");
+  for (const std::string& name : names) {
+    s.type("C-x g " + name + " RET");
+    EXPECT_EQ(s.message().rfind(name + " = ", 0), 0u) << s.message();
+    EXPECT_NE(s.message(), name + " = ERROR");
+  }
+  s.type("C-x g $nosuch RET");
+  EXPECT_EQ(s.message(), "%No such variable as '$nosuch'");
+  EXPECT_EQ(run_command_line(s.ed, "set $nosuch 1"), FALSE);
+  EXPECT_EQ(read(s, "$nosuch"), "ERROR");
 }
 
 }  // namespace
