@@ -5,10 +5,10 @@
 
 namespace bp {
 
-int cycle_screens(Editor& ed, bool f, int n);
-int find_screen(Editor& ed, bool f, int n);
-int delete_screen(Editor& ed, bool f, int n);
-int list_screens(Editor& ed, bool f, int n);
-int rename_screen(Editor& ed, bool f, int n);
+Status cycle_screens(Editor& ed, bool f, int n);
+Status find_screen(Editor& ed, bool f, int n);
+Status delete_screen(Editor& ed, bool f, int n);
+Status list_screens(Editor& ed, bool f, int n);
+Status rename_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

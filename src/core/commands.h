@@ -5,12 +5,12 @@
 
 namespace bp {
 
-int abort_command(Editor& ed, bool f, int n);
-int meta_prefix(Editor& ed, bool f, int n);
-int ctlx_prefix(Editor& ed, bool f, int n);
-int universal_argument(Editor& ed, bool f, int n);
-int nop(Editor& ed, bool f, int n);
-int exit_brind(Editor& ed, bool f, int n);
-int quick_exit(Editor& ed, bool f, int n);
+Status abort_command(Editor& ed, bool f, int n);
+Status meta_prefix(Editor& ed, bool f, int n);
+Status ctlx_prefix(Editor& ed, bool f, int n);
+Status universal_argument(Editor& ed, bool f, int n);
+Status nop(Editor& ed, bool f, int n);
+Status exit_brind(Editor& ed, bool f, int n);
+Status quick_exit(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -5,13 +5,18 @@ namespace bp {
 
 struct Editor;
 
-// FALSE: the work cannot be done. ABORT: the user aborted.
-constexpr int FALSE = 0;
-constexpr int TRUE = 1;
-constexpr int ABORT = 2;
+// What a command or an operation reports. TRUE: done. FALSE: the work
+// cannot be done. ABORT: the user aborted. A result left unlooked-at is a
+// compile error, so no failure is dropped by accident; a caller that does
+// not care says so with ignore().
+enum class [[nodiscard]] Status { FALSE = 0, TRUE = 1, ABORT = 2 };
+using enum Status;
+
+// Drops a status on purpose.
+constexpr void ignore(Status) {}
 
 // A command: f tells whether a numeric argument was given, n is the count.
-using CommandFunction = int (*)(Editor& ed, bool f, int n);
+using CommandFunction = Status (*)(Editor& ed, bool f, int n);
 
 // A command by name, as the command-name table holds it.
 struct CommandEntry {

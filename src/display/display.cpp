@@ -595,16 +595,16 @@ void move_cursor(Editor& ed, int row, int column) {
   ed.term.move(row, column);
 }
 
-int display_open(Editor& ed) {
+Status display_open(Editor& ed) {
   if (!ed.term.open()) {
-    request_exit(ed, 1);
+    ignore(request_exit(ed, 1));
     return FALSE;
   }
   ed.display.cursor_row_cache = CURSOR_UNKNOWN;
   ed.display.cursor_col_cache = CURSOR_UNKNOWN;
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
-    request_exit(ed, 1);
+    ignore(request_exit(ed, 1));
     return FALSE;
   }
   ed.display_open = true;
@@ -620,11 +620,11 @@ void display_close(Editor& ed) {
   ed.display_open = false;
 }
 
-int update_display(Editor& ed, bool force) {
-  if (!ed.display_open || !ed.current_window) return TRUE;
+void update_display(Editor& ed, bool force) {
+  if (!ed.display_open || !ed.current_window) return;
   ed.term.apply_pending_resize();
-  if (!force && key_waiting(ed)) return TRUE;
-  if (!force && ed.keys.macro_mode == KeyboardMacroMode::play) return TRUE;
+  if (!force && key_waiting(ed)) return;
+  if (!force && ed.keys.macro_mode == KeyboardMacroMode::play) return;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
     frame_window(ed, *window);
@@ -654,7 +654,6 @@ int update_display(Editor& ed, bool force) {
   if (ed.message.reading_reply) move_cursor(ed, ed.term.rows, message_cursor_column(ed));
   else move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
   ed.term.flush();
-  return TRUE;
 }
 
 void send_changed_rows(Editor& ed, bool force) {
@@ -766,6 +765,9 @@ void mark_clock_change(Editor& ed) {
   if (clock_hhmm() != ed.display.last_time_shown) mark_mode_lines(ed);
 }
 
-int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
+Status update_screen(Editor& ed, bool, int) {
+  update_display(ed, true);
+  return TRUE;
+}
 
 }  // namespace bp

@@ -15,11 +15,11 @@ struct Editor;
 struct Window;
 
 // Opens the terminal and makes the images; FALSE (after request_exit(1)) when it cannot.
-int display_open(Editor& ed);
+Status display_open(Editor& ed);
 // Erases the message line, leaves the cursor on the last row, gives the terminal back.
 void display_close(Editor& ed);
 // Brings the terminal up to date; force draws everything due even with a key waiting.
-int update_display(Editor& ed, bool force);
+void update_display(Editor& ed, bool force);
 // Moves the terminal cursor unless it is already there.
 void move_cursor(Editor& ed, int row, int column);
 // The next update clears the terminal and redraws everything.
@@ -57,6 +57,6 @@ void send_message_row(Editor& ed);
 // message line is blank, and the next update draws everything again.
 void scroll_message_line(Editor& ed);
 
-int update_screen(Editor& ed, bool f, int n);
+Status update_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -34,7 +34,7 @@ int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
 
 // A file that does not exist yet: made new, and removed again when the
 // write fails, so a failure leaves nothing behind.
-int write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
   UniqueFd created;
   if (int error = create_new_file(target, created)) {
@@ -56,7 +56,7 @@ int write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_nam
 }
 
 // A FIFO or a terminal: the bytes go into it; there is nothing to replace.
-int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                       bool append, int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, append, out)) {
@@ -94,7 +94,7 @@ int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
 // first carried over the bytes already there, so the file stays one stream;
 // the room is reserved before a byte is added, and a failure cuts the file
 // back to the length it had.
-int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, false, out)) {
@@ -142,7 +142,7 @@ TemporaryFile copy_aside(const std::string& target, const FileFacts& facts) {
 // Rewrites the file where it lies, keeping its links, owner and group. The
 // new size is reserved before a byte changes, the old bytes are kept aside,
 // and the file is cut to its new length only once all the text is in it.
-int write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    const FileFacts& facts, int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, false, out)) {
@@ -263,7 +263,7 @@ bool changed_on_disk(const Buffer& buffer, const std::string& file_name, const F
          stamp.modified_ns != facts.modified_ns;
 }
 
-int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append) {
+Status write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append) {
   std::string target = resolve_links(file_name);
   FileFacts facts = file_facts(target);
   if (facts.error) {
@@ -279,7 +279,7 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
     return FALSE;
   }
   if (!append && changed_on_disk(buffer, file_name, facts)) {
-    int answer = prompt_yes_no(ed, "File " + file_name + " changed on disk since it was read..write it out");
+    Status answer = prompt_yes_no(ed, "File " + file_name + " changed on disk since it was read..write it out");
     if (answer != TRUE) {
       message_write(ed, "[Aborted]");
       return answer == ABORT ? ABORT : FALSE;
@@ -287,7 +287,7 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
   }
   message_write(ed, "[Writing...]");
   int64_t lines = 0;
-  int status = FALSE;
+  Status status = FALSE;
   bool device = facts.kind == FileFacts::Kind::fifo || facts.kind == FileFacts::Kind::character_device;
   if (!facts.exists()) {
     status = write_new_file(ed, buffer, file_name, target, lines);

@@ -35,6 +35,6 @@ bool changed_on_disk(const Buffer& buffer, const std::string& file_name, const F
 
 // Writes (or appends) the buffer to the file, showing the outcome: TRUE,
 // FALSE after the reason, or ABORT when the user declined.
-int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append);
+Status write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append);
 
 }  // namespace bp

@@ -18,7 +18,7 @@ std::optional<int> played_value(Editor& ed) {
   if (keys.macro_position < keys.macro_keys.size()) return keys.macro_keys[keys.macro_position++];
   if (--keys.macro_repeat >= 1 && !keys.macro_keys.empty()) {
     if (stop_requested(ed)) {
-      report_abort(ed);  // the playback ends here
+      ignore(report_abort(ed));  // the playback ends here
       update_display(ed, false);
       return std::nullopt;
     }

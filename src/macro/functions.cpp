@@ -238,7 +238,7 @@ std::string evaluate_function(Editor& ed, const std::string& name) {
   return entry->evaluate(ed, a);
 }
 
-int describe_functions(Editor& ed, bool, int) {
+Status describe_functions(Editor& ed, bool, int) {
   return show_listing(ed, "Function list", "Can not display function list", "[Building function list]", [] {
     std::vector<std::string> lines;
     for (const Function& function : functions) lines.push_back(std::string("&") + function.name);

@@ -58,7 +58,7 @@ std::string read_hook(Editor& ed) {
 }
 
 template <HookBinding Hooks::*hook>
-int assign_hook(Editor& ed, const std::string& value) {
+Status assign_hook(Editor& ed, const std::string& value) {
   // A hook's name reads back as "[name]" for a procedure: assigning that
   // text binds the same procedure again.
   std::string name = value;
@@ -77,7 +77,7 @@ struct EnvironmentVariable {
   std::string (*read)(Editor& ed);
   // None for a variable that is only read: assigning it is accepted and
   // changes nothing.
-  int (*assign)(Editor& ed, const std::string& value);
+  Status (*assign)(Editor& ed, const std::string& value);
 };
 
 // The editor's variables, in ascending order of name. Numbers are kept
@@ -128,7 +128,7 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) {
        const Position& point = ed.point();
        bool utf8 = settings(ed).utf8;
-       int status = delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer(ed).header, 1, utf8), false);
+       Status status = delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer(ed).header, 1, utf8), false);
        if (status != TRUE) return status;
        // With $utf8 a code point beyond ASCII goes in as its UTF-8 bytes.
        int n = n_of(v);
@@ -136,7 +136,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        if (!code.empty()) status = insert_bytes(ed, code);
        else status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
        if (status != TRUE) return status;
-       backward_character(ed, false, 1);
+       ignore(backward_character(ed, false, 1));
        return TRUE;
      }},
     {"curcol", [](Editor& ed) { return number(point_column(ed, false)); },
@@ -147,7 +147,7 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) { return change_screen_width(ed, true, n_of(v)); }},
     {"curwind", [](Editor& ed) { return number(1 + count_windows(ed, &window(ed))); },
      [](Editor& ed, const std::string& v) {
-       next_window(ed, true, n_of(v));
+       ignore(next_window(ed, true, n_of(v)));
        return TRUE;
      }},
     {"cwline", [](Editor& ed) { return number(1 + lines_above_point(window(ed))); },
@@ -438,7 +438,7 @@ VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) 
   return {};
 }
 
-int assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
+Status assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
   switch (ref.kind) {
     case VariableKind::user: {
       UserVariable& slot = ed.user_variables[static_cast<size_t>(ref.index)];
@@ -478,7 +478,7 @@ namespace {
 
 // The name set and display work on: the next token of a running line, as
 // it stands, or a reply at the keyboard.
-int ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
+Status ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
   if (ed.macro.executing) {
     name = next_token(ed.macro.line, ed.macro.cursor, 11);
     return TRUE;
@@ -488,9 +488,9 @@ int ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
 
 }  // namespace
 
-int set(Editor& ed, bool f, int n) {
+Status set(Editor& ed, bool f, int n) {
   std::string name;
-  int status = ask_variable_name(ed, "Variable to set: ", name);
+  Status status = ask_variable_name(ed, "Variable to set: ", name);
   if (status != TRUE) return status;
   VariableRef ref = find_variable(ed, name);
   if (ref.kind == VariableKind::none) {
@@ -520,9 +520,9 @@ int set(Editor& ed, bool f, int n) {
   return status;
 }
 
-int display(Editor& ed, bool, int) {
+Status display(Editor& ed, bool, int) {
   std::string name;
-  int status = ask_variable_name(ed, "Variable to display: ", name);
+  Status status = ask_variable_name(ed, "Variable to display: ", name);
   if (status != TRUE) return status;
   if (find_variable(ed, name).kind == VariableKind::none) {
     message_write(ed, "%%No such variable as '%s'", name);
@@ -534,7 +534,7 @@ int display(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int describe_variables(Editor& ed, bool, int) {
+Status describe_variables(Editor& ed, bool, int) {
   return show_listing(ed, "Variable list", "Can not display variable list", "[Building variable list]", [&ed] {
     auto line = [](char sign, const std::string& name, const std::string& value) {
       std::string text(1, sign);

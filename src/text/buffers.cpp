@@ -51,7 +51,7 @@ Buffer* find_buffer(Editor& ed, const std::string& full_name, bool create, int f
   return buffer;
 }
 
-int clear_buffer(Editor& ed, Buffer& buffer) {
+Status clear_buffer(Editor& ed, Buffer& buffer) {
   if (has_unsaved_changes(buffer)) return FALSE;
   buffer.flags &= ~BUFFER_CHANGED;
   buffer.undo.clear();  // a new text: undo never reaches back past this
@@ -96,7 +96,7 @@ bool has_unsaved_changes(const Buffer& buffer) {
   return !(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED);
 }
 
-int delete_buffer_record(Editor& ed, Buffer& buffer) {
+Status delete_buffer_record(Editor& ed, Buffer& buffer) {
   if (buffer.window_count > 0) {
     notice(ed, "Buffer is being displayed");
     return FALSE;
@@ -105,7 +105,7 @@ int delete_buffer_record(Editor& ed, Buffer& buffer) {
     notice(ed, "%%Can not kill an executing buffer");
     return FALSE;
   }
-  int status = clear_buffer(ed, buffer);
+  Status status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
   if (ed.undo_start_buffer == &buffer) ed.undo_start_buffer = nullptr;
   if (ed.macro.store_target == &buffer) {

@@ -14,7 +14,7 @@ struct Buffer;
 Buffer* find_buffer(Editor& ed, const std::string& name, bool create, int flags);
 // Empties a buffer. FALSE, leaving it as it is, when it has unsaved changes
 // a user could lose: the command asks "Discard changes" first.
-int clear_buffer(Editor& ed, Buffer& buffer);
+Status clear_buffer(Editor& ed, Buffer& buffer);
 // True for a visible buffer with unsaved changes.
 bool has_unsaved_changes(const Buffer& buffer);
 // The current window lets go of its buffer, which keeps the window's
@@ -25,7 +25,7 @@ void attach_buffer(Editor& ed, Buffer& buffer);
 void show_attached_buffer(Editor& ed);
 // Deletes a buffer that no window shows and no macro runs, and that has
 // no unsaved changes (FALSE otherwise).
-int delete_buffer_record(Editor& ed, Buffer& buffer);
+Status delete_buffer_record(Editor& ed, Buffer& buffer);
 // TRUE when a visible buffer has unsaved changes.
 bool any_changed_buffer(Editor& ed);
 

@@ -16,6 +16,6 @@ void kill_start_new(Editor& ed);
 // that this one did.
 void kill_begin(Editor& ed);
 // Adds one character at the end (forward) or the start (backward) of the current slot.
-int kill_save(Editor& ed, KillDirection direction, unsigned char c);
+Status kill_save(Editor& ed, KillDirection direction, unsigned char c);
 
 }  // namespace bp

@@ -341,7 +341,7 @@ void record_gap(Editor& ed, const Gap& gap, int n) {
 
 }  // namespace
 
-int linsert(Editor& ed, int n, unsigned char c) {
+Status linsert(Editor& ed, int n, unsigned char c) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (n < 0) return FALSE;
@@ -352,7 +352,7 @@ int linsert(Editor& ed, int n, unsigned char c) {
   return TRUE;
 }
 
-int insert_bytes(Editor& ed, std::string_view run) {
+Status insert_bytes(Editor& ed, std::string_view run) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (run.empty()) return TRUE;
   if (run.size() > static_cast<size_t>(INT_MAX)) {
@@ -366,11 +366,11 @@ int insert_bytes(Editor& ed, std::string_view run) {
   return TRUE;
 }
 
-int insert_lines(Editor& ed, std::string_view text) {
+Status insert_lines(Editor& ed, std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t end = text.find('\r', start);
-    int status = insert_bytes(ed, text.substr(start, end == std::string_view::npos ? end : end - start));
+    Status status = insert_bytes(ed, text.substr(start, end == std::string_view::npos ? end : end - start));
     if (status != TRUE || end == std::string_view::npos) return status;
     status = insert_newline(ed);
     if (status != TRUE) return status;
@@ -394,7 +394,7 @@ bool room_for_lines(Editor& ed, int64_t count) {
   return false;
 }
 
-int insert_newline(Editor& ed) {
+Status insert_newline(Editor& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
@@ -423,7 +423,7 @@ int insert_newline(Editor& ed) {
   return TRUE;
 }
 
-int join_next_line(Editor& ed) {
+Status join_next_line(Editor& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* first = ed.point().line;
   Line* second = first->next;
@@ -470,7 +470,7 @@ int join_next_line(Editor& ed) {
   return TRUE;
 }
 
-int delete_chars(Editor& ed, int64_t count, bool to_kill) {
+Status delete_chars(Editor& ed, int64_t count, bool to_kill) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer* buffer = ed.current_buffer;
   Position& point = ed.point();
@@ -535,8 +535,8 @@ int delete_chars(Editor& ed, int64_t count, bool to_kill) {
   return TRUE;
 }
 
-int insert_text(Editor& ed, std::string_view text) {
-  int status = insert_lines(ed, text);
+Status insert_text(Editor& ed, std::string_view text) {
+  Status status = insert_lines(ed, text);
   if (status != TRUE) notice(ed, "%%Can not insert string");
   return status;
 }
@@ -555,7 +555,7 @@ void replace_character(Editor& ed, Line& line, int offset, unsigned char c, int 
   remember_line(ed, &line, number);
 }
 
-int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
+Status replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
   if (offset < 0 || length < 0 || offset + length > line.used()) return FALSE;
   if (static_cast<int>(bytes.size()) == length) {
     if (flag) mark_changed(ed, flag);
@@ -565,7 +565,7 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   }
   Position kept = ed.point();
   ed.point() = {&line, offset};
-  int status = delete_chars(ed, length, false);
+  Status status = delete_chars(ed, length, false);
   if (status == TRUE) status = insert_bytes(ed, bytes);
   if (kept.line == &line && kept.offset > offset) {
     if (kept.offset >= offset + length) kept.offset += static_cast<int>(bytes.size()) - length;
@@ -576,7 +576,7 @@ int replace_bytes(Editor& ed, Line& line, int offset, int length, std::string_vi
   return status;
 }
 
-int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces) {
+Status replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (pieces.empty()) return TRUE;
   int first = pieces.front().offset;
@@ -637,14 +637,14 @@ int replace_pieces(Editor& ed, Line& line, const std::vector<LinePiece>& pieces)
 namespace {
 
 // Types character (its bytes) over the one at point.
-int overwrite_character(Editor& ed, std::string_view character) {
+Status overwrite_character(Editor& ed, std::string_view character) {
   Position& point = ed.point();
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
   // always worked here (typing in OVER mode uses the column and $hardtab).
   if (point.offset < point.line->used() &&
       (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
-    int status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
+    Status status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
     if (status != TRUE) return status;
   }
   return insert_bytes(ed, character);
@@ -652,13 +652,13 @@ int overwrite_character(Editor& ed, std::string_view character) {
 
 }  // namespace
 
-int overwrite_char(Editor& ed, unsigned char c) {
+Status overwrite_char(Editor& ed, unsigned char c) {
   char byte = static_cast<char>(c);
   return overwrite_character(ed, std::string_view(&byte, 1));
 }
 
-int overwrite_text(Editor& ed, std::string_view text) {
-  int status = TRUE;
+Status overwrite_text(Editor& ed, std::string_view text) {
+  Status status = TRUE;
   for (size_t at = 0; at < text.size() && status == TRUE;) {
     // With $utf8 a character of several bytes takes the place of one.
     size_t end = static_cast<size_t>(next_character(text, static_cast<int>(at), ed.settings.utf8));
@@ -669,7 +669,7 @@ int overwrite_text(Editor& ed, std::string_view text) {
   return status;
 }
 
-int append_line(Editor& ed, Buffer& buffer, std::string_view text) {
+Status append_line(Editor& ed, Buffer& buffer, std::string_view text) {
   buffer.undo.clear();  // text put in from outside the log
   Line* line = allocate_line(ed, static_cast<int>(text.size()));
   if (!line) return FALSE;

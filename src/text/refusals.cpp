@@ -7,31 +7,31 @@ namespace bp {
 
 bool in_view_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 
-int refuse_in_view_mode(Editor& ed) {
+Status refuse_in_view_mode(Editor& ed) {
   ed.term.beep();
   notice(ed, "[Key illegal in VIEW mode]");
   return FALSE;
 }
 
-int refuse_restricted(Editor& ed) {
+Status refuse_restricted(Editor& ed) {
   ed.term.beep();
   notice(ed, "[That command is RESTRICTED]");
   return FALSE;
 }
 
-int report_abort(Editor& ed) {
+Status report_abort(Editor& ed) {
   ed.keys.macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
   ed.term.beep();
   notice(ed, "[Aborted]");
   return ABORT;
 }
 
-int report_out_of_memory(Editor& ed) {
+Status report_out_of_memory(Editor& ed) {
   notice_forced(ed, "%%Out of memory");
   return FALSE;
 }
 
-int request_exit(Editor& ed, int status) {
+Status request_exit(Editor& ed, int status) {
   ed.exit_requested = true;
   ed.exit_status = status;
   return TRUE;

@@ -10,18 +10,18 @@ namespace bp {
 // True when the current buffer is in VIEW mode.
 bool in_view_mode(const Editor& ed);
 // Beeps, says "[Key illegal in VIEW mode]", FALSE.
-int refuse_in_view_mode(Editor& ed);
+Status refuse_in_view_mode(Editor& ed);
 // Beeps, says "[That command is RESTRICTED]", FALSE.
-int refuse_restricted(Editor& ed);
+Status refuse_restricted(Editor& ed);
 // Beeps, says "[Aborted]", ABORT.
-int report_abort(Editor& ed);
+Status report_abort(Editor& ed);
 // Says "%Out of memory" (even with $discmd FALSE), FALSE.
-int report_out_of_memory(Editor& ed);
+Status report_out_of_memory(Editor& ed);
 // Runs work (a command, a command line): running out of memory in it
 // becomes "%Out of memory" and FALSE instead of ending the editor with
 // every unsaved text lost.
 template <typename Work>
-int within_memory(Editor& ed, Work&& work) {
+Status within_memory(Editor& ed, Work&& work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {
@@ -29,6 +29,6 @@ int within_memory(Editor& ed, Work&& work) {
   }
 }
 // The command loop ends before it reads another key.
-int request_exit(Editor& ed, int status);
+Status request_exit(Editor& ed, int status);
 
 }  // namespace bp

@@ -9,26 +9,26 @@ namespace bp {
 struct Buffer;
 struct Window;
 
-int redraw_display(Editor& ed, bool f, int n);
-int clear_and_redraw(Editor& ed, bool f, int n);
-int next_window(Editor& ed, bool f, int n);
-int previous_window(Editor& ed, bool f, int n);
-int move_window_down(Editor& ed, bool f, int n);
-int move_window_up(Editor& ed, bool f, int n);
-int delete_other_windows(Editor& ed, bool f, int n);
-int delete_window(Editor& ed, bool f, int n);
+Status redraw_display(Editor& ed, bool f, int n);
+Status clear_and_redraw(Editor& ed, bool f, int n);
+Status next_window(Editor& ed, bool f, int n);
+Status previous_window(Editor& ed, bool f, int n);
+Status move_window_down(Editor& ed, bool f, int n);
+Status move_window_up(Editor& ed, bool f, int n);
+Status delete_other_windows(Editor& ed, bool f, int n);
+Status delete_window(Editor& ed, bool f, int n);
 // Makes the window current, its buffer the current buffer.
 void select_window(Editor& ed, Window* window);
-int split_current_window(Editor& ed, bool f, int n);
-int grow_window(Editor& ed, bool f, int n);
-int shrink_window(Editor& ed, bool f, int n);
-int resize_window(Editor& ed, bool f, int n);
-int save_window(Editor& ed, bool f, int n);
-int restore_window(Editor& ed, bool f, int n);
-int change_screen_size(Editor& ed, bool f, int n);
-int change_screen_width(Editor& ed, bool f, int n);
-int change_screen_column(Editor& ed, bool f, int n);
-int change_screen_row(Editor& ed, bool f, int n);
+Status split_current_window(Editor& ed, bool f, int n);
+Status grow_window(Editor& ed, bool f, int n);
+Status shrink_window(Editor& ed, bool f, int n);
+Status resize_window(Editor& ed, bool f, int n);
+Status save_window(Editor& ed, bool f, int n);
+Status restore_window(Editor& ed, bool f, int n);
+Status change_screen_size(Editor& ed, bool f, int n);
+Status change_screen_width(Editor& ed, bool f, int n);
+Status change_screen_column(Editor& ed, bool f, int n);
+Status change_screen_row(Editor& ed, bool f, int n);
 
 // The window stops showing its buffer; the last window to leave a buffer
 // leaves its point, marks and sideways scroll with it.
