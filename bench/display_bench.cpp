@@ -94,11 +94,13 @@ void run(int rows, int cols, bool utf8) {
     bp::update_display(ed, false);
   };
   Result inserting = measure(
-      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); }, [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
+      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); },
+      [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   ed.point().offset = ed.point().line->used();
   bp::update_display(ed, false);
   Result typing = measure(
-      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); }, [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
+      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); },
+      [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   // Point on the last text row, then one line further: the window reframes.
   to_last_row();
   Result scrolling = measure(

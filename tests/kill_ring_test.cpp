@@ -15,7 +15,8 @@ void kill_forward(Editor& ed, const std::string& text) {
   for (char c : text) ignore(kill_save(ed, KillDirection::forward, static_cast<unsigned char>(c)));
 }
 void kill_backward(Editor& ed, const std::string& text) {
-  for (auto c = text.rbegin(); c != text.rend(); ++c) ignore(kill_save(ed, KillDirection::backward, static_cast<unsigned char>(*c)));
+  for (auto c = text.rbegin(); c != text.rend(); ++c)
+    ignore(kill_save(ed, KillDirection::backward, static_cast<unsigned char>(*c)));
 }
 
 TEST(KillRing, SlotsGrowAtBothEndsInReadingOrder) {

@@ -30,7 +30,8 @@ Status insert_at(Editor& ed, int64_t line_number, int offset, const std::string&
     size_t end = text.find('\r', start);
     ed.point() = {header, 0};
     if (end == std::string::npos) return insert_bytes(ed, std::string_view(text).substr(start));
-    Status status = end > start ? insert_bytes(ed, std::string_view(text).substr(start, end - start)) : insert_newline(ed);
+    Status status =
+        end > start ? insert_bytes(ed, std::string_view(text).substr(start, end - start)) : insert_newline(ed);
     if (status != TRUE) return status;
     start = end + 1;
   }

@@ -256,7 +256,8 @@ Status BindingTable::unbind(KeyCode key) {
 void BindingTable::forget_procedure(const Buffer* procedure) {
   // A key bound to a deleted procedure becomes unbound, as unbind-key leaves it.
   for (size_t i = entries_.size(); i-- > 0;)
-    if (entries_[i].kind == BindingKind::procedure && entries_[i].procedure == procedure) ignore(unbind(entries_[i].code));
+    if (entries_[i].kind == BindingKind::procedure && entries_[i].procedure == procedure)
+      ignore(unbind(entries_[i].code));
 }
 
 Hooks::Hooks() {

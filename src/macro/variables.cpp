@@ -128,7 +128,8 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) {
        const Position& point = ed.point();
        bool utf8 = settings(ed).utf8;
-       Status status = delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer(ed).header, 1, utf8), false);
+       Status status =
+           delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer(ed).header, 1, utf8), false);
        if (status != TRUE) return status;
        // With $utf8 a code point beyond ASCII goes in as its UTF-8 bytes.
        int n = n_of(v);
