@@ -66,7 +66,7 @@ Result measure(CountingConsole& console, bp::Editor& ed, int repeats, Step step,
 void run(int rows, int cols, bool utf8) {
   CountingConsole console(rows, cols);
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   ed.settings.utf8 = utf8;
   const char* const pieces[] = {"caf\xC3\xA9 ", "\xE4\xB8\xAD\xE6\x96\x87 ", "na\xC3\xAFve ", "word "};
   for (int i = 0; i < bench_support::scaled(100000); ++i) {
@@ -75,12 +75,12 @@ void run(int rows, int cols, bool utf8) {
       if (utf8) line += pieces[k % 4];
       else line += static_cast<char>('a' + line.size() % 26);
     }
-    bp::append_line(ed, *ed.current_buffer, line);
+    bp::ignore(bp::append_line(ed, *ed.current_buffer, line));
   }
   ed.point() = {ed.current_buffer->first_line(), 0};
   ed.current_window->top_line = ed.current_buffer->first_line();
   bp::update_display(ed, true);
-  bp::next_line(ed, true, rows / 2);
+  bp::ignore(bp::next_line(ed, true, rows / 2));
   ed.point().offset = cols / 3;
   ed.current_buffer->flags |= bp::BUFFER_CHANGED;
   bp::update_display(ed, true);
@@ -94,15 +94,17 @@ void run(int rows, int cols, bool utf8) {
     bp::update_display(ed, false);
   };
   Result inserting = measure(
-      console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });
+      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); },
+      [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   ed.point().offset = ed.point().line->used();
   bp::update_display(ed, false);
   Result typing = measure(
-      console, ed, repeats, [&] { bp::linsert(ed, 1, 'x'); }, [&] { bp::delete_chars(ed, -1, false); });
+      console, ed, repeats, [&] { bp::ignore(bp::linsert(ed, 1, 'x')); },
+      [&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   // Point on the last text row, then one line further: the window reframes.
   to_last_row();
   Result scrolling = measure(
-      console, ed, repeats, [&] { bp::next_line(ed, true, 1); },
+      console, ed, repeats, [&] { bp::ignore(bp::next_line(ed, true, 1)); },
       [&] {
         bp::Line* top = ed.point().line;
         for (int i = 0; i < ed.current_window->rows - 1; ++i) top = top->prev;

@@ -58,7 +58,7 @@ void write_lines(const std::string& path, bool with_tabs) {
 double per_key(bp::Editor& ed, bp::KeyCode key, int presses) {
   double total = seconds_of([&] {
     for (int i = 0; i < presses; ++i) {
-      bp::execute_key(ed, key, false, 1);
+      bp::ignore(bp::execute_key(ed, key, false, 1));
       bp::write_journals(ed);
       bp::update_display(ed, false);
     }
@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
 
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
-  double read_seconds = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
+  bp::ignore(bp::create_editor_state(ed));
+  double read_seconds = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
   std::printf("%d lines of 80 bytes: read into the buffer in %.3f s\n\n", LINES, read_seconds);
 
   std::printf("microseconds per key, with the display update after it\n");
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     int line;
   } places[] = {{"start", 1}, {"middle", LINES / 2}, {"end", LINES}};
   for (const auto& place : places) {
-    bp::goto_line(ed, true, place.line);
+    bp::ignore(bp::goto_line(ed, true, place.line));
     bp::update_display(ed, true);
     double type = per_key(ed, 'x', scaled(2000));
     double enter = per_key(ed, bp::ctrl_key('M'), scaled(2000));
@@ -97,18 +97,18 @@ int main(int argc, char** argv) {
     std::printf("  %-8s %10.2f %10.2f %10.2f %10.2f\n", place.name, type, enter, backspace, kill);
   }
 
-  bp::goto_line(ed, true, LINES / 4);
-  bp::set_mark(ed, false, 1);
-  bp::goto_line(ed, true, LINES / 4 * 3);
+  bp::ignore(bp::goto_line(ed, true, LINES / 4));
+  bp::ignore(bp::set_mark(ed, false, 1));
+  bp::ignore(bp::goto_line(ed, true, LINES / 4 * 3));
   ed.last_command_flags = 0;
-  double kill = seconds_of([&] { bp::kill_region(ed, false, 1); });
-  double yank = seconds_of([&] { bp::yank(ed, false, 1); });
+  double kill = seconds_of([&] { bp::ignore(bp::kill_region(ed, false, 1)); });
+  double yank = seconds_of([&] { bp::ignore(bp::yank(ed, false, 1)); });
   std::printf("\nkill-region of %d lines: %.3f s; yank it back: %.3f s\n", LINES / 2, kill, yank);
 
-  bp::read_into_buffer(ed, tabbed, false);
-  bp::set_mark(ed, false, 1);
-  bp::end_of_file(ed, false, 1);
-  double detab = seconds_of([&] { bp::detab_region(ed, false, 1); });
+  bp::ignore(bp::read_into_buffer(ed, tabbed, false));
+  bp::ignore(bp::set_mark(ed, false, 1));
+  bp::ignore(bp::end_of_file(ed, false, 1));
+  double detab = seconds_of([&] { bp::ignore(bp::detab_region(ed, false, 1)); });
   int64_t tabs_left = 0;
   for (bp::Line* line = ed.current_buffer->first_line(); line != ed.current_buffer->header; line = line->next)
     for (int i = 0; i < line->used(); ++i) tabs_left += line->at(i) == '\t';
@@ -121,9 +121,9 @@ int main(int argc, char** argv) {
     std::ofstream out(plain, std::ios::binary);
     for (int i = 0; i < scaled(12500); ++i) out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
   }
-  bp::read_into_buffer(ed, plain, false);
-  double read_paragraph = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
-  double fill = seconds_of([&] { bp::fill_paragraph(ed, false, 1); });
+  bp::ignore(bp::read_into_buffer(ed, plain, false));
+  double read_paragraph = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
+  double fill = seconds_of([&] { bp::ignore(bp::fill_paragraph(ed, false, 1)); });
   std::printf("fill-paragraph of a 1 MB paragraph: %.3f s (reading it: %.3f s), %d lines after\n", fill,
               read_paragraph, ed.current_buffer->line_count());
 
@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
   }
   std::ofstream(plain, std::ios::binary | std::ios::trunc) << text;
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
-  double read_paste_text = seconds_of([&] { bp::read_into_buffer(ed, plain, false); });
+  double read_paste_text = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
   bp::update_display(ed, true);
   bp::Editor pasting(console);
-  bp::create_editor_state(pasting);
+  bp::ignore(bp::create_editor_state(pasting));
   pasting.current_buffer->modes |= bp::MODE_CMODE | bp::MODE_WRAP;
   bp::update_display(pasting, true);
   std::string bytes = "\x1b[200~" + text + "\x1b[201~";
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     for (size_t at = 0; at < bytes.size(); at += 4096)
       decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at), keys);
     decoder.take_paste(pasted);
-    bp::insert_pasted_text(pasting, pasted);
+    bp::ignore(bp::insert_pasted_text(pasting, pasted));
     bp::update_display(pasting, false);
   });
   std::printf("a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s)%s\n", text.size(), paste,

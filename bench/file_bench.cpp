@@ -58,10 +58,10 @@ Run editor(const std::string& file, const std::string& copy, bool write_back, do
   Run run = in_child([&] {
     bench_support::QuietConsole console;
     bp::Editor ed(console);
-    bp::create_editor_state(ed);
+    bp::ignore(bp::create_editor_state(ed));
     auto start = std::chrono::steady_clock::now();
     if (bp::read_into_buffer(ed, file, false) != bp::TRUE) return 1;
-    bp::linsert(ed, 1, '!');  // a one-character edit
+    bp::ignore(bp::linsert(ed, 1, '!'));  // a one-character edit
     double seconds[2] = {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
     start = std::chrono::steady_clock::now();
     if (write_back && bp::write_buffer_to_file(ed, copy, false) != bp::TRUE) return 3;

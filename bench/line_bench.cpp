@@ -27,7 +27,7 @@ using bench_support::seconds_of;
 // Types count keys the way the command loop does: the key, then an update.
 void type(bp::Editor& ed, int count) {
   for (int i = 0; i < count; ++i) {
-    bp::execute_key(ed, 'a' + i % 26, false, 1);
+    bp::ignore(bp::execute_key(ed, 'a' + i % 26, false, 1));
     bp::update_display(ed, false);
   }
 }
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   for (int kilobytes : {100, 200, 400, 800}) {
     bench_support::QuietConsole console;
     bp::Editor ed(console);
-    bp::create_editor_state(ed);
+    bp::ignore(bp::create_editor_state(ed));
     console.pasting = true;
     double seconds = seconds_of([&] { type(ed, bench_support::scaled(kilobytes * 1000)); });
     std::printf("  %4d KB: %.3f s\n", kilobytes, seconds);
@@ -55,14 +55,14 @@ int main(int argc, char** argv) {
   }
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
-  bp::read_into_buffer(ed, file, false);
-  bp::end_of_line(ed, false, 1);
+  bp::ignore(bp::create_editor_state(ed));
+  bp::ignore(bp::read_into_buffer(ed, file, false));
+  bp::ignore(bp::end_of_line(ed, false, 1));
   bp::update_display(ed, true);
   type(ed, 20);  // the first key moves the line to storage that can grow
   double long_line = seconds_of([&] { type(ed, 200); }) / 200;
   bp::Editor short_ed(console);
-  bp::create_editor_state(short_ed);
+  bp::ignore(bp::create_editor_state(short_ed));
   type(short_ed, 100);  // past the right edge: both lines scroll sideways as keys come
   double short_line = seconds_of([&] { type(short_ed, 200); }) / 200;
   std::printf("per key at the end of a 200 MB line: %.1f us; of a short line: %.1f us\n", long_line * 1e6,

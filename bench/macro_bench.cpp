@@ -36,18 +36,18 @@ double run_file_of(const std::string& path, int lines) {
   }
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
-  return seconds_of([&] { bp::run_file(ed, path); });
+  bp::ignore(bp::create_editor_state(ed));
+  return seconds_of([&] { bp::ignore(bp::run_file(ed, path)); });
 }
 
 double call_procedure(int calls) {
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   bp::Buffer* procedure = bp::find_buffer(ed, "[step]", true, bp::BUFFER_INVISIBLE);
-  bp::append_line(ed, *procedure, "set %count 1");
-  bp::append_line(ed, *procedure, "beginning-of-line");
-  return seconds_of([&] { bp::run_command_line(ed, std::to_string(calls) + " step"); });
+  bp::ignore(bp::append_line(ed, *procedure, "set %count 1"));
+  bp::ignore(bp::append_line(ed, *procedure, "beginning-of-line"));
+  return seconds_of([&] { bp::ignore(bp::run_command_line(ed, std::to_string(calls) + " step")); });
 }
 
 // A terminal on which the abort key is typed once, a given time after the
@@ -84,17 +84,17 @@ void report_stop(const char* what, const AbortLater& console, double seconds) {
 void stop_procedure_run() {
   AbortLater console(300);
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   bp::Buffer* procedure = bp::find_buffer(ed, "[step]", true, bp::BUFFER_INVISIBLE);
-  bp::append_line(ed, *procedure, "beginning-of-line");
-  double seconds = seconds_of([&] { bp::run_command_line(ed, "2147483647 step"); });
+  bp::ignore(bp::append_line(ed, *procedure, "beginning-of-line"));
+  double seconds = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "2147483647 step")); });
   report_stop("a procedure run 2147483647 times", console, seconds);
 }
 
 void stop_playback() {
   AbortLater console(300);
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   ed.keys.macro_keys = {'a', 0x7F};  // type a, take it back
   ed.keys.macro_repeat = 2147483647;
   ed.keyboard_macro_mode = bp::KeyboardMacroMode::play;
@@ -108,10 +108,10 @@ void stop_playback() {
 double run_lines(const std::vector<std::string>& lines) {
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   bp::Buffer* macro = bp::find_buffer(ed, "[bench]", true, bp::BUFFER_INVISIBLE);
-  for (const std::string& line : lines) bp::append_line(ed, *macro, line);
-  return seconds_of([&] { bp::run_command_line(ed, "bench"); });
+  for (const std::string& line : lines) bp::ignore(bp::append_line(ed, *macro, line));
+  return seconds_of([&] { bp::ignore(bp::run_command_line(ed, "bench")); });
 }
 
 // The same work in vim, when it is installed, to stand beside.

@@ -37,10 +37,10 @@ long resident_kb() {
 void measure(const std::string& file, const std::string& what, long lines, long bytes) {
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   long before = resident_kb();
   auto start = std::chrono::steady_clock::now();
-  bp::find_file_buffer(ed, file, false);
+  bp::ignore(bp::find_file_buffer(ed, file, false));
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   long after = resident_kb();
   double extra = (after - before) * 1024.0 - static_cast<double>(bytes);
@@ -48,9 +48,9 @@ void measure(const std::string& file, const std::string& what, long lines, long 
               seconds, (after - before) / 1024.0, extra / static_cast<double>(lines));
   bp::Buffer* main = bp::find_buffer(ed, "main", true, 0);
   bp::Buffer* read = ed.current_buffer;
-  bp::switch_to_buffer(ed, *main);
+  bp::ignore(bp::switch_to_buffer(ed, *main));
   read->flags &= ~bp::BUFFER_CHANGED;
-  bp::delete_buffer_record(ed, *read);
+  bp::ignore(bp::delete_buffer_record(ed, *read));
   std::printf("%-28s after deleting the buffer: %7.1f MiB resident\n", "", (resident_kb() - before) / 1024.0);
 }
 

@@ -63,22 +63,22 @@ void write_file(const std::string& path) {
 void replace_on_one_long_line() {
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   std::string line;
   while (line.size() < 2000000) line += "abc X d ";
   for (const char* replacement : {"YY", "Z"}) {
-    bp::run_command_line(ed, "select-buffer long");
+    bp::ignore(bp::run_command_line(ed, "select-buffer long"));
     ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
-    bp::run_command_line(ed, "set $line \"\"");  // an empty line to start from
-    bp::insert_bytes(ed, line);
-    bp::run_command_line(ed, "beginning-of-line");
+    bp::ignore(bp::run_command_line(ed, "set $line \"\""));  // an empty line to start from
+    bp::ignore(bp::insert_bytes(ed, line));
+    bp::ignore(bp::run_command_line(ed, "beginning-of-line"));
     std::string command = std::string("replace-string X ") + replacement;
-    double seconds = seconds_of([&] { bp::run_command_line(ed, command); });
+    double seconds = seconds_of([&] { bp::ignore(bp::run_command_line(ed, command)); });
     std::printf("replace-all on one line of 2 MB, X by %-2s  %8.3f s (%s)\n", replacement, seconds,
                 ed.message.last_message.c_str());
-    bp::run_command_line(ed, "unmark-buffer");
-    bp::run_command_line(ed, "select-buffer main");
-    bp::run_command_line(ed, "delete-buffer long");
+    bp::ignore(bp::run_command_line(ed, "unmark-buffer"));
+    bp::ignore(bp::run_command_line(ed, "select-buffer main"));
+    bp::ignore(bp::run_command_line(ed, "delete-buffer long"));
   }
   std::printf("\n");
 }
@@ -95,15 +95,15 @@ int main(int argc, char** argv) {
 
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
-  double read = seconds_of([&] { bp::read_into_buffer(ed, path, false); });
+  bp::ignore(bp::create_editor_state(ed));
+  double read = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, path, false)); });
   std::printf("%d lines, %d MB: read into the buffer in %.3f s\n\n", LINES, LINES / 10000, read);
 
-  double plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
+  double plain = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward zebra_quagga_unique")); });
   bool plain_found = ed.search.match.as_value() == "zebra_quagga_unique";
-  run_command_line(ed, "beginning-of-file");
-  run_command_line(ed, "add-mode MAGIC");
-  double magic = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue"); });
+  bp::ignore(run_command_line(ed, "beginning-of-file"));
+  bp::ignore(run_command_line(ed, "add-mode MAGIC"));
+  double magic = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue")); });
   bool magic_found = ed.search.match.as_value() == "zebra_quagga_unique";
   double grep = command_seconds("grep -c zebra_quagga_unique " + path + " > /dev/null");
   std::printf("a string near the end, from the top\n");
@@ -114,14 +114,14 @@ int main(int argc, char** argv) {
   // Read as UTF-8: the same searches, and one whose letters beyond ASCII
   // fold (compared a code point at a time).
   ed.settings.utf8 = true;
-  run_command_line(ed, "beginning-of-file");
-  double utf8_magic = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue"); });
+  bp::ignore(run_command_line(ed, "beginning-of-file"));
+  double utf8_magic = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward zebra_quag+a_uni[q]ue")); });
   bool utf8_magic_found = ed.search.match.as_value() == "zebra_quagga_unique";
-  run_command_line(ed, "delete-mode MAGIC");
-  run_command_line(ed, "beginning-of-file");
-  double utf8_plain = seconds_of([&] { bp::run_command_line(ed, "search-forward zebra_quagga_unique"); });
-  run_command_line(ed, "beginning-of-file");
-  double folded = seconds_of([&] { bp::run_command_line(ed, "search-forward " + UPPER_WORD); });
+  bp::ignore(run_command_line(ed, "delete-mode MAGIC"));
+  bp::ignore(run_command_line(ed, "beginning-of-file"));
+  double utf8_plain = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward zebra_quagga_unique")); });
+  bp::ignore(run_command_line(ed, "beginning-of-file"));
+  double folded = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward " + UPPER_WORD)); });
   bool folded_found = ed.search.match.as_value() == LOWER_WORD;
   double grep_folded = command_seconds("LC_ALL=C.UTF-8 grep -ci " + UPPER_WORD + " " + path + " > /dev/null");
   ed.settings.utf8 = false;
@@ -131,13 +131,13 @@ int main(int argc, char** argv) {
   std::printf("  folded beyond ASCII  %8.3f s%s\n", folded, folded_found ? "" : " (NOT FOUND)");
   std::printf("  grep -ci             %8.3f s\n\n", grep_folded);
 
-  run_command_line(ed, "beginning-of-file");
+  bp::ignore(run_command_line(ed, "beginning-of-file"));
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
-  double read_again = seconds_of([&] { bp::read_into_buffer(ed, path, false); });
-  double replace = seconds_of([&] { bp::run_command_line(ed, "replace-string frobnicate other"); });
+  double read_again = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, path, false)); });
+  double replace = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "replace-string frobnicate other")); });
   std::string said = ed.message.last_message;
   ed.current_buffer->file_name = copy;
-  double save = seconds_of([&] { bp::run_command_line(ed, "save-file"); });
+  double save = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "save-file")); });
   double sed = command_seconds("sed 's/frobnicate/other/g' " + path + " > " + copy);
   double vim = command_seconds("cp " + path + " " + copy + " && vim -es -u NONE -c '%s/frobnicate/other/g' -c 'wq' " +
                                copy + " < /dev/null");
@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
     out << std::string(static_cast<size_t>(scaled(300000)), 'a') << '\n';
   }
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
-  bp::read_into_buffer(ed, path, false);
-  run_command_line(ed, "add-mode MAGIC");
-  double hard = seconds_of([&] { bp::run_command_line(ed, "search-forward " + pathological); });
+  bp::ignore(bp::read_into_buffer(ed, path, false));
+  bp::ignore(run_command_line(ed, "add-mode MAGIC"));
+  double hard = seconds_of([&] { bp::ignore(bp::run_command_line(ed, "search-forward " + pathological)); });
   std::printf("\n%s in one line of %d \"a\" (not there)\n", pathological.c_str(), scaled(300000));
   std::printf("  MAGIC search         %8.3f s (%lld steps)\n", hard, static_cast<long long>(ed.search.scan_steps));
 

@@ -47,35 +47,35 @@ int main(int argc, char** argv) {
   }
   bench_support::QuietConsole console;
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
-  bp::read_into_buffer(ed, path, false);
+  bp::ignore(bp::create_editor_state(ed));
+  bp::ignore(bp::read_into_buffer(ed, path, false));
   std::string original = ed.current_buffer->text();
 
-  bp::goto_line(ed, true, LINES / 4);
-  bp::set_mark(ed, false, 1);
-  bp::goto_line(ed, true, LINES / 4 * 3);
+  bp::ignore(bp::goto_line(ed, true, LINES / 4));
+  bp::ignore(bp::set_mark(ed, false, 1));
+  bp::ignore(bp::goto_line(ed, true, LINES / 4 * 3));
   bp::undo_boundary(ed);
-  double kill = seconds_of([&] { bp::kill_region(ed, false, 1); });
+  double kill = seconds_of([&] { bp::ignore(bp::kill_region(ed, false, 1)); });
   size_t kill_log = ed.current_buffer->undo.bytes;
-  double undo_kill = seconds_of([&] { bp::undo(ed, false, 1); });
+  double undo_kill = seconds_of([&] { bp::ignore(bp::undo(ed, false, 1)); });
   bool same = ed.current_buffer->text() == original;
-  double redo_kill = seconds_of([&] { bp::redo(ed, false, 1); });
+  double redo_kill = seconds_of([&] { bp::ignore(bp::redo(ed, false, 1)); });
   std::printf("kill-region of %d lines: %.3f s; undo %.3f s (text %s); redo %.3f s; log %.1f MB\n", LINES / 2, kill,
               undo_kill, same ? "as it was" : "DIFFERENT", redo_kill, static_cast<double>(kill_log) / (1 << 20));
 
-  bp::undo(ed, false, 1);
-  bp::goto_line(ed, true, LINES / 2);
+  bp::ignore(bp::undo(ed, false, 1));
+  bp::ignore(bp::goto_line(ed, true, LINES / 2));
   double type = seconds_of([&] {
     for (int i = 0; i < TYPED; ++i) {
       bp::undo_boundary(ed);  // a step each, as with a motion between
-      bp::execute_key(ed, 'x', false, 1);
+      bp::ignore(bp::execute_key(ed, 'x', false, 1));
     }
   });
   size_t steps = ed.current_buffer->undo.done.size();
   size_t step_memory = steps * sizeof(bp::UndoStep) + steps * sizeof(bp::UndoRecord);
-  double undo_typed = seconds_of([&] { bp::undo(ed, false, TYPED); });
+  double undo_typed = seconds_of([&] { bp::ignore(bp::undo(ed, false, TYPED)); });
   same = ed.current_buffer->text() == original;
-  double redo_typed = seconds_of([&] { bp::redo(ed, false, TYPED); });
+  double redo_typed = seconds_of([&] { bp::ignore(bp::redo(ed, false, TYPED)); });
   std::printf("%d characters typed as %zu steps: %.3f s; undo all %.3f s (text %s); redo all %.3f s\n", TYPED, steps,
               type, undo_typed, same ? "as it was" : "DIFFERENT", redo_typed);
   std::printf("their log: %zu bytes of text, about %.1f MB with its steps and records\n", ed.current_buffer->undo.bytes,

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bp::Editor& ed = editor.session.ed;
   editor.session.console.input.push_back(data[0] & 1 ? 'y' : 'n');
   editor.session.take_output();
-  int status = bp::lock_file(ed, "edited");
+  bp::Status status = bp::lock_file(ed, "edited");
   if (status != bp::TRUE && status != bp::ABORT && status != bp::FALSE) std::abort();
   if (!bp::test::records_whole(ed)) std::abort();
   if (bp::fuzz::read_scratch_file("_xlk/edited") != contents) std::abort();
@@ -40,6 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c == 0xC2 && static_cast<unsigned char>(output[i + 1]) < 0xA0) std::abort();  // U+0080..U+009F
     i += length - 1;
   }
-  bp::release_all_locks(ed);
+  bp::ignore(bp::release_all_locks(ed));
   return 0;
 }

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   editor.session.console.input.assign(64, 0x07);
 
   size_t first_end = text.find('\n');
-  bp::run_command_line(ed, text.substr(0, first_end));
+  bp::ignore(bp::run_command_line(ed, text.substr(0, first_end)));
 
   bp::Buffer* buffer = bp::find_buffer(ed, "fuzz-macro", true, bp::BUFFER_INVISIBLE);
   if (!buffer) std::abort();
@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    bp::append_line(ed, *buffer, text.substr(start, end - start));
+    bp::ignore(bp::append_line(ed, *buffer, text.substr(start, end - start)));
     start = end + 1;
   }
-  if (!ed.exit_requested) bp::run_buffer(ed, *buffer);
-  if (!ed.exit_requested) bp::run_command_line(ed, "run fz");
+  if (!ed.exit_requested) bp::ignore(bp::run_buffer(ed, *buffer));
+  if (!ed.exit_requested) bp::ignore(bp::run_command_line(ed, "run fz"));
   if (!bp::test::records_whole(ed)) std::abort();
   return 0;
 }

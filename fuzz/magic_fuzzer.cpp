@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    bp::append_line(ed, buffer, text.substr(start, end - start));
+    bp::ignore(bp::append_line(ed, buffer, text.substr(start, end - start)));
     start = end + 1;
   }
 
@@ -72,13 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (bp::Direction direction : {bp::Direction::forward, bp::Direction::backward}) {
     bool backward = direction == bp::Direction::backward;
     put_point(ed, backward);
-    int magic = bp::magic_scan(ed, direction, point_at_end, count);
+    bp::Status magic = bp::magic_scan(ed, direction, point_at_end, count);
     auto magic_point = editor.session.point();
     if (!bp::test::records_whole(ed)) std::abort();
     if (ed.search.scan_steps > work_bound(ed.search.pattern, text, count)) std::abort();
     if (has_metacharacter(pattern) || pattern.empty()) continue;
     put_point(ed, backward);
-    int plain = bp::plain_scan(ed, direction, point_at_end, count);
+    bp::Status plain = bp::plain_scan(ed, direction, point_at_end, count);
     if (plain != magic) std::abort();
     if (plain == bp::TRUE && editor.session.point() != magic_point) std::abort();
   }

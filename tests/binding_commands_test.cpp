@@ -15,17 +15,17 @@ using test::Session;
 
 TEST(BindingCommands, BindAndUnbindKeepTheSpecialKeysInStep) {
   Session s({""});
-  run_command_line(s.ed, "bind-to-key universal-argument ^A");
+  ignore(run_command_line(s.ed, "bind-to-key universal-argument ^A"));
   EXPECT_EQ(s.ed.universal_argument_key, ctrl_key('A'));
   EXPECT_EQ(s.ed.bindings.find(ctrl_key('U')), nullptr);
   s.type("C-a 3 x");
   EXPECT_EQ(s.text(), "xxx\n");
-  run_command_line(s.ed, "bind-to-key meta-prefix ^\\");
+  ignore(run_command_line(s.ed, "bind-to-key meta-prefix ^\\"));
   EXPECT_EQ(s.ed.search_terminator, ctrl_key('\\'));
 
   // The last binding moves into the hole an unbinding leaves.
   Session t;
-  run_command_line(t.ed, "unbind-key ^A");
+  ignore(run_command_line(t.ed, "unbind-key ^A"));
   std::vector<std::string> lines = binding_list(t.ed, nullptr);
   auto at = std::find(lines.begin(), lines.end(), "delete-previous-character^?");
   ASSERT_NE(at, lines.end());

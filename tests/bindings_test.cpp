@@ -137,7 +137,7 @@ TEST(Bindings, NamesForKeyTextAndHooks) {
 TEST(Bindings, DeletedProcedureLeavesNoBindingBehind) {
   Session s;
   Buffer* procedure = find_buffer(s.ed, "[greet]", true, BUFFER_INVISIBLE);
-  s.ed.bindings.bind(s.ed, ctrl_key('T'), BindingKind::procedure, nullptr, procedure);
+  ignore(s.ed.bindings.bind(s.ed, ctrl_key('T'), BindingKind::procedure, nullptr, procedure));
   ASSERT_EQ(resolve_binding_name(s.ed, "greet", s.ed.hooks.command_hook.binding), TRUE);
   ASSERT_EQ(delete_buffer_record(s.ed, *procedure), TRUE);
   EXPECT_EQ(s.ed.bindings.find(ctrl_key('T')), nullptr);

@@ -41,11 +41,11 @@ TEST(SwitchToBuffer, RestoresPointAndMarksOrTakesThemFromAnotherWindow) {
   Buffer* b = find_buffer(s.ed, "b", true, 0);
   s.ed.point() = {a.first_line()->next, 1};
   s.ed.current_window->marks[3] = {a.first_line(), 2};
-  switch_to_buffer(s.ed, *b);
+  ignore(switch_to_buffer(s.ed, *b));
   EXPECT_EQ(s.ed.current_buffer, b);
   EXPECT_EQ(a.window_count, 0);
   EXPECT_EQ(b->window_count, 1);
-  switch_to_buffer(s.ed, a);
+  ignore(switch_to_buffer(s.ed, a));
   EXPECT_EQ(s.point(), Pos(2, 1));
   EXPECT_EQ(s.position(s.ed.current_window->marks[3]), Pos(1, 2));
   EXPECT_TRUE(s.ed.current_window->flags & WINDOW_HARD);
@@ -53,14 +53,14 @@ TEST(SwitchToBuffer, RestoresPointAndMarksOrTakesThemFromAnotherWindow) {
   // Another screen still shows a at line 3: coming back takes that window's point.
   Window* other = create_screen(s.ed, "TWO", a)->first_window;
   other->point = {a.header->prev, 2};
-  switch_to_buffer(s.ed, *b);
+  ignore(switch_to_buffer(s.ed, *b));
   EXPECT_EQ(a.window_count, 1);
-  switch_to_buffer(s.ed, a);
+  ignore(switch_to_buffer(s.ed, a));
   EXPECT_EQ(s.point(), Pos(3, 2));
 }
 
 int hook_calls = 0;
-int count_and_switch(Editor& ed, bool, int) {
+Status count_and_switch(Editor& ed, bool, int) {
   ++hook_calls;
   // A hook that switches buffers itself must not run again inside.
   return switch_to_buffer(ed, *ed.current_buffer);
@@ -71,7 +71,7 @@ TEST(SwitchToBuffer, RunsTheHooksOnceEach) {
   Buffer* b = find_buffer(s.ed, "b", true, 0);
   s.ed.hooks.buffer_hook.binding = {0, BindingKind::command, count_and_switch, nullptr};
   hook_calls = 0;
-  switch_to_buffer(s.ed, *b);
+  ignore(switch_to_buffer(s.ed, *b));
   EXPECT_EQ(hook_calls, 1);
   EXPECT_EQ(s.ed.current_buffer, b);
   EXPECT_EQ(b->window_count, 1);

@@ -27,11 +27,11 @@ void check_cache_through_edits(const std::vector<std::string>& pieces, const Col
     switch (random() % 4) {
       case 0:
         s.ed.point() = {&line, offset};
-        insert_bytes(s.ed, pieces[random() % pieces.size()]);
+        ignore(insert_bytes(s.ed, pieces[random() % pieces.size()]));
         break;
       case 1:
         s.ed.point() = {&line, offset};
-        delete_chars(s.ed, std::min(3, line.used() - offset), false);
+        ignore(delete_chars(s.ed, std::min(3, line.used() - offset), false));
         break;
       default:
         break;  // only asking

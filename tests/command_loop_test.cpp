@@ -24,7 +24,7 @@ struct ProbeRecord {
 };
 ProbeRecord probe_record;
 
-int probe(Editor& ed, bool f, int n) {
+Status probe(Editor& ed, bool f, int n) {
   probe_record = {probe_record.calls + 1, f, n, ed.keys.last_key};
   return TRUE;
 }
@@ -33,7 +33,7 @@ struct ProbeSession : Session {
   ProbeSession(std::vector<std::string> lines = {}) : Session(std::move(lines)) {
     probe_record = {};
     for (KeyCode key : {KeyCode{'x'}, KeyCode{'-'}, KeyCode{KEY_CTLX | 'Q'}})
-      ed.bindings.bind(ed, key, BindingKind::command, probe, nullptr);
+      ignore(ed.bindings.bind(ed, key, BindingKind::command, probe, nullptr));
   }
 };
 
@@ -173,7 +173,7 @@ TEST(SelfInsert, OverAndRepReplaceCharacters) {
 }
 
 int wrap_calls = 0;
-int count_wrap(Editor&, bool, int) {
+Status count_wrap(Editor&, bool, int) {
   ++wrap_calls;
   return TRUE;
 }
@@ -247,7 +247,7 @@ TEST(ExecuteKey, UnboundKeysBeepAndClearTheFlags) {
     Session s;
     s.ed.last_command_flags = CMD_KILL;
     s.take_output();
-    if (std::string(keys) == "ESC C-x") s.ed.bindings.unbind(KEY_META | ctrl_key('X'));
+    if (std::string(keys) == "ESC C-x") ignore(s.ed.bindings.unbind(KEY_META | ctrl_key('X')));
     s.type(keys);
     EXPECT_EQ(s.message(), "[Key not bound]") << keys;
     EXPECT_EQ(s.ed.last_command_flags, 0) << keys;

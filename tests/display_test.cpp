@@ -118,7 +118,7 @@ TEST(Display, TrailingBlanksAreErasedWhenThatSavesEnough) {
   s.buffer().flags |= BUFFER_CHANGED;
   s.show();
   s.take_output();
-  delete_chars(s.ed, -9, false);  // "word" left: 9 blanks to clear
+  ignore(delete_chars(s.ed, -9, false));  // "word" left: 9 blanks to clear
   s.show();
   std::string out = s.take_output();
   EXPECT_EQ(count(out, "\x1b[K"), 1);
@@ -130,7 +130,7 @@ TEST(Display, TrailingBlanksAreErasedWhenThatSavesEnough) {
   t.buffer().flags |= BUFFER_CHANGED;
   t.show();
   t.take_output();
-  delete_chars(t.ed, -3, false);  // three blanks are cheaper written
+  ignore(delete_chars(t.ed, -3, false));  // three blanks are cheaper written
   t.show();
   out = t.take_output();
   EXPECT_EQ(count(out, "\x1b[K"), 0);

@@ -29,7 +29,7 @@ TEST(ExtremeCounts, EveryCommandTakesAnyCount) {
       s.type("C-x 2 C-n C-e C-SPC C-p");          // two windows, a mark, point in the text
       auto start = std::chrono::steady_clock::now();
       if (std::getenv("COUNT_TRACE")) std::fprintf(stderr, "%s %d\n", entry.name, n);
-      entry.function(s.ed, true, n);
+      ignore(entry.function(s.ed, true, n));
       s.show();
       auto took = std::chrono::steady_clock::now() - start;
       EXPECT_TRUE(test::records_whole(s.ed)) << entry.name << " " << n;
@@ -67,14 +67,14 @@ TEST(ExtremeCounts, EveryNumericVariableTakesAnyValue) {
       s.buffer().modes |= MODE_ASAVE;
       s.type("C-x 2 C-n");
       std::string what = std::string("$") + b.name + " " + value;
-      run_command_line(s.ed, "set " + what);
-      run_command_line(s.ed, std::string("set %v $") + b.name);
+      ignore(run_command_line(s.ed, "set " + what));
+      ignore(run_command_line(s.ed, std::string("set %v $") + b.name));
       int64_t kept = std::strtoll(read_user_variable(s.ed, "v").c_str(), nullptr, 10);
       EXPECT_GE(kept, b.low) << what;
       EXPECT_LE(kept, b.high) << what;
       s.show();
       s.type("C-v M-v C-n C-e");
-      run_command_line(s.ed, "set %c $curcol");
+      ignore(run_command_line(s.ed, "set %c $curcol"));
       int64_t column = std::strtoll(read_user_variable(s.ed, "c").c_str(), nullptr, 10);
       EXPECT_GE(column, 0) << what;
       s.type("x TAB C-a M-f");
@@ -85,12 +85,12 @@ TEST(ExtremeCounts, EveryNumericVariableTakesAnyValue) {
 
   // However wide a tab, a line shows up to the right edge and "$" there.
   test::Session s({"a\tb", "\t\tx"});
-  run_command_line(s.ed, "set $hardtab 2147483647");
+  ignore(run_command_line(s.ed, "set $hardtab 2147483647"));
   test::ScreenModel& screen = s.show();
   EXPECT_EQ(screen.row(0), "a" + std::string(78, ' ') + "$");
   EXPECT_EQ(screen.row(1), std::string(79, ' ') + "$");
   s.type("C-n C-e");
-  run_command_line(s.ed, "set %c $curcol");
+  ignore(run_command_line(s.ed, "set %c $curcol"));
   EXPECT_EQ(read_user_variable(s.ed, "c"), std::to_string(2 * TAB_WIDTH_LIMIT + 1));
 }
 

@@ -162,7 +162,7 @@ TEST(Files, CommandLineFilesAreReadWhenFirstShown) {
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->active);
   EXPECT_EQ(second->line_count(), 0);
-  build_buffer_list(s.ed, false);
+  ignore(build_buffer_list(s.ed, false));
   std::string listing = find_buffer(s.ed, "[Buffers]", false, 0)->text();
   EXPECT_NE(listing.find("@    .......... " "     11 one.txt "), std::string::npos) << listing;
   EXPECT_NE(listing.find("     ..........       0 two.txt "), std::string::npos) << listing;
@@ -414,7 +414,7 @@ TEST(SafeSave, DiskFullLeavesTheOriginalIntact) {
     Session s;
     if (find_file_buffer(s.ed, file, false) != TRUE) ::_exit(10);
     for (int i = 0; i < 100; ++i) s.type_text(std::string(100, 'x') + "\r");
-    int status = save_file(s.ed, false, 1);
+    Status status = save_file(s.ed, false, 1);
     bool still_changed = s.buffer().flags & BUFFER_CHANGED;
     ::_exit(status == FALSE && still_changed && s.message().find("File too large") != std::string::npos ? 0 : 11);
   }
@@ -433,10 +433,10 @@ TEST(BufferCommands, SelectNextNameDeleteAndUnmark) {
   EXPECT_EQ(s.buffer().name, "main");
   EXPECT_EQ(next_buffer(s.ed, false, 1), FALSE);  // only invisible buffers besides
   script(s, "zeta RET");
-  select_buffer(s.ed, false, 1);
+  ignore(select_buffer(s.ed, false, 1));
   EXPECT_EQ(s.buffer().name, "zeta");
   script(s, "alpha RET");
-  select_buffer(s.ed, false, 1);
+  ignore(select_buffer(s.ed, false, 1));
   EXPECT_EQ(next_buffer(s.ed, false, 1), TRUE);
   EXPECT_EQ(s.buffer().name, "main");
   EXPECT_EQ(next_buffer(s.ed, true, 2), TRUE);
@@ -460,7 +460,7 @@ TEST(BufferCommands, SelectNextNameDeleteAndUnmark) {
   // A changed buffer that no window shows goes only after "Discard changes".
   s.type("x");
   script(s, "main RET");
-  select_buffer(s.ed, false, 1);
+  ignore(select_buffer(s.ed, false, 1));
   script(s, "omega RET n");
   EXPECT_EQ(delete_buffer(s.ed, false, 1), FALSE);
   EXPECT_NE(find_buffer(s.ed, "omega", false, 0), nullptr);

@@ -12,10 +12,11 @@ using test::Pos;
 using test::Session;
 
 void kill_forward(Editor& ed, const std::string& text) {
-  for (char c : text) kill_save(ed, KillDirection::forward, static_cast<unsigned char>(c));
+  for (char c : text) ignore(kill_save(ed, KillDirection::forward, static_cast<unsigned char>(c)));
 }
 void kill_backward(Editor& ed, const std::string& text) {
-  for (auto c = text.rbegin(); c != text.rend(); ++c) kill_save(ed, KillDirection::backward, static_cast<unsigned char>(*c));
+  for (auto c = text.rbegin(); c != text.rend(); ++c)
+    ignore(kill_save(ed, KillDirection::backward, static_cast<unsigned char>(*c)));
 }
 
 TEST(KillRing, SlotsGrowAtBothEndsInReadingOrder) {
@@ -127,18 +128,18 @@ TEST(CycleRing, StepsBackOverEmptySlots) {
   kill_forward(s.ed, "two");
   EXPECT_EQ(cycle_ring(s.ed, false, 1), TRUE);
   EXPECT_EQ(s.kill_text(), "two");
-  cycle_ring(s.ed, true, 1);
+  ignore(cycle_ring(s.ed, true, 1));
   EXPECT_EQ(s.kill_text(), "one");
-  cycle_ring(s.ed, true, 1);  // wraps round past the empty slots
+  ignore(cycle_ring(s.ed, true, 1));  // wraps round past the empty slots
   EXPECT_EQ(s.kill_text(), "two");
 
-  cycle_ring(s.ed, true, 2147483647);  // odd: ends on the other slot, at once
+  ignore(cycle_ring(s.ed, true, 2147483647));  // odd: ends on the other slot, at once
   EXPECT_EQ(s.kill_text(), "one");
 
   Session single;
   kill_start_new(single.ed);
   kill_forward(single.ed, "only");
-  cycle_ring(single.ed, true, 3);
+  ignore(cycle_ring(single.ed, true, 3));
   EXPECT_EQ(single.kill_text(), "only");
 }
 

@@ -55,10 +55,10 @@ TEST(Linsert, FirstLineOfAnEmptyBufferHasRoomFor16) {
 
 TEST(Linsert, GrowsInStepsOf16AndKeepsTheLine) {
   Session s;
-  linsert(s.ed, 10, 'a');
+  ignore(linsert(s.ed, 10, 'a'));
   Line* line = s.buffer().first_line();
   s.ed.point().offset = 5;
-  linsert(s.ed, 20, 'b');
+  ignore(linsert(s.ed, 20, 'b'));
   EXPECT_EQ(s.buffer().first_line(), line);
   EXPECT_EQ(line->size(), 32);
   EXPECT_EQ(s.text(), "aaaaa" + std::string(20, 'b') + "aaaaa\n");
@@ -73,7 +73,7 @@ TEST(Linsert, OnlyTheCurrentPointMovesPastTheInsertion) {
   s.ed.current_window->marks[0] = {l, 3};
   s.other_screen->marks[4] = {l, 4};
   s.clear_flags();
-  linsert(s.ed, 2, 'X');
+  ignore(linsert(s.ed, 2, 'X'));
   EXPECT_EQ(s.text(), "abcXXdef\n");
   EXPECT_EQ(s.ed.point(), (Position{l, 5}));
   EXPECT_EQ(s.same_screen->point, (Position{l, 3}));      // another window's point stays before
@@ -104,7 +104,7 @@ TEST(InsertNewline, AtOffsetZeroPutsTheEmptyLineOnTop) {
   ThreeWindows s({"abc"});
   Line* l = s.line(1);
   s.other_screen->top_line = l;
-  insert_newline(s.ed);
+  ignore(insert_newline(s.ed));
   EXPECT_EQ(s.text(), "\nabc\n");
   EXPECT_EQ(s.other_screen->top_line, s.line(1));
   EXPECT_EQ(s.line(1)->used(), 0);
@@ -136,7 +136,7 @@ TEST(DeleteChars, ForwardAcrossLinesSavesCarriageReturns) {
   EXPECT_EQ(s.kill_text(), "b\rcd\r");
   EXPECT_EQ(s.position(s.other_screen->point), Pos(1, 2));
   // Yanking it back recreates the breaks.
-  yank(s.ed, false, 1);
+  ignore(yank(s.ed, false, 1));
   EXPECT_EQ(s.text(), "ab\ncd\nef\n");
 }
 
@@ -156,7 +156,7 @@ TEST(DeleteChars, AKillThatRunsOutOfMemoryDeletesNothing) {
   const std::string line = std::string(5000, 'a') + "b";
   Session s({line});
   kill_start_new(s.ed);
-  int status;
+  Status status;
   bool failed;
   {
     test::NextAllocationFails failing;  // the kill ring's next block
@@ -167,7 +167,7 @@ TEST(DeleteChars, AKillThatRunsOutOfMemoryDeletesNothing) {
   EXPECT_EQ(status, FALSE);
   EXPECT_EQ(s.text(), line + "\n");
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
-  undo(s.ed, false, 1);
+  ignore(undo(s.ed, false, 1));
   EXPECT_EQ(s.text(), line + "\n");  // nothing to give back twice
 }
 
@@ -176,7 +176,7 @@ TEST(InsertNewline, NoMemoryForTheLineLeavesTheBufferUnchanged) {
   const std::string line(100000, 'x');
   Session s({line});
   s.type("C-e");
-  int status;
+  Status status;
   {
     test::NextAllocationFails failing;
     status = insert_newline(s.ed);
@@ -271,7 +271,7 @@ TEST(StringOperations, InsertOverwriteAndReplaceTheLine) {
   EXPECT_EQ(s.text(), "12\n34XYcdef\n");
   Session tab({"a\tb"});
   tab.ed.point().offset = 1;
-  overwrite_char(tab.ed, 'Z');  // offset 1 of a tab is not a tab stop: insert before it
+  ignore(overwrite_char(tab.ed, 'Z'));  // offset 1 of a tab is not a tab stop: insert before it
   EXPECT_EQ(tab.text(), "aZ\tb\n");
 
   Session big({std::string(200, 'q')});

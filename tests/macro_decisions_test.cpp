@@ -20,12 +20,12 @@ using test::Session;
 using test::value_of;
 
 // Runs lines as a macro buffer; the status, and %r afterwards.
-std::pair<int, std::string> run_lines(Session& s, const std::vector<std::string>& lines) {
+std::pair<Status, std::string> run_lines(Session& s, const std::vector<std::string>& lines) {
   Buffer* buffer = find_buffer(s.ed, "lines", true, BUFFER_INVISIBLE);
-  clear_buffer(s.ed, *buffer);
-  for (const std::string& line : lines) append_line(s.ed, *buffer, line);
-  run_command_line(s.ed, "set %r unset");
-  int status = run_buffer(s.ed, *buffer);
+  ignore(clear_buffer(s.ed, *buffer));
+  for (const std::string& line : lines) ignore(append_line(s.ed, *buffer, line));
+  ignore(run_command_line(s.ed, "set %r unset"));
+  Status status = run_buffer(s.ed, *buffer);
   return {status, read_user_variable(s.ed, "r")};
 }
 

@@ -16,7 +16,7 @@ struct FlowCase {
   const char* what;
   std::vector<std::string> lines;
   std::string text;  // what the run typed
-  int status;
+  Status status;
   const char* message;  // "" when any
 };
 
@@ -48,7 +48,7 @@ TEST(Directives, ControlTheFlowOfARun) {
   for (const FlowCase& c : cases) {
     Session s({""}, 25, 120);
     Buffer* flow = find_buffer(s.ed, "[flow]", true, BUFFER_INVISIBLE);
-    for (const std::string& line : c.lines) append_line(s.ed, *flow, line);
+    for (const std::string& line : c.lines) ignore(append_line(s.ed, *flow, line));
     EXPECT_EQ(run_command_line(s.ed, "flow"), c.status) << c.what;
     EXPECT_EQ(s.text(), c.text) << c.what;
     if (*c.message) {
@@ -61,7 +61,7 @@ TEST(Directives, ControlTheFlowOfARun) {
 TEST(Directives, AGotoBackRepeatsUntilALineFails) {
   Session s({"abc"});
   Buffer* loop = find_buffer(s.ed, "[walk]", true, BUFFER_INVISIBLE);
-  for (const char* line : {"*again", "forward-character", "!goto again"}) append_line(s.ed, *loop, line);
+  for (const char* line : {"*again", "forward-character", "!goto again"}) ignore(append_line(s.ed, *loop, line));
   EXPECT_EQ(run_command_line(s.ed, "walk"), FALSE);  // forward-character fails at the end of the buffer
   EXPECT_EQ(s.point(), test::Pos(2, 0));
 }
@@ -69,7 +69,7 @@ TEST(Directives, AGotoBackRepeatsUntilALineFails) {
 TEST(Directives, TheAbortKeyEndsALoopThatNeverEnds) {
   Session s;
   Buffer* forever = find_buffer(s.ed, "[forever]", true, BUFFER_INVISIBLE);
-  for (const char* line : {"!while TRUE", "set %spin 1", "!endwhile"}) append_line(s.ed, *forever, line);
+  for (const char* line : {"!while TRUE", "set %spin 1", "!endwhile"}) ignore(append_line(s.ed, *forever, line));
   s.console.input.push_back(0x07);  // ^G, typed while it runs
   EXPECT_EQ(run_command_line(s.ed, "forever"), ABORT);
   EXPECT_EQ(s.message(), "[Aborted]");
@@ -77,7 +77,7 @@ TEST(Directives, TheAbortKeyEndsALoopThatNeverEnds) {
   Buffer* twice = find_buffer(kept.ed, "[twice]", true, BUFFER_INVISIBLE);
   // Long enough that the keyboard is looked at while it runs.
   for (const char* line : {"set %i 300000", "*top", "set %i &sub %i 1", "!if %i", "!goto top", "!endif"})
-    append_line(kept.ed, *twice, line);
+    ignore(append_line(kept.ed, *twice, line));
   kept.console.input.push_back('q');  // another key typed meanwhile stays a key
   EXPECT_EQ(run_command_line(kept.ed, "twice"), TRUE);
   EXPECT_TRUE(kept.console.input.empty());  // it was read while the loop ran...
@@ -98,7 +98,7 @@ void keys(test::Session& s, const std::string& typed) {
 TEST(Debugger, PromptsBeforeEachLineAndAnswersItsKeys) {
   test::Session s({""}, 25, 120);
   Buffer* proc = find_buffer(s.ed, "[proc]", true, BUFFER_INVISIBLE);
-  for (const char* line : {"insert-string a", "set %x 5", "insert-string b"}) append_line(s.ed, *proc, line);
+  for (const char* line : {"insert-string a", "set %x 5", "insert-string b"}) ignore(append_line(s.ed, *proc, line));
   s.ed.macro.debug = true;
   // Space runs a line; "?" shows the help and waits; "t" tracks an
   // expression; the abort key stops the run.
@@ -119,12 +119,12 @@ TEST(Debugger, PromptsBeforeEachLineAndAnswersItsKeys) {
 TEST(Debugger, StepOverAndEvaluate) {
   test::Session s({""}, 25, 120);
   Buffer* inner = find_buffer(s.ed, "[inner]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *inner, "insert-string i");
+  ignore(append_line(s.ed, *inner, "insert-string i"));
   Buffer* outer = find_buffer(s.ed, "[outer]", true, BUFFER_INVISIBLE);
-  for (const char* line : {"inner", "insert-string o"}) append_line(s.ed, *outer, line);
+  for (const char* line : {"inner", "insert-string o"}) ignore(append_line(s.ed, *outer, line));
   s.ed.macro.debug = true;
   // "e" shows a value as it is, "%s" included; "s" runs the call without prompts inside it.
-  run_command_line(s.ed, "set %p \"100%s\"");
+  ignore(run_command_line(s.ed, "set %p \"100%s\""));
   keys(s, "y");
   keys(s, "e %p RET z s SPC");
   test::RowHistory message_line(s, 24);

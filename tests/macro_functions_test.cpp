@@ -41,7 +41,7 @@ TEST(Functions, GiveTheirValues) {
   };
   ::setenv("BRINDLEPEN_TEST_VARIABLE", "set here", 1);
   Session s;
-  run_command_line(s.ed, "set %q quiet");
+  ignore(run_command_line(s.ed, "set %q quiet"));
   for (const auto& [expression, expected] : rows) EXPECT_EQ(value_of(s, expression), expected) << expression;
   value_of(s, "&div 1 0");
   EXPECT_EQ(s.message(), "%Division by Zero is illegal");
@@ -66,7 +66,7 @@ TEST(Functions, NestingFailsPastItsLimitInsteadOfOverflowingTheStack) {
   };
   for (const std::string& line : lines) {
     Session s({"text"});
-    run_command_line(s.ed, "set %x kept");
+    ignore(run_command_line(s.ed, "set %x kept"));
     EXPECT_EQ(run_command_line(s.ed, line), FALSE) << line.substr(0, 30);
     EXPECT_EQ(s.message(), "%Functions nested too deeply") << line.substr(0, 30);
     EXPECT_EQ(read_user_variable(s.ed, "x"), "kept") << line.substr(0, 30);

@@ -75,7 +75,7 @@ TEST(MacroRuns, ProceduresAndNumberedMacrosAreStoredAndCalled) {
   for (const char* line : {"store-procedure greet", "  ; not stored", "", "   insert-string hi", "*label",
                            "!force no-such-command", "!endm", "5 store-macro", "greet", "insert-string \"!\"",
                            "!endm"})
-    append_line(s.ed, *source, line);
+    ignore(append_line(s.ed, *source, line));
   EXPECT_EQ(run_buffer(s.ed, *source), TRUE);
   std::string stored = find_buffer(s.ed, "[greet]", false, 0)->text();
   EXPECT_EQ(stored, "insert-string hi\n*label\n!force no-such-command\n");  // no comments, blanks or indentation
@@ -101,11 +101,11 @@ TEST(MacroRuns, ProceduresAndNumberedMacrosAreStoredAndCalled) {
 TEST(MacroRuns, AProcedureRunWhileStoredIntoEndsTheStoring) {
   Session s;
   Buffer* source = find_buffer(s.ed, "defs", true, 0);
-  for (const char* line : {"store-procedure fz", "insert-string x"}) append_line(s.ed, *source, line);
+  for (const char* line : {"store-procedure fz", "insert-string x"}) ignore(append_line(s.ed, *source, line));
   EXPECT_EQ(run_buffer(s.ed, *source), TRUE);
   EXPECT_TRUE(s.ed.macro.storing);  // the run ended before any !endm
   Buffer* later = find_buffer(s.ed, "later", true, 0);
-  append_line(s.ed, *later, "insert-string y");
+  ignore(append_line(s.ed, *later, "insert-string y"));
   EXPECT_EQ(run_buffer(s.ed, *later), TRUE);  // stored, not run
   EXPECT_EQ(s.text(), "");
   EXPECT_EQ(find_buffer(s.ed, "[fz]", false, 0)->text(), "insert-string x\ninsert-string y\n");
@@ -124,7 +124,7 @@ TEST(MacroRuns, ABufferBeingEditedRunsAndRunsNestWithinABudget) {
   EXPECT_EQ(run_command_line(s.ed, "execute-buffer main"), TRUE);
   EXPECT_EQ(s.text(), "abinsert-string a\ninsert-string b\n");  // typed at point, the start of the buffer
   Buffer* loop = find_buffer(s.ed, "[again]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *loop, "again");  // a procedure that calls itself for ever
+  ignore(append_line(s.ed, *loop, "again"));  // a procedure that calls itself for ever
   EXPECT_EQ(run_command_line(s.ed, "again"), FALSE);
   EXPECT_NE(s.message().find("%Macro Failed in < [again]> at line 1"), std::string::npos);
   EXPECT_EQ(s.ed.macro.depth, 0);
@@ -138,8 +138,8 @@ TEST(MacroRuns, NamedCommandsAskTheKeyboardAndAMacroMayDeleteItsOwnLines) {
   EXPECT_EQ(run_command_line(s.ed, "execute-named-command goto-line"), FALSE);  // an empty buffer has no line 7
   EXPECT_EQ(s.console.starved, 0);
   Buffer* self = find_buffer(s.ed, "[self]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *self, "store-procedure self");  // clears the running buffer itself
-  append_line(s.ed, *self, "insert-string never");
+  ignore(append_line(s.ed, *self, "store-procedure self"));  // clears the running buffer itself
+  ignore(append_line(s.ed, *self, "insert-string never"));
   EXPECT_EQ(run_command_line(s.ed, "self"), TRUE);  // the run ends safely where its text went
   EXPECT_EQ(s.text(), "");
   s.ed.macro.storing = false;
@@ -148,8 +148,8 @@ TEST(MacroRuns, NamedCommandsAskTheKeyboardAndAMacroMayDeleteItsOwnLines) {
 TEST(MacroRuns, ExitStopsTheRunAfterItsLine) {
   Session s;
   Buffer* quit = find_buffer(s.ed, "[quit]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *quit, "1 exit-brind");
-  append_line(s.ed, *quit, "insert-string late");
+  ignore(append_line(s.ed, *quit, "1 exit-brind"));
+  ignore(append_line(s.ed, *quit, "insert-string late"));
   EXPECT_EQ(run_command_line(s.ed, "quit"), TRUE);
   EXPECT_TRUE(s.ed.exit_requested);
   EXPECT_EQ(s.text(), "");

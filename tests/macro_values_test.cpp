@@ -84,8 +84,8 @@ TEST(Variables, SetDisplayAndDescribe) {
 TEST(Variables, BufferTokensReadALineAtATime) {
   Session s({"text"});
   Buffer* data = find_buffer(s.ed, "data", true, 0);
-  append_line(s.ed, *data, "first line");
-  append_line(s.ed, *data, "second");
+  ignore(append_line(s.ed, *data, "first line"));
+  ignore(append_line(s.ed, *data, "second"));
   data->point = {data->first_line(), 6};
   EXPECT_EQ(run_command_line(s.ed, "set %a #data"), TRUE);
   EXPECT_EQ(read_user_variable(s.ed, "a"), "line");  // from point to the end of its line

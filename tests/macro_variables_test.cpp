@@ -1,6 +1,12 @@
 // The editor's variables: what assigning does, and what reading gives back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+
 #include "macro/command_lines.h"
 #include "macro/variables.h"
 #include "session.h"
@@ -34,7 +40,7 @@ TEST(EnvironmentVariables, AssignAndReadBack) {
   };
   Session s;
   for (const auto& row : rows) {
-    run_command_line(s.ed, row.assignment);
+    ignore(run_command_line(s.ed, row.assignment));
     EXPECT_EQ(read(s, row.name), row.read_back) << row.assignment;
   }
   EXPECT_EQ(read(s, "$progname"), "Brindlepen");
@@ -58,7 +64,7 @@ TEST(EnvironmentVariables, ReachIntoTheBufferAndWindow) {
   EXPECT_EQ(run_command_line(s.ed, "set $curcol 4"), TRUE);
   EXPECT_EQ(s.point(), Pos(2, 4));
   EXPECT_EQ(read(s, "$cbflags"), "2");
-  run_command_line(s.ed, "set $cbflags 0");
+  ignore(run_command_line(s.ed, "set $cbflags 0"));
   EXPECT_EQ(read(s, "$cbflags"), "2");  // the change notification marks it changed again
   EXPECT_EQ(read(s, "$region"), "ERROR");
   s.type("M-SPC C-a");
@@ -76,7 +82,7 @@ TEST(EnvironmentVariables, HooksAndStatusAndWordCharacters) {
   Session s({"a", "b"});
   EXPECT_EQ(read(s, "$wraphook"), "wrap-word");
   Buffer* hook = find_buffer(s.ed, "[mark]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *hook, "set %hooked yes");
+  ignore(append_line(s.ed, *hook, "set %hooked yes"));
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook mark"), TRUE);
   EXPECT_EQ(read(s, "$cmdhook"), "[mark]");
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook [mark]"), TRUE);  // the text it reads binds it again
@@ -88,23 +94,51 @@ TEST(EnvironmentVariables, HooksAndStatusAndWordCharacters) {
   EXPECT_EQ(read(s, "$cmdhook"), "");
   // A hook that fails does not stop the keys; a hook whose procedure goes is no hook.
   Buffer* failing = find_buffer(s.ed, "[fails]", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *failing, "no-such-command");
-  run_command_line(s.ed, "set $bufhook fails");
+  ignore(append_line(s.ed, *failing, "no-such-command"));
+  ignore(run_command_line(s.ed, "set $bufhook fails"));
   s.type("C-x b main RET SPC x");  // the failure report pauses for a key first
   EXPECT_EQ(s.text(), "a\nxb\n");
   s.ed.pending_error_pause = false;
   EXPECT_EQ(delete_buffer_record(s.ed, *failing), TRUE);
   EXPECT_EQ(read(s, "$bufhook"), "");
-  run_command_line(s.ed, "forward-character");
-  run_command_line(s.ed, "forward-character");
+  ignore(run_command_line(s.ed, "forward-character"));
+  ignore(run_command_line(s.ed, "forward-character"));
   EXPECT_EQ(run_command_line(s.ed, "forward-character"), FALSE);
   EXPECT_EQ(read(s, "$status"), "FALSE");
-  run_command_line(s.ed, "nosuch-command");  // nothing ran: $status keeps its value
+  ignore(run_command_line(s.ed, "nosuch-command"));  // nothing ran: $status keeps its value
   EXPECT_EQ(read(s, "$status"), "FALSE");
   Session w({"foo_bar baz"});
-  run_command_line(w.ed, "set $wchars abcdefghijklmnopqrstuvwxyz");
+  ignore(run_command_line(w.ed, "set $wchars abcdefghijklmnopqrstuvwxyz"));
   w.type("M-f");
   EXPECT_EQ(w.point(), Pos(1, 4));  // "_" is no word character now
+}
+
+// Every variable the help file and the manual name answers "display" with a
+// value; a name the editor does not have gets the usual refusal.
+TEST(EnvironmentVariables, EveryDocumentedOneIsThere) {
+  std::set<std::string> names;
+  for (const char* file : {"/data/brind.hlp", "/data/brindlepen-macros.5", "/data/brindlepen.1"}) {
+    std::ifstream in(std::string(BRINDLEPEN_SOURCE_DIR) + file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(text.empty()) << file;
+    std::regex variable(R"(\$[a-z][a-z0-9]*)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), variable); it != std::sregex_iterator(); ++it)
+      names.insert(it->str());
+  }
+  names.erase("$name");  // the help's placeholder for any of them
+  EXPECT_GE(names.size(), 80u);
+  Session s({"some text"});
+  ignore(run_command_line(s.ed, "set-mark"));  // so $region has one
+  s.type("C-e");
+  for (const std::string& name : names) {
+    s.type("C-x g " + name + " RET");
+    EXPECT_EQ(s.message().rfind(name + " = ", 0), 0u) << s.message();
+    EXPECT_NE(s.message(), name + " = ERROR");
+  }
+  s.type("C-x g $nosuch RET");
+  EXPECT_EQ(s.message(), "%No such variable as '$nosuch'");
+  EXPECT_EQ(run_command_line(s.ed, "set $nosuch 1"), FALSE);
+  EXPECT_EQ(read(s, "$nosuch"), "ERROR");
 }
 
 }  // namespace

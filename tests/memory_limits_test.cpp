@@ -109,8 +109,8 @@ TEST(MemoryLimits, ARepeatedYankStopsAtTheAbortKey) {
 TEST(MemoryLimits, AMacroValueDoubledPastTheMemoryFailsItsLine) {
   Session s({"text"});
   give_memory(s, 4 << 20);
-  run_command_line(s.ed, "set %x " + std::string(100, 'v'));
-  int status = TRUE;
+  ignore(run_command_line(s.ed, "set %x " + std::string(100, 'v')));
+  Status status = TRUE;
   int lines = 0;
   for (; lines < 20 && status == TRUE; ++lines) status = run_command_line(s.ed, "set %x &cat %x %x");
   EXPECT_EQ(status, FALSE);
@@ -127,14 +127,14 @@ TEST(MemoryLimits, AMacroValueDoubledPastTheMemoryFailsItsLine) {
 }
 
 // A command that changes the text, then runs out of memory.
-int runs_out(Editor& ed, bool, int) {
-  insert_bytes(ed, "changed ");
+Status runs_out(Editor& ed, bool, int) {
+  ignore(insert_bytes(ed, "changed "));
   throw std::bad_alloc();
 }
 
 TEST(MemoryLimits, RunningOutInACommandFailsItAndTheEditorGoesOn) {
   Session s({"text"});
-  s.ed.bindings.bind(s.ed, ctrl_key('T'), BindingKind::command, runs_out, nullptr);
+  ignore(s.ed.bindings.bind(s.ed, ctrl_key('T'), BindingKind::command, runs_out, nullptr));
   s.type("C-t");
   EXPECT_EQ(s.message(), "%Out of memory");
   EXPECT_TRUE(test::records_whole(s.ed));

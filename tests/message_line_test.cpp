@@ -159,7 +159,7 @@ TEST(MessageLine, AReplyKeptFromTheScreenLeavesNoTrace) {
   };
   for (char c : std::string("abc\x7F\r")) s.console.input.push_back(static_cast<unsigned char>(c));
   std::string reply;
-  read_reply(s.ed, reply, 64, ctrl_key('M'));
+  ignore(read_reply(s.ed, reply, 64, ctrl_key('M')));
   s.console.before_read = nullptr;
   EXPECT_EQ(reply, "ab");
   ASSERT_EQ(waits.size(), 5u);

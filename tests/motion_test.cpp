@@ -17,7 +17,7 @@ struct MotionCase {
   bool f;
   int n;
   Pos end;
-  int status;
+  Status status;
 };
 
 const std::vector<std::string> three = {"abc", "de", "fghij"};
@@ -158,7 +158,7 @@ TEST(Motion, TheMostNegativeCountIsSafe) {
   EXPECT_EQ(s.point(), test::Pos(3, 0));  // as far forward as it goes
   for (CommandFunction c : {forward_character, backward_character, next_line, previous_line, next_page,
                             previous_page, next_paragraph, previous_paragraph})
-    c(s.ed, true, INT32_MIN);
+    ignore(c(s.ed, true, INT32_MIN));
   SUCCEED() << "no undefined arithmetic under the sanitizers";
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
 #include "scratch.h"
+#include "system/disk_files.h"
 #include "system/os.h"
 
 namespace bp {
@@ -50,10 +54,41 @@ TEST(Os, FileStreamsReadWriteAndAppend) {
   for (int c; (c = in.get()) >= 0;) text += static_cast<char>(c);
   EXPECT_EQ(text, "abc");
   EXPECT_FALSE(in.open((d.dir / "missing").string(), FileStream::Mode::read));
-  EXPECT_TRUE(rename_file(path, path + "2"));
-  EXPECT_TRUE(delete_file(path + "2"));
-  EXPECT_FALSE(delete_file(path + "2"));
-  EXPECT_EQ(last_error(), ENOENT);
+  EXPECT_EQ(rename_file(path, path + "2"), 0);
+  EXPECT_EQ(delete_file(path + "2"), 0);
+  EXPECT_EQ(delete_file(path + "2"), ENOENT);
+}
+
+// Each file function gives 0 or the system's error number itself, and what
+// it opens or reads through its arguments.
+TEST(Os, FileFunctionsReturnTheSystemsErrorNumber) {
+  ScratchDirectory d;
+  std::string file = (d.dir / "f").string(), missing = (d.dir / "missing").string();
+  std::string fifo = (d.dir / "fifo").string();
+  std::ofstream(file) << "abc";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  UniqueFd fd;
+  EXPECT_EQ(open_for_reading(missing, fd), ENOENT);
+  EXPECT_FALSE(fd.valid());
+  EXPECT_EQ(open_existing_for_writing(missing, false, fd), ENOENT);
+  EXPECT_EQ(open_existing_for_writing(fifo, false, fd), ENXIO);  // no reader
+  EXPECT_EQ(create_new_file(file, fd), EEXIST);
+  EXPECT_FALSE(fd.valid());
+  EXPECT_EQ(reopen_from_start(-1, fd), EBADF);
+  size_t got = 7;
+  char bytes[8];
+  EXPECT_EQ(read_some(-1, bytes, sizeof bytes, got), EBADF);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(open_for_reading(file, fd), 0);
+  EXPECT_EQ(read_some(fd.get(), bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "abc");
+  UniqueFd again;
+  ASSERT_EQ(reopen_from_start(fd.get(), again), 0);
+  EXPECT_EQ(read_some(again.get(), bytes, 2, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "ab");
+  EXPECT_EQ(rename_file(missing, file), ENOENT);
+  EXPECT_EQ(remove_directory(file), ENOTDIR);
+  EXPECT_EQ(remove_directory(d.dir.string()), ENOTEMPTY);
 }
 
 TEST(Os, ClockTextHasTheFixedForm) {

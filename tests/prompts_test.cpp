@@ -22,7 +22,7 @@ void script(Session& s, const std::string& keys) {
 }
 
 TEST(YesNo, Answers) {
-  const std::pair<const char*, int> cases[] = {
+  const std::pair<const char*, Status> cases[] = {
       {"y", TRUE}, {"Y", TRUE}, {"n", FALSE}, {"N", FALSE}, {"C-g", ABORT}, {"F1", FALSE}, {"x", FALSE}, {"M-y", FALSE}};
   for (auto [keys, answer] : cases) {
     Session s;
@@ -34,7 +34,7 @@ TEST(YesNo, Answers) {
 
 struct ReplyCase {
   const char* keys;
-  int status;
+  Status status;
   std::string reply;
 };
 
@@ -68,7 +68,7 @@ TEST(ReadReply, EchoShowsControlsAndTakesThemBackWhole) {
   script(s, "a C-q C-m C-q C-a");
   std::string reply;
   s.console.input.push_back('\r');
-  prompt_reply(s.ed, "Say: ", reply, 64);
+  ignore(prompt_reply(s.ed, "Say: ", reply, 64));
   EXPECT_EQ(reply, "a\r\x01");
   Session t;
   t.show();
@@ -76,7 +76,7 @@ TEST(ReadReply, EchoShowsControlsAndTakesThemBackWhole) {
   // The abort key ends the reply before Return, to look at the echo.
   std::string partial;
   t.console.input.push_back(0x07);
-  read_reply(t.ed, partial, 64, ctrl_key('M'));
+  ignore(read_reply(t.ed, partial, 64, ctrl_key('M')));
   EXPECT_EQ(partial, "ab");
   EXPECT_EQ(t.screen().row(24), "[Aborted]");
 
@@ -86,7 +86,7 @@ TEST(ReadReply, EchoShowsControlsAndTakesThemBackWhole) {
   message_write(u.ed, "Say: ");
   std::string more;
   u.console.input.push_back(0x07);
-  read_reply(u.ed, more, 64, ctrl_key('M'));
+  ignore(read_reply(u.ed, more, 64, ctrl_key('M')));
   EXPECT_NE(u.take_output().find("a<NL>^A"), std::string::npos);
 }
 

@@ -103,7 +103,7 @@ TEST(Narrowing, HidesOutsideLinesAndWideningPutsThemBack) {
   s.type("C-x 2");  // another window on the buffer
   Screen* other = create_screen(s.ed, "OTHER", s.buffer());
   ASSERT_NE(other, nullptr);
-  select_screen(s.ed, other->next, false);  // back to the first screen
+  ignore(select_screen(s.ed, other->next, false));  // back to the first screen
   s.type("C-n C-n C-f M-SPC C-n C-n C-n C-n C-f C-x <");
   EXPECT_EQ(s.message(), "[Buffer is narrowed]");
   EXPECT_EQ(s.text(), "l3x\nl4\nl5\nl6\n");

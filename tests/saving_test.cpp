@@ -62,8 +62,8 @@ bool save_fails_and_says_why(const std::string& file) {
   Session s;
   if (find_file_buffer(s.ed, file, false) != TRUE) return false;  // no lock: the directory must stay as it was
   s.type("extra RET");
-  int status = save_file(s.ed, false, 1);
-  if (std::getenv("SAVING_DEBUG")) std::fprintf(stderr, "%d [%s]\n", status, s.message().c_str());
+  Status status = save_file(s.ed, false, 1);
+  if (std::getenv("SAVING_DEBUG")) std::fprintf(stderr, "%d [%s]\n", static_cast<int>(status), s.message().c_str());
   return status == FALSE && (s.buffer().flags & BUFFER_CHANGED) &&
          s.message().rfind("Write I/O error: " + file + ": File too large", 0) == 0;
 }
@@ -340,7 +340,7 @@ TEST(Saving, AttributesThatCannotBeCopiedKeepTheFileInPlace) {
   EXPECT_EQ(in_child(
                 [&] {
                   Session s;
-                  find_file_buffer(s.ed, file, false);  // cannot be read
+                  ignore(find_file_buffer(s.ed, file, false));  // cannot be read
                   s.type("new C-x C-s y");              // a save of what was not read asks
                   return s.message() == "[Wrote 1 line]";
                 },

@@ -184,7 +184,7 @@ TEST(Search, MagicPatterns) {
     EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
     EXPECT_EQ(s.ed.search.groups[1].as_value(), c.group1) << c.pattern;
     EXPECT_EQ(s.ed.search.groups[2].as_value(), c.group2) << c.pattern;
-    run_command_line(s.ed, "set %g &gro 2");
+    ignore(run_command_line(s.ed, "set %g &gro 2"));
     EXPECT_EQ(read_user_variable(s.ed, "g"), c.group2) << c.pattern;
   }
 }
@@ -241,15 +241,15 @@ TEST(Search, AnchoredPatternsAreTriedAtEveryPlace) {
 TEST(Search, MacroVariablesSetAndReadThePattern) {
   Session s({"one two", "three"});
   s.buffer().modes |= MODE_MAGIC;
-  run_command_line(s.ed, "set $search \"t\\(.\\)o\"");
-  run_command_line(s.ed, "hunt-forward");
+  ignore(run_command_line(s.ed, "set $search \"t\\(.\\)o\""));
+  ignore(run_command_line(s.ed, "hunt-forward"));
   EXPECT_EQ(s.point(), Pos(1, 7));
-  run_command_line(s.ed, "set %m $match");
-  run_command_line(s.ed, "set %g &gro 1");
+  ignore(run_command_line(s.ed, "set %m $match"));
+  ignore(run_command_line(s.ed, "set %g &gro 1"));
   EXPECT_EQ(read_user_variable(s.ed, "m"), "two");
   EXPECT_EQ(read_user_variable(s.ed, "g"), "w");
   // A search from a command line takes its pattern from the line.
-  run_command_line(s.ed, "search-reverse \"o.e\"");
+  ignore(run_command_line(s.ed, "search-reverse \"o.e\""));
   EXPECT_EQ(s.point(), Pos(1, 0));
 }
 
@@ -313,7 +313,7 @@ TEST(Search, MagicAgreesWithPosixOnMatchStarts) {
 
     s.buffer().flags &= ~BUFFER_CHANGED;
     ASSERT_EQ(clear_buffer(s.ed, s.buffer()), TRUE);
-    insert_bytes(s.ed, line);
+    ignore(insert_bytes(s.ed, line));
     s.ed.point() = {s.buffer().first_line(), 0};
     search(s, "C-s", ours);
     bool ours_found = s.message() != "Not found ";
@@ -398,7 +398,7 @@ TEST(Replace, RefusedInViewModeAndEmptyReplacementsDelete) {
   s.buffer().modes &= ~MODE_VIEW;
   s.type("C-u - 1 M-r");  // a negative count asks nothing and changes nothing
   EXPECT_EQ(s.text(), "a-b-c\n");
-  run_command_line(s.ed, "replace-string \"-\" \"\"");
+  ignore(run_command_line(s.ed, "replace-string \"-\" \"\""));
   EXPECT_EQ(s.text(), "abc\n");
 }
 
@@ -544,7 +544,7 @@ TEST(Replace, QueryAbortsOnTheAbortKeyAsBound) {
   EXPECT_EQ(s.message(), "Aborted!");
 
   Session t({"a a a"});
-  run_command_line(t.ed, "bind-to-key abort-command ^Z");
+  ignore(run_command_line(t.ed, "bind-to-key abort-command ^Z"));
   t.console.typed_ahead = false;
   test::RowHistory t_message_line(t, 24);
   replace(t, "M-C-r", "a", "b", "y ? C-z");

@@ -59,8 +59,8 @@ std::string key_bytes(const std::string& keys) {
 Session::Session(std::vector<std::string> lines, int rows, int cols) : ed(console), model(rows, cols) {
   console.terminal_rows = rows;
   console.terminal_cols = cols;
-  create_editor_state(ed);
-  for (const std::string& line : lines) append_line(ed, *ed.current_buffer, line);
+  ignore(create_editor_state(ed));
+  for (const std::string& line : lines) ignore(append_line(ed, *ed.current_buffer, line));
   ed.current_window->point = {ed.current_buffer->first_line(), 0};
   ed.current_window->top_line = ed.current_buffer->first_line();
 }
@@ -154,7 +154,7 @@ bool records_whole(Editor& ed) {
 }
 
 std::string value_of(Session& s, const std::string& expression) {
-  run_command_line(s.ed, "set %r " + expression);
+  ignore(run_command_line(s.ed, "set %r " + expression));
   return read_user_variable(s.ed, "r");
 }
 

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,15 @@
 #include "screen_model.h"
 #include "system/console.h"
 #include "system/key_decoder.h"
+
+namespace bp {
+
+// A failed expectation names the status rather than showing its bytes.
+inline void PrintTo(Status status, std::ostream* out) {
+  *out << (status == TRUE ? "TRUE" : status == FALSE ? "FALSE" : status == ABORT ? "ABORT" : "?");
+}
+
+}  // namespace bp
 
 namespace bp::test {
 

@@ -64,7 +64,7 @@ TEST_F(Syntax, KeywordsStringsAndCommentsOfACFileHaveTheirColours) {
 TEST_F(Syntax, ColoursLandOnTheColumnsCharactersTakeWithUtf8OnAndOff) {
   for (bool utf8 : {true, false}) {
     Session s;
-    run_command_line(s.ed, utf8 ? "set $utf8 TRUE" : "set $utf8 FALSE");
+    EXPECT_EQ(run_command_line(s.ed, utf8 ? "set $utf8 TRUE" : "set $utf8 FALSE"), bp::TRUE);
     s.start({dir.write(utf8 ? "u.c" : "b.c", "char *s = \"\xC3\xA9\"; /* x */\n")});
     int comment = utf8 ? 15 : 16;  // "é" is one column, or two bytes of one column each
     EXPECT_EQ(colour_at(s, 0, 11), YELLOW) << utf8;
@@ -209,7 +209,9 @@ std::set<std::string> colour_sequences(const std::string& output) {
 TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
   auto session_output = [&](const std::string& name, bool syntax, int comment_colour) {
     Session s;
-    if (!syntax) run_command_line(s.ed, "set $syntax FALSE");
+    if (!syntax) {
+      EXPECT_EQ(run_command_line(s.ed, "set $syntax FALSE"), bp::TRUE);
+    }
     s.start({dir.write(name, c_source)});
     s.show();
     s.type("C-n");
@@ -226,8 +228,8 @@ TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
 TEST_F(Syntax, TheColourTableChangesFromAMacroLine) {
   Session s;
   s.start({dir.write("demo.c", c_source)});
-  run_command_line(s.ed, "set-syntax-colour comment LRED");
-  run_command_line(s.ed, "set-syntax-colour keyword NONE");
+  EXPECT_EQ(run_command_line(s.ed, "set-syntax-colour comment LRED"), bp::TRUE);
+  EXPECT_EQ(run_command_line(s.ed, "set-syntax-colour keyword NONE"), bp::TRUE);
   s.show();
   Cell comment = s.screen().cell(1, 2);
   EXPECT_EQ(comment.foreground % 8, 1);  // red, in its light form

@@ -83,9 +83,10 @@ TEST(TextState, KillsInARowAppendOrPrependAndTheRingKeepsSixteen) {
   auto kill = [&](const std::string& text, KillDirection direction) {
     kill_begin(t.ts);
     if (direction == KillDirection::forward) {
-      for (char c : text) kill_save(t.ts, direction, static_cast<unsigned char>(c));
+      for (char c : text) ASSERT_EQ(kill_save(t.ts, direction, static_cast<unsigned char>(c)), bp::TRUE);
     } else {
-      for (auto c = text.rbegin(); c != text.rend(); ++c) kill_save(t.ts, direction, static_cast<unsigned char>(*c));
+      for (auto c = text.rbegin(); c != text.rend(); ++c)
+        ASSERT_EQ(kill_save(t.ts, direction, static_cast<unsigned char>(*c)), bp::TRUE);
     }
     t.ts.last_command_flags = t.ts.this_command_flags;
     t.ts.this_command_flags = 0;

@@ -76,7 +76,7 @@ TEST(Utf8, MotionVisitsWholeCharactersAndTheCursorStandsOnTheirColumns) {
       EXPECT_EQ(s.point(), test::Pos(1, line.stops[i].first)) << line.what << ", back to stop " << i;
     }
     // A column inside a character moves point past it.
-    run_command_line(s.ed, "set $curcol 1");
+    ignore(run_command_line(s.ed, "set $curcol 1"));
     EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "$curcol")), std::to_string(line.stops[1].second))
         << line.what;
   }
@@ -207,7 +207,7 @@ TEST(Utf8, TypedCharactersAndOverwriting) {
   over.buffer().modes |= MODE_OVER;
   over.type_text(E_ACUTE + "x");
   EXPECT_EQ(over.text(), E_ACUTE + "xc\n");
-  run_command_line(over.ed, "overwrite-string \"" + ZHONG + "\"");
+  ignore(run_command_line(over.ed, "overwrite-string \"" + ZHONG + "\""));
   EXPECT_EQ(over.text(), E_ACUTE + "x" + ZHONG + "\n");
   // Continuation bytes that are C1 codes on their own are text, never keys.
   Utf8Session c1({""});
@@ -253,13 +253,13 @@ TEST(Utf8, VariablesFollowTheCharacterRule) {
   s.type("C-f");
   EXPECT_EQ(read("$curcol"), "2");
   EXPECT_EQ(read("$curchar"), "233");
-  run_command_line(s.ed, "set $curchar 20013");  // 中 in place of é
+  ignore(run_command_line(s.ed, "set $curchar 20013"));  // 中 in place of é
   EXPECT_EQ(s.text(), ZHONG + ZHONG + "x\n");
   EXPECT_EQ(s.point(), test::Pos(1, 3));
   // Macro string functions still count bytes.
-  run_command_line(s.ed, "set %n &len $line");
+  ignore(run_command_line(s.ed, "set %n &len $line"));
   EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "%n")), "7");
-  run_command_line(s.ed, "set $utf8 FALSE");
+  ignore(run_command_line(s.ed, "set $utf8 FALSE"));
   EXPECT_FALSE(s.ed.settings.utf8);
   EXPECT_EQ(read("$curcol"), "3");
   EXPECT_EQ(read("$curchar"), "228");
@@ -365,7 +365,7 @@ TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   };
   {
     test::RowHistory message_line(s, 24);
-    read_reply(s.ed, reply, 64, ctrl_key('M'));
+    ignore(read_reply(s.ed, reply, 64, ctrl_key('M')));
     // The wide character was erased as two columns: nothing of it is left.
     EXPECT_TRUE(went_through(message_line, {"Say: a" + E_ACUTE + ZHONG, "Say: a" + E_ACUTE, "Say: a" + E_ACUTE + "b",
                                             "Say: a" + E_ACUTE + "bc"}));
@@ -380,7 +380,7 @@ TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   reply.clear();
   {
     test::RowHistory message_line(s, 24);
-    read_reply(s.ed, reply, 64, ctrl_key('M'));
+    ignore(read_reply(s.ed, reply, 64, ctrl_key('M')));
     EXPECT_TRUE(went_through(message_line, {"Say: x" + E_COMBINING + THUMB_MEDIUM, "Say: x" + E_COMBINING, "Say: x",
                                             "Say: xy"}));
   }

@@ -149,7 +149,7 @@ TEST(Windows, DeleteGivesTheRowsToANeighbour) {
 TEST(Windows, SaveAndRestore) {
   Session s(numbered(50));
   s.type("C-x 2");
-  save_window(s.ed, false, 1);
+  ignore(save_window(s.ed, false, 1));
   s.type("C-x o");
   EXPECT_EQ(restore_window(s.ed, false, 1), TRUE);
   EXPECT_EQ(s.ed.current_window, s.ed.window_list);
@@ -184,7 +184,7 @@ TEST(Windows, RedrawDisplayPlacesPointsRow) {
     Session s(numbered(100));
     s.type("ESC 4 0 C-n");
     s.show();
-    redraw_display(s.ed, true, argument);
+    ignore(redraw_display(s.ed, true, argument));
     EXPECT_EQ(s.show().cursor_row(), row) << argument;
   }
 }
@@ -233,7 +233,7 @@ TEST(ScreenSize, TerminalResizeKeepsTheWindowsInProportion) {
 TEST(PopUp, ListingShowsThenGivesTheKeyBack) {
   Session s;
   Buffer* list = find_buffer(s.ed, "list", true, BUFFER_INVISIBLE);
-  for (int i = 1; i <= 5; ++i) append_line(s.ed, *list, "entry " + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) ignore(append_line(s.ed, *list, "entry " + std::to_string(i)));
   s.show();
   s.console.typed_ahead = false;
   s.console.input.push_back('x');
@@ -250,11 +250,11 @@ TEST(PopUp, ListingShowsThenGivesTheKeyBack) {
 TEST(PopUp, LongListingsPause) {
   Session s;
   Buffer* list = find_buffer(s.ed, "list", true, BUFFER_INVISIBLE);
-  for (int i = 1; i <= 60; ++i) append_line(s.ed, *list, "entry " + std::to_string(i));
+  for (int i = 1; i <= 60; ++i) ignore(append_line(s.ed, *list, "entry " + std::to_string(i)));
   s.show();
   s.console.typed_ahead = false;
   for (char c : std::string("  q")) s.console.input.push_back(static_cast<unsigned char>(c));
-  pop_up_buffer(s.ed, *list);
+  ignore(pop_up_buffer(s.ed, *list));
   EXPECT_EQ(s.screen().row(24), "--- more ---");
   EXPECT_EQ(s.console.starved, 0);
   EXPECT_TRUE(s.ed.keys.has_pushed_back);
@@ -265,7 +265,7 @@ TEST(PopUp, WithoutPopFlagAListingGoesInAWindow) {
   Session s(numbered(5));
   s.ed.settings.popflag = false;
   Buffer* list = find_buffer(s.ed, "list", true, BUFFER_INVISIBLE);
-  append_line(s.ed, *list, "listed");
+  ignore(append_line(s.ed, *list, "listed"));
   EXPECT_EQ(pop_up_buffer(s.ed, *list), TRUE);
   EXPECT_EQ(s.ed.window_list->next->buffer, list);
   EXPECT_TRUE(list->modes & MODE_VIEW);

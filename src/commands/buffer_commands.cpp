@@ -30,8 +30,8 @@ std::string default_name(Editor& ed) {
 
 }  // namespace
 
-int switch_to_buffer(Editor& ed, Buffer& buffer) {
-  ed.hook_runner(ed.hooks.exit_buffer_hook, false, 1);
+Status switch_to_buffer(Editor& ed, Buffer& buffer) {
+  ignore(ed.hook_runner(ed.hooks.exit_buffer_hook, false, 1));
   attach_buffer(ed, buffer);
   if (!buffer.active) {
     // Refused because another editor holds the file, the buffer stays empty
@@ -42,13 +42,13 @@ int switch_to_buffer(Editor& ed, Buffer& buffer) {
     buffer.active = true;
   }
   show_attached_buffer(ed);
-  ed.hook_runner(ed.hooks.buffer_hook, false, 1);
+  ignore(ed.hook_runner(ed.hooks.buffer_hook, false, 1));
   return TRUE;
 }
 
-int discard_changes(Editor& ed, Buffer& buffer) {
+Status discard_changes(Editor& ed, Buffer& buffer) {
   if (!has_unsaved_changes(buffer)) return TRUE;
-  int answer = prompt_yes_no(ed, "Discard changes");
+  Status answer = prompt_yes_no(ed, "Discard changes");
   if (answer == TRUE) mark_saved(buffer);
   return answer;
 }
@@ -63,21 +63,21 @@ Buffer* default_buffer(Editor& ed) {
   return nullptr;
 }
 
-int select_buffer(Editor& ed, bool f, int) {
+Status select_buffer(Editor& ed, bool f, int) {
   Buffer* buffer = prompt_buffer(ed, "Use buffer", default_name(ed), true);
   if (!buffer) return ABORT;
   if (f) buffer->flags |= BUFFER_INVISIBLE;
   return switch_to_buffer(ed, *buffer);
 }
 
-int next_buffer(Editor& ed, bool f, int n) {
+Status next_buffer(Editor& ed, bool f, int n) {
   if (!f) n = 1;
   if (n < 1) return FALSE;
   // Whole rounds of the visible buffers end where they began.
   int visible = 0;
   for (Buffer* b = ed.buffer_list; b; b = b->next) visible += (b->flags & BUFFER_INVISIBLE) ? 0 : 1;
   if (visible > 0 && !(ed.current_buffer->flags & BUFFER_INVISIBLE) && n > visible) n = (n - 1) % visible + 1;
-  int status = TRUE;
+  Status status = TRUE;
   for (; n > 0 && status == TRUE; --n) {
     Buffer* next = default_buffer(ed);
     if (!next) return FALSE;
@@ -86,24 +86,24 @@ int next_buffer(Editor& ed, bool f, int n) {
   return status;
 }
 
-int delete_buffer(Editor& ed, bool, int) {
+Status delete_buffer(Editor& ed, bool, int) {
   Buffer* buffer = prompt_buffer(ed, "Kill buffer", default_name(ed), true);
   if (!buffer) return ABORT;
   if (buffer->window_count == 0 && buffer->exec_count == 0) {
-    int answer = discard_changes(ed, *buffer);
+    Status answer = discard_changes(ed, *buffer);
     if (answer != TRUE) return answer;
   }
   return delete_buffer_record(ed, *buffer);
 }
 
-int pop_buffer(Editor& ed, bool f, int) {
+Status pop_buffer(Editor& ed, bool f, int) {
   Buffer* buffer = prompt_buffer(ed, "Pop buffer", default_name(ed), true);
   if (!buffer) return ABORT;
   if (f) buffer->flags |= BUFFER_INVISIBLE;
   return pop_up_listing(ed, *buffer);
 }
 
-int name_buffer(Editor& ed, bool, int) {
+Status name_buffer(Editor& ed, bool, int) {
   std::string reply;
   while (true) {
     if (prompt_reply(ed, "Change buffer name to: ", reply, static_cast<int>(BUFFER_NAME_LIMIT) + 1) != TRUE)
@@ -117,11 +117,11 @@ int name_buffer(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int build_buffer_list(Editor& ed, bool show_invisible) {
+Status build_buffer_list(Editor& ed, bool show_invisible) {
   Buffer* list = find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE);
   if (!list) return FALSE;
   mark_saved(*list);
-  int status = clear_buffer(ed, *list);
+  Status status = clear_buffer(ed, *list);
   if (status != TRUE) return status;
   list->file_name.clear();
   auto add = [&](const std::string& text) { return append_line(ed, *list, text) == TRUE; };
@@ -153,13 +153,13 @@ int build_buffer_list(Editor& ed, bool show_invisible) {
   return TRUE;
 }
 
-int list_buffers(Editor& ed, bool f, int) {
-  int status = build_buffer_list(ed, f);
+Status list_buffers(Editor& ed, bool f, int) {
+  Status status = build_buffer_list(ed, f);
   if (status != TRUE) return status;
   return pop_up_buffer(ed, *find_buffer(ed, "[Buffers]", true, BUFFER_INVISIBLE));
 }
 
-int unmark_buffer(Editor& ed, bool, int) {
+Status unmark_buffer(Editor& ed, bool, int) {
   mark_saved(*ed.current_buffer);
   mark_mode_lines(ed);
   return TRUE;

@@ -7,23 +7,23 @@ namespace bp {
 
 struct Buffer;
 
-int select_buffer(Editor& ed, bool f, int n);
-int next_buffer(Editor& ed, bool f, int n);
-int delete_buffer(Editor& ed, bool f, int n);
-int pop_buffer(Editor& ed, bool f, int n);
-int name_buffer(Editor& ed, bool f, int n);
-int list_buffers(Editor& ed, bool f, int n);
-int unmark_buffer(Editor& ed, bool f, int n);
+Status select_buffer(Editor& ed, bool f, int n);
+Status next_buffer(Editor& ed, bool f, int n);
+Status delete_buffer(Editor& ed, bool f, int n);
+Status pop_buffer(Editor& ed, bool f, int n);
+Status name_buffer(Editor& ed, bool f, int n);
+Status list_buffers(Editor& ed, bool f, int n);
+Status unmark_buffer(Editor& ed, bool f, int n);
 
 // Shows the buffer in the current window and makes it current, reading its
 // file the first time; runs the buffer hooks.
-int switch_to_buffer(Editor& ed, Buffer& buffer);
+Status switch_to_buffer(Editor& ed, Buffer& buffer);
 // Asks "Discard changes" when the buffer has unsaved changes; TRUE when they
 // may go (the buffer is then unchanged), else the answer.
-int discard_changes(Editor& ed, Buffer& buffer);
+Status discard_changes(Editor& ed, Buffer& buffer);
 // The visible buffer after the current one, round the list; none when there is no other.
 Buffer* default_buffer(Editor& ed);
 // Fills "[Buffers]" with the listing.
-int build_buffer_list(Editor& ed, bool show_invisible);
+Status build_buffer_list(Editor& ed, bool show_invisible);
 
 }  // namespace bp

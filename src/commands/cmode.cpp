@@ -60,10 +60,10 @@ bool back_to_partner(Editor& ed, unsigned char fence) {
 
 }  // namespace
 
-int c_newline(Editor& ed) {
+Status c_newline(Editor& ed) {
   Position& point = ed.point();
   while (point.offset > 0 && is_blank(point.line->at(point.offset - 1))) {
-    int status = delete_previous_character(ed, false, 1);
+    Status status = delete_previous_character(ed, false, 1);
     if (status != TRUE) return status;
   }
   bool after_brace = point.offset > 0 && point.line->at(point.offset - 1) == '{';
@@ -82,7 +82,7 @@ int c_newline(Editor& ed) {
   return TRUE;
 }
 
-int insert_closing_brace(Editor& ed, int n, unsigned char fence) {
+Status insert_closing_brace(Editor& ed, int n, unsigned char fence) {
   if (!only_blanks_before_point(ed)) return linsert(ed, n, fence);
   if (!is_closing(fence)) return FALSE;
   Position typed = ed.point();
@@ -98,7 +98,7 @@ int insert_closing_brace(Editor& ed, int n, unsigned char fence) {
   point = typed;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
   for (int column = point_column(ed, false); column != target; column = point_column(ed, false)) {
-    int status = TRUE;
+    Status status = TRUE;
     if (column > target) status = delete_previous_character(ed, false, 1);
     else if (target - column >= tab) status = linsert(ed, 1, '\t');
     else status = linsert(ed, target - column, ' ');
@@ -108,9 +108,9 @@ int insert_closing_brace(Editor& ed, int n, unsigned char fence) {
   return linsert(ed, n, fence);
 }
 
-int insert_preprocessor_sign(Editor& ed) {
+Status insert_preprocessor_sign(Editor& ed) {
   if (only_blanks_before_point(ed) && ed.point().offset > 0) {
-    int status = delete_previous_character(ed, false, ed.point().offset);
+    Status status = delete_previous_character(ed, false, ed.point().offset);
     if (status != TRUE) return status;
   }
   return linsert(ed, 1, '#');
@@ -145,7 +145,7 @@ void show_matching_fence(Editor& ed, unsigned char fence) {
   ed.point() = typed;
 }
 
-int goto_matching_fence(Editor& ed, bool, int) {
+Status goto_matching_fence(Editor& ed, bool, int) {
   Position start = ed.point();
   unsigned char fence = static_cast<unsigned char>(point_character(ed));
   unsigned char partner = partner_of(fence);
@@ -156,7 +156,7 @@ int goto_matching_fence(Editor& ed, bool, int) {
   bool forward = !is_closing(fence);
   int depth = 1;
   while (depth > 0) {
-    int moved = forward ? forward_character(ed, false, 1) : backward_character(ed, false, 1);
+    Status moved = forward ? forward_character(ed, false, 1) : backward_character(ed, false, 1);
     if (moved != TRUE) break;
     int c = point_character(ed);
     if (c == fence) ++depth;

@@ -21,7 +21,7 @@
 
 namespace bp {
 
-int insert_pasted_text(Editor& ed, std::string_view text) {
+Status insert_pasted_text(Editor& ed, std::string_view text) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   std::vector<std::string_view> pieces;  // the text between line breaks
   // The next carriage return and line feed, looked for with memchr, which
@@ -42,7 +42,7 @@ int insert_pasted_text(Editor& ed, std::string_view text) {
     if (lf < start) lf = next(start, '\n');
   }
   pieces.push_back(text.substr(start));
-  int status = insert_bytes(ed, pieces.front());
+  Status status = insert_bytes(ed, pieces.front());
   if (status != TRUE || pieces.size() == 1) return status;
   status = insert_newline(ed);
   if (status != TRUE) return status;
@@ -72,16 +72,16 @@ namespace {
 
 // A text read on the message line and ended by the search terminator, so
 // that a typed Return becomes part of it.
-int ask_text(Editor& ed, const char* prompt, std::string& text) {
+Status ask_text(Editor& ed, const char* prompt, std::string& text) {
   if (ed.macro.executing) return take_line_reply(ed, text, 129);
   if (ed.message.discmd) message_write(ed, "%s", prompt);
   return read_reply(ed, text, 129, ed.search_terminator);
 }
 
-int insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, int (*put)(TextState&, std::string_view)) {
+Status insert_repeatedly(Editor& ed, bool f, int n, const char* prompt, Status (*put)(TextState&, std::string_view)) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   std::string text;
-  int status = ask_text(ed, prompt, text);
+  Status status = ask_text(ed, prompt, text);
   if (status != TRUE) return status;
   if (!f) n = 1;
   int64_t times = n < 0 ? -static_cast<int64_t>(n) : n;
@@ -117,7 +117,7 @@ int point_column(Editor& ed, bool indent_only) {
   return column;
 }
 
-int move_to_column(Editor& ed, int column) {
+Status move_to_column(Editor& ed, int column) {
   Position& point = ed.point();
   const Line& line = *point.line;
   ColumnRule rule = ed.settings.text_columns();
@@ -134,34 +134,34 @@ int move_to_column(Editor& ed, int column) {
   return current >= column ? TRUE : FALSE;
 }
 
-int set_fill_column(Editor& ed, bool, int n) {
+Status set_fill_column(Editor& ed, bool, int n) {
   ed.settings.fillcol = n;
   message_write(ed, "[Fill column is %d]", n);
   return TRUE;
 }
 
-int clear_message_line(Editor& ed, bool, int) {
+Status clear_message_line(Editor& ed, bool, int) {
   message_force(ed, "");
   return TRUE;
 }
 
-int write_message(Editor& ed, bool, int) {
+Status write_message(Editor& ed, bool, int) {
   std::string text;
-  int status = prompt_reply(ed, "Message to write: ", text, 128);
+  Status status = prompt_reply(ed, "Message to write: ", text, 128);
   if (status != TRUE) return status;
   message_force(ed, "%s", text);
   return TRUE;
 }
 
-int insert_string(Editor& ed, bool f, int n) {
+Status insert_string(Editor& ed, bool f, int n) {
   return insert_repeatedly(ed, f, n, "String to insert: ", insert_text);
 }
 
-int overwrite_string(Editor& ed, bool f, int n) {
+Status overwrite_string(Editor& ed, bool f, int n) {
   return insert_repeatedly(ed, f, n, "String to overwrite: ", overwrite_text);
 }
 
-int buffer_position(Editor& ed, bool, int) {
+Status buffer_position(Editor& ed, bool, int) {
   Buffer& buffer = *ed.current_buffer;
   const Position& point = ed.point();
   int64_t lines = 0;
@@ -189,7 +189,7 @@ int buffer_position(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int transpose_characters(Editor& ed, bool, int) {
+Status transpose_characters(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Position& point = ed.point();
   Line& line = *point.line;
@@ -208,26 +208,26 @@ int transpose_characters(Editor& ed, bool, int) {
   std::string swapped(reinterpret_cast<const char*>(line.text()) + at, static_cast<size_t>(end - at));
   swapped.append(reinterpret_cast<const char*>(line.text()) + before, static_cast<size_t>(at - before));
   bool point_between = point.offset == at;
-  replace_bytes(ed, line, before, end - before, swapped, WINDOW_EDIT);
+  ignore(replace_bytes(ed, line, before, end - before, swapped, WINDOW_EDIT));
   if (point_between) point.offset = before + (end - at);  // still between the two
   return TRUE;
 }
 
-int quote_character(Editor& ed, bool, int n) {
+Status quote_character(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   KeyCode key = read_key(ed);
   if (n < 0) return FALSE;
   if (n == 0) return TRUE;
   if (key & (KEY_FN | KEY_MOUSE)) {
     std::string text = key_to_text(key);
-    int status = TRUE;
+    Status status = TRUE;
     for (int i = 0; i < n && status == TRUE; ++i) status = insert_text(ed, text);
     return status;
   }
   return linsert(ed, n, static_cast<unsigned char>(key_to_char(key)));
 }
 
-int handle_tab(Editor& ed, bool, int n) {
+Status handle_tab(Editor& ed, bool, int n) {
   if (n < 0) return FALSE;
   if (n != 1) {
     ed.settings.softtab = std::min(n, TAB_WIDTH_LIMIT);
@@ -238,34 +238,34 @@ int handle_tab(Editor& ed, bool, int n) {
   return linsert(ed, soft - point_column(ed, false) % soft, ' ');
 }
 
-int open_line(Editor& ed, bool f, int n) {
+Status open_line(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   if (n == 0) return TRUE;
   if (!room_for_lines(ed, n)) return FALSE;
   for (int i = 0; i < n; ++i) {
-    int status = insert_newline(ed);
+    Status status = insert_newline(ed);
     if (status != TRUE) return status;
   }
   return backward_character(ed, f, n);
 }
 
-int newline(Editor& ed, bool, int n) {
+Status newline(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   Buffer& buffer = *ed.current_buffer;
   if (n == 1 && (buffer.modes & MODE_CMODE) && ed.point().line != buffer.header) return c_newline(ed);
   if ((buffer.modes & MODE_WRAP) && ed.settings.fillcol > 0 && point_column(ed, false) > ed.settings.fillcol)
-    ed.hook_runner(ed.hooks.wrap_hook, false, 1);
+    ignore(ed.hook_runner(ed.hooks.wrap_hook, false, 1));
   if (!room_for_lines(ed, n)) return FALSE;
   for (int i = 0; i < n; ++i) {
-    int status = insert_newline(ed);
+    Status status = insert_newline(ed);
     if (status != TRUE) return status;
   }
   return TRUE;
 }
 
-int newline_and_indent(Editor& ed, bool, int n) {
+Status newline_and_indent(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
@@ -282,7 +282,7 @@ int newline_and_indent(Editor& ed, bool, int n) {
   return TRUE;
 }
 
-int delete_blank_lines(Editor& ed, bool, int) {
+Status delete_blank_lines(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer& buffer = *ed.current_buffer;
   Line* line = ed.point().line;  // at the end of the buffer, the header: empty like a blank line
@@ -295,29 +295,29 @@ int delete_blank_lines(Editor& ed, bool, int) {
   return delete_chars(ed, count, false);
 }
 
-int delete_next_character(Editor& ed, bool f, int n) {
+Status delete_next_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_previous_character(ed, f, opposite(n));
   if (f) kill_begin(ed);
   return delete_chars(ed, bytes_of_characters_at_point(ed, n), f);
 }
 
-int delete_previous_character(Editor& ed, bool f, int n) {
+Status delete_previous_character(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return delete_next_character(ed, f, opposite(n));
   if (f) kill_begin(ed);
-  int status = backward_character(ed, f, n);
+  Status status = backward_character(ed, f, n);
   if (status != TRUE) return status;
   return delete_chars(ed, bytes_of_characters_at_point(ed, n), f);
 }
 
-int insert_space(Editor& ed, bool f, int n) {
-  int status = linsert(ed, n, ' ');
+Status insert_space(Editor& ed, bool f, int n) {
+  Status status = linsert(ed, n, ' ');
   if (status != TRUE) return status;
   return backward_character(ed, f, n);
 }
 
-int kill_to_end_of_line(Editor& ed, bool f, int n) {
+Status kill_to_end_of_line(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   kill_begin(ed);
   Position point = ed.point();
@@ -353,11 +353,11 @@ std::string current_line_text(Editor& ed) {
   return text;
 }
 
-int replace_current_line(Editor& ed, std::string_view text) {
+Status replace_current_line(Editor& ed, std::string_view text) {
   Buffer* buffer = ed.current_buffer;
   bool on_last_line = ed.point().line->next == buffer->header;
   ed.point().offset = 0;
-  int status = kill_to_end_of_line(ed, true, 1);
+  Status status = kill_to_end_of_line(ed, true, 1);
   if (status != TRUE) return status;
   status = insert_text(ed, text);
   if (status != TRUE) return status;

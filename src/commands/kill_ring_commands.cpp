@@ -14,7 +14,7 @@
 
 namespace bp {
 
-int yank(Editor& ed, bool, int n) {
+Status yank(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   KillRing& ring = ed.kill_ring;
@@ -68,7 +68,7 @@ int yank(Editor& ed, bool, int n) {
   return TRUE;
 }
 
-int cycle_ring(Editor& ed, bool f, int n) {
+Status cycle_ring(Editor& ed, bool f, int n) {
   if (!f || n <= 0) return TRUE;
   KillRing& ring = ed.kill_ring;
   int filled = 0;
@@ -86,18 +86,18 @@ int cycle_ring(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int yank_pop(Editor& ed, bool f, int n) {
+Status yank_pop(Editor& ed, bool f, int n) {
   bool after_yank = (ed.last_command_flags & CMD_YANK) != 0;
   if (after_yank && !f) {
     f = true;
     n = 1;
   }
-  cycle_ring(ed, f, n);
+  ignore(cycle_ring(ed, f, n));
   if (after_yank) {
     // A yank made with $yankflag leaves point at the start of its text, so
     // the text to take back lies after point.
     int64_t size = ed.kill_ring.yank_size;
-    int status = delete_chars(ed, ed.settings.yankflag ? size : -size, false);
+    Status status = delete_chars(ed, ed.settings.yankflag ? size : -size, false);
     if (status != TRUE) return status;
   }
   return yank(ed, false, 1);
@@ -117,7 +117,7 @@ void send_kill_to_clipboard(Editor& ed) {
   ed.term.send_to_clipboard(text);
 }
 
-int delete_kill_ring(Editor& ed, bool, int) {
+Status delete_kill_ring(Editor& ed, bool, int) {
   for (int i = 0; i < KILL_SLOTS; ++i) kill_start_new(ed);
   message_write(ed, "[Kill ring cleared]");
   return TRUE;

@@ -12,11 +12,11 @@ namespace bp {
 
 namespace {
 
-int change_mode(Editor& ed, bool add, bool global) {
+Status change_mode(Editor& ed, bool add, bool global) {
   std::string reply;
   std::string prompt = global ? "Global mode to " : "Mode to ";
   prompt += add ? "add: " : "delete: ";
-  int status = prompt_reply(ed, prompt, reply, 128);
+  Status status = prompt_reply(ed, prompt, reply, 128);
   if (status != TRUE) return status;
   // A colour name typed with a capital first letter is a foreground colour.
   bool foreground = !reply.empty() && reply[0] >= 'A' && reply[0] <= 'Z';
@@ -60,9 +60,9 @@ int colour_index(const std::string& name) {
   return -1;
 }
 
-int add_mode(Editor& ed, bool, int) { return change_mode(ed, true, false); }
-int delete_mode(Editor& ed, bool, int) { return change_mode(ed, false, false); }
-int add_global_mode(Editor& ed, bool, int) { return change_mode(ed, true, true); }
-int delete_global_mode(Editor& ed, bool, int) { return change_mode(ed, false, true); }
+Status add_mode(Editor& ed, bool, int) { return change_mode(ed, true, false); }
+Status delete_mode(Editor& ed, bool, int) { return change_mode(ed, false, false); }
+Status add_global_mode(Editor& ed, bool, int) { return change_mode(ed, true, true); }
+Status delete_global_mode(Editor& ed, bool, int) { return change_mode(ed, false, true); }
 
 }  // namespace bp

@@ -7,10 +7,10 @@
 
 namespace bp {
 
-int add_mode(Editor& ed, bool f, int n);
-int delete_mode(Editor& ed, bool f, int n);
-int add_global_mode(Editor& ed, bool f, int n);
-int delete_global_mode(Editor& ed, bool f, int n);
+Status add_mode(Editor& ed, bool f, int n);
+Status delete_mode(Editor& ed, bool f, int n);
+Status add_global_mode(Editor& ed, bool f, int n);
+Status delete_global_mode(Editor& ed, bool f, int n);
 
 // The colour number of a name (BLACK 0 to WHITE 15), or -1.
 int colour_index(const std::string& name);

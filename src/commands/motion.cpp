@@ -31,7 +31,7 @@ void land_at_goal(Editor& ed, Line* line) {
 
 }  // namespace
 
-int backward_character(Editor& ed, bool f, int n) {
+Status backward_character(Editor& ed, bool f, int n) {
   if (n < 0) return forward_character(ed, f, opposite(n));
   Position& point = ed.point();
   Line* header = ed.current_buffer->header;
@@ -48,7 +48,7 @@ int backward_character(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int forward_character(Editor& ed, bool f, int n) {
+Status forward_character(Editor& ed, bool f, int n) {
   if (n < 0) return backward_character(ed, f, opposite(n));
   Position& point = ed.point();
   Line* header = ed.current_buffer->header;
@@ -64,29 +64,29 @@ int forward_character(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int beginning_of_line(Editor& ed, bool, int) {
+Status beginning_of_line(Editor& ed, bool, int) {
   ed.point().offset = 0;
   return TRUE;
 }
 
-int end_of_line(Editor& ed, bool, int) {
+Status end_of_line(Editor& ed, bool, int) {
   ed.point().offset = ed.point().line->used();
   return TRUE;
 }
 
-int beginning_of_file(Editor& ed, bool, int) {
+Status beginning_of_file(Editor& ed, bool, int) {
   ed.point() = {ed.current_buffer->first_line(), 0};
   set_moved(ed);
   return TRUE;
 }
 
-int end_of_file(Editor& ed, bool, int) {
+Status end_of_file(Editor& ed, bool, int) {
   ed.point() = {ed.current_buffer->header, 0};
   set_moved(ed);
   return TRUE;
 }
 
-int next_line(Editor& ed, bool f, int n) {
+Status next_line(Editor& ed, bool f, int n) {
   if (n < 0) return previous_line(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = ed.point().line;
@@ -97,7 +97,7 @@ int next_line(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int previous_line(Editor& ed, bool f, int n) {
+Status previous_line(Editor& ed, bool f, int n) {
   if (n < 0) return next_line(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   Line* line = ed.point().line;
@@ -108,10 +108,10 @@ int previous_line(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int goto_line(Editor& ed, bool f, int n) {
+Status goto_line(Editor& ed, bool f, int n) {
   if (!f) {
     std::string reply;
-    int status = prompt_reply(ed, "Line to GOTO: ", reply, 128);
+    Status status = prompt_reply(ed, "Line to GOTO: ", reply, 128);
     if (status != TRUE) {
       message_write(ed, "[Aborted]");
       return status;
@@ -175,7 +175,7 @@ namespace {
 
 // Pages by n lines (a window less the overlap without an argument): the
 // line reached becomes both the top line and point's line.
-int page(Editor& ed, bool f, int n, bool forward) {
+Status page(Editor& ed, bool f, int n, bool forward) {
   Window& window = *ed.current_window;
   if (!f) n = std::max(window.rows - ed.settings.overlap, 1);
   else if (n < 0) return page(ed, f, opposite(n), !forward);
@@ -193,11 +193,11 @@ int page(Editor& ed, bool f, int n, bool forward) {
 
 }  // namespace
 
-int next_page(Editor& ed, bool f, int n) { return page(ed, f, n, true); }
+Status next_page(Editor& ed, bool f, int n) { return page(ed, f, n, true); }
 
-int previous_page(Editor& ed, bool f, int n) { return page(ed, f, n, false); }
+Status previous_page(Editor& ed, bool f, int n) { return page(ed, f, n, false); }
 
-int previous_paragraph(Editor& ed, bool f, int n) {
+Status previous_paragraph(Editor& ed, bool f, int n) {
   if (n < 0) return next_paragraph(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
@@ -215,7 +215,7 @@ int previous_paragraph(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int next_paragraph(Editor& ed, bool f, int n) {
+Status next_paragraph(Editor& ed, bool f, int n) {
   if (n < 0) return previous_paragraph(ed, f, opposite(n));
   Line* header = ed.current_buffer->header;
   for (; n > 0; --n) {
@@ -235,21 +235,21 @@ int next_paragraph(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int set_mark(Editor& ed, bool f, int n) {
+Status set_mark(Editor& ed, bool f, int n) {
   int number = mark_number(f, n);
   ed.current_window->marks[static_cast<size_t>(number)] = ed.point();
   message_write(ed, "[Mark %d set]", number);
   return TRUE;
 }
 
-int remove_mark(Editor& ed, bool f, int n) {
+Status remove_mark(Editor& ed, bool f, int n) {
   int number = mark_number(f, n);
   ed.current_window->marks[static_cast<size_t>(number)] = {};
   message_write(ed, "[Mark %d removed]", number);
   return TRUE;
 }
 
-int exchange_point_and_mark(Editor& ed, bool f, int n) {
+Status exchange_point_and_mark(Editor& ed, bool f, int n) {
   int number = mark_number(f, n);
   Position& mark = ed.current_window->marks[static_cast<size_t>(number)];
   if (!mark.line) {
@@ -261,7 +261,7 @@ int exchange_point_and_mark(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int goto_mark(Editor& ed, bool f, int n) {
+Status goto_mark(Editor& ed, bool f, int n) {
   int number = mark_number(f, n);
   const Position& mark = ed.current_window->marks[static_cast<size_t>(number)];
   if (!mark.line) {
@@ -274,15 +274,15 @@ int goto_mark(Editor& ed, bool f, int n) {
 }
 
 
-int scroll_next_down(Editor& ed, bool f, int n) {
-  next_window(ed, false, 1);
-  next_page(ed, f, n);
+Status scroll_next_down(Editor& ed, bool f, int n) {
+  ignore(next_window(ed, false, 1));
+  ignore(next_page(ed, f, n));
   return previous_window(ed, false, 1);
 }
 
-int scroll_next_up(Editor& ed, bool f, int n) {
-  next_window(ed, false, 1);
-  previous_page(ed, f, n);
+Status scroll_next_up(Editor& ed, bool f, int n) {
+  ignore(next_window(ed, false, 1));
+  ignore(previous_page(ed, f, n));
   return previous_window(ed, false, 1);
 }
 

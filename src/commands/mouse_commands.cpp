@@ -103,7 +103,7 @@ void select_screen_at_pointer(Editor& ed) {
   for (Screen* screen = ed.first_screen->next; screen; screen = screen->next) {
     if (row >= screen->row_origin && row <= screen->row_origin + screen->rows && col >= screen->col_origin &&
         col <= screen->col_origin + screen->cols) {
-      select_screen(ed, screen, false);
+      ignore(select_screen(ed, screen, false));
       ed.mouse.previous_row = ed.mouse.previous_col = -1;
       return;
     }
@@ -113,16 +113,16 @@ void select_screen_at_pointer(Editor& ed) {
 void resize_screen_to_pointer(Editor& ed) {
   const TerminalDriver& term = ed.term;
   bool shrinks = xpos(ed) < term.cols || ypos(ed) < term.rows;
-  change_screen_width(ed, true, xpos(ed) + 1);
-  change_screen_size(ed, true, ypos(ed) + 1);
+  ignore(change_screen_width(ed, true, xpos(ed) + 1));
+  ignore(change_screen_size(ed, true, ypos(ed) + 1));
   if (shrinks) redraw_screens(ed);
 }
 
 void move_screen_to_pointer(Editor& ed) {
   int row = ypos(ed) + ed.term.row_origin;
   int col = xpos(ed) + ed.term.col_origin;
-  change_screen_row(ed, true, row);
-  change_screen_column(ed, true, col);
+  ignore(change_screen_row(ed, true, row));
+  ignore(change_screen_column(ed, true, col));
   redraw_screens(ed);
 }
 
@@ -133,7 +133,7 @@ bool is_wheel_event(Editor& ed) {
 
 // One notch of the wheel: the window under the pointer scrolls, as
 // move-window-up and move-window-down do; point moves only to stay in it.
-int wheel(Editor& ed) {
+Status wheel(Editor& ed) {
   make_screen_relative(ed);
   Window* window = window_at_row(ed, ypos(ed));
   if (!window) return FALSE;
@@ -143,7 +143,7 @@ int wheel(Editor& ed) {
   ed.current_window = window;
   ed.current_buffer = window->buffer;
   bool up = (ed.keys.last_key & 0xFF) == 'w';
-  int status = move_window_up(ed, true, up ? WHEEL_LINES : -WHEEL_LINES);
+  Status status = move_window_up(ed, true, up ? WHEEL_LINES : -WHEEL_LINES);
   ed.current_window = current;
   ed.current_buffer = buffer;
   return status;
@@ -151,7 +151,7 @@ int wheel(Editor& ed) {
 
 }  // namespace
 
-int mouse_move_down(Editor& ed, bool, int) {
+Status mouse_move_down(Editor& ed, bool, int) {
   select_screen_at_pointer(ed);
   make_screen_relative(ed);
   count_clicks(ed, {LEFT_PRESS});
@@ -165,7 +165,7 @@ int mouse_move_down(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int mouse_move_up(Editor& ed, bool, int) {
+Status mouse_move_up(Editor& ed, bool, int) {
   make_screen_relative(ed);
   // A click, not a drag: nothing more to do, which is no failure (a
   // keyboard macro's playback goes on after it).
@@ -212,7 +212,7 @@ int mouse_move_up(Editor& ed, bool, int) {
   return move_window_down(ed, true, dy);
 }
 
-int mouse_move(Editor& ed, bool, int) {
+Status mouse_move(Editor& ed, bool, int) {
   if (is_wheel_event(ed)) return wheel(ed);
   if (!highlight_usable(ed) || ed.mouse.last_action != RIGHT_PRESS) return TRUE;
   make_screen_relative(ed);
@@ -228,7 +228,7 @@ int mouse_move(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int mouse_region_down(Editor& ed, bool, int) {
+Status mouse_region_down(Editor& ed, bool, int) {
   select_screen_at_pointer(ed);
   make_screen_relative(ed);
   count_clicks(ed, {RIGHT_PRESS, RIGHT_RELEASE});
@@ -261,7 +261,7 @@ int mouse_region_down(Editor& ed, bool, int) {
   return kill_region(ed, false, 0);
 }
 
-int mouse_region_up(Editor& ed, bool, int) {
+Status mouse_region_up(Editor& ed, bool, int) {
   make_screen_relative(ed);
   count_clicks(ed, {RIGHT_PRESS, RIGHT_RELEASE});
   MouseState& mouse = ed.mouse;
@@ -281,7 +281,7 @@ int mouse_region_up(Editor& ed, bool, int) {
         return exit_brind(ed, false, 0);
       }
       Screen* leaving = ed.first_screen;
-      select_screen(ed, leaving->next, false);
+      ignore(select_screen(ed, leaving->next, false));
       free_screen(ed, leaving);
       redraw_screens(ed);
     }
@@ -306,7 +306,7 @@ int mouse_region_up(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int mouse_resize_screen(Editor& ed, bool, int) {
+Status mouse_resize_screen(Editor& ed, bool, int) {
   select_screen_at_pointer(ed);
   make_screen_relative(ed);
   resize_screen_to_pointer(ed);

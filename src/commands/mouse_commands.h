@@ -11,11 +11,11 @@ namespace bp {
 // How far one notch of the wheel scrolls the window under the pointer.
 constexpr int WHEEL_LINES = 3;
 
-int mouse_move_down(Editor& ed, bool f, int n);
-int mouse_move_up(Editor& ed, bool f, int n);
-int mouse_move(Editor& ed, bool f, int n);
-int mouse_region_down(Editor& ed, bool f, int n);
-int mouse_region_up(Editor& ed, bool f, int n);
-int mouse_resize_screen(Editor& ed, bool f, int n);
+Status mouse_move_down(Editor& ed, bool f, int n);
+Status mouse_move_up(Editor& ed, bool f, int n);
+Status mouse_move(Editor& ed, bool f, int n);
+Status mouse_region_down(Editor& ed, bool f, int n);
+Status mouse_region_up(Editor& ed, bool f, int n);
+Status mouse_resize_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -68,13 +68,13 @@ std::vector<std::string> words_of(const std::string& line) {
   return words;
 }
 
-int ask_command(Editor& ed, const char* prompt, std::string& command) {
+Status ask_command(Editor& ed, const char* prompt, std::string& command) {
   return prompt_reply(ed, prompt, command, COMMAND_REPLY_LIMIT);
 }
 
 }  // namespace
 
-int i_shell(Editor& ed, bool, int) {
+Status i_shell(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string shell = interpreter;
   if (auto chosen = environment("SHELL"); chosen && !chosen->empty()) shell = *chosen;
@@ -82,19 +82,19 @@ int i_shell(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int shell_command(Editor& ed, bool, int) {
+Status shell_command(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string command;
-  int status = ask_command(ed, "!", command);
+  Status status = ask_command(ed, "!", command);
   if (status != TRUE) return status;
   run_lent(ed, interpreter, shell_arguments(command), true);
   return TRUE;
 }
 
-int execute_program(Editor& ed, bool, int) {
+Status execute_program(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string line;
-  int status = ask_command(ed, "$", line);
+  Status status = ask_command(ed, "$", line);
   if (status != TRUE) return status;
   std::vector<std::string> words = words_of(line);
   if (words.empty()) return FALSE;
@@ -104,7 +104,7 @@ int execute_program(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int pipe_command(Editor& ed, bool, int) {
+Status pipe_command(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string command;
   if (ask_command(ed, "@", command) != TRUE) return FALSE;
@@ -122,7 +122,7 @@ int pipe_command(Editor& ed, bool, int) {
       if (!other) other = default_buffer(ed);
       if (!other || switch_to_buffer(ed, *other) != TRUE) return FALSE;
     }
-    if (shown) delete_other_windows(ed, false, 1);
+    if (shown) ignore(delete_other_windows(ed, false, 1));
     if (delete_buffer_record(ed, *old) != TRUE) return FALSE;
   }
   UniqueFd output;
@@ -140,18 +140,18 @@ int pipe_command(Editor& ed, bool, int) {
     return FALSE;
   }
   buffer->modes &= ~MODE_CRYPT;  // the output is the program's, as it wrote it
-  switch_to_buffer(ed, *buffer);
+  ignore(switch_to_buffer(ed, *buffer));
   if (read_output_into_buffer(ed, output.get()) != TRUE) return FALSE;
   buffer->modes |= MODE_VIEW;
   mark_mode_lines(ed);
   return TRUE;
 }
 
-int filter_buffer(Editor& ed, bool, int) {
+Status filter_buffer(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   std::string command;
-  int status = ask_command(ed, "#", command);
+  Status status = ask_command(ed, "#", command);
   if (status != TRUE) return status;
   // The program reads and writes the text in the clear, in files of the
   // editor's own making that have no name: no one else can open them, and
@@ -160,7 +160,7 @@ int filter_buffer(Editor& ed, bool, int) {
   int64_t lines = 0;
   ed.file_io.crypt_active = false;
   if (create_unnamed_file(input) || create_unnamed_file(output) ||
-      write_buffer_lines(ed, *ed.current_buffer, input.get(), lines) != FileResult::ok ||
+      write_buffer_lines(ed, *ed.current_buffer, input.get(), lines) != 0 ||
       seek_to(input.get(), 0) != 0) {
     message_write(ed, "[Cannot write filter file]");
     return FALSE;

@@ -6,10 +6,10 @@
 
 namespace bp {
 
-int i_shell(Editor& ed, bool f, int n);
-int shell_command(Editor& ed, bool f, int n);
-int execute_program(Editor& ed, bool f, int n);
-int pipe_command(Editor& ed, bool f, int n);
-int filter_buffer(Editor& ed, bool f, int n);
+Status i_shell(Editor& ed, bool f, int n);
+Status shell_command(Editor& ed, bool f, int n);
+Status execute_program(Editor& ed, bool f, int n);
+Status pipe_command(Editor& ed, bool f, int n);
+Status filter_buffer(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -25,11 +25,11 @@ int tab_width(Editor& ed) { return ed.settings.hardtab < 1 ? 1 : ed.settings.har
 // Calls visit(line, offset) for every byte of the region; a line end
 // comes as offset == line->used().
 template <typename Visit>
-int walk_region(const Region& region, Visit visit) {
+Status walk_region(const Region& region, Visit visit) {
   Line* line = region.line;
   int offset = region.offset;
   for (int64_t left = region.size; left > 0; --left) {
-    int status = visit(line, offset);
+    Status status = visit(line, offset);
     if (status != TRUE) return status;
     if (offset >= line->used()) {
       line = line->next;
@@ -41,7 +41,7 @@ int walk_region(const Region& region, Visit visit) {
   return TRUE;
 }
 
-int change_region_case(Editor& ed, bool upper) {
+Status change_region_case(Editor& ed, bool upper) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
@@ -67,7 +67,7 @@ int change_region_case(Editor& ed, bool upper) {
 // A count past the buffer's end stops there: the last line would only be
 // handled again, to no effect.
 template <typename Handle>
-int for_each_line(Editor& ed, bool f, int n, bool offset_to_start, Handle handle) {
+Status for_each_line(Editor& ed, bool f, int n, bool offset_to_start, Handle handle) {
   int64_t count = f ? (n < 0 ? -static_cast<int64_t>(n) : n) : region_line_count(ed);
   int step = f && n < 0 ? -1 : 1;
   for (int64_t i = 0; i < count; ++i) {
@@ -86,10 +86,10 @@ int for_each_line(Editor& ed, bool f, int n, bool offset_to_start, Handle handle
 // is counted from the tab's offset in the line, not its column, as the
 // editor always has: lines with control bytes or earlier tabs before it
 // get fewer spaces than the display shows.
-int expand_tab_at(Editor& ed, int offset) {
+Status expand_tab_at(Editor& ed, int offset) {
   int tab = tab_width(ed);
   ed.point().offset = offset;
-  int status = delete_chars(ed, 1, false);
+  Status status = delete_chars(ed, 1, false);
   if (status != TRUE) return status;
   status = linsert(ed, tab - offset % tab, ' ');
   ed.point().offset = offset;
@@ -122,7 +122,7 @@ int change_character_case(Editor& ed, Line& line, int offset, bool upper, int fl
   return offset + static_cast<int>(changed.size());
 }
 
-int compute_region(Editor& ed, Region& region) {
+Status compute_region(Editor& ed, Region& region) {
   Window& window = *ed.current_window;
   const Position& point = window.point;
   const Position& mark = window.marks[0];
@@ -183,14 +183,14 @@ int64_t region_line_count(Editor& ed) {
 std::string region_to_text(const Region& region) {
   std::string text;
   text.reserve(static_cast<size_t>(region.size));
-  walk_region(region, [&](Line* line, int offset) {
+  ignore(walk_region(region, [&](Line* line, int offset) {
     text += offset < line->used() ? static_cast<char>(line->at(offset)) : '\r';
     return TRUE;
-  });
+  }));
   return text;
 }
 
-int kill_region(Editor& ed, bool, int) {
+Status kill_region(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
@@ -200,11 +200,11 @@ int kill_region(Editor& ed, bool, int) {
   return delete_chars(ed, region.size, true);
 }
 
-int copy_region(Editor& ed, bool, int) {
+Status copy_region(Editor& ed, bool, int) {
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
   kill_begin(ed);
-  int status = walk_region(region, [&](Line* line, int offset) {
+  Status status = walk_region(region, [&](Line* line, int offset) {
     return kill_save(ed, KillDirection::forward, offset < line->used() ? line->at(offset) : '\r');
   });
   if (status != TRUE) return status;
@@ -212,21 +212,21 @@ int copy_region(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int case_region_lower(Editor& ed, bool, int) { return change_region_case(ed, false); }
-int case_region_upper(Editor& ed, bool, int) { return change_region_case(ed, true); }
+Status case_region_lower(Editor& ed, bool, int) { return change_region_case(ed, false); }
+Status case_region_upper(Editor& ed, bool, int) { return change_region_case(ed, true); }
 
-int indent_region(Editor& ed, bool f, int n) {
+Status indent_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   int tabs = f ? n : 1;
   bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
   return for_each_line(ed, false, 0, true, [&](const Line& line) {
     // In C mode "#" lines stay at the left edge.
-    if (tabs > 0 && !(c_mode && line.used() > 0 && line.at(0) == '#')) linsert(ed, tabs, '\t');
+    if (tabs > 0 && !(c_mode && line.used() > 0 && line.at(0) == '#')) ignore(linsert(ed, tabs, '\t'));
     return TRUE;
   });
 }
 
-int undent_region(Editor& ed, bool f, int n) {
+Status undent_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   int tabs = f ? n : 1;
   int64_t count = region_line_count(ed);
@@ -235,7 +235,7 @@ int undent_region(Editor& ed, bool f, int n) {
       ed.point().offset = 0;
       const Line& line = *ed.point().line;
       if (line.used() == 0 || line.at(0) != '\t') break;
-      delete_chars(ed, 1, false);
+      ignore(delete_chars(ed, 1, false));
     }
     Line* before = ed.point().line;
     if (next_line(ed, true, 1) != TRUE || ed.point().line == before) break;
@@ -245,7 +245,7 @@ int undent_region(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int detab_region(Editor& ed, bool f, int n) {
+Status detab_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   return for_each_line(ed, f, n, true, [&](const Line& line) {
     for (int offset = 0; offset < line.used(); offset = next_character(line, offset, ed.settings.utf8))
@@ -254,7 +254,7 @@ int detab_region(Editor& ed, bool f, int n) {
   });
 }
 
-int entab_region(Editor& ed, bool f, int n) {
+Status entab_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   int tab = tab_width(ed);
   return for_each_line(ed, f, n, true, [&](const Line& line) {
@@ -284,7 +284,7 @@ int entab_region(Editor& ed, bool f, int n) {
   });
 }
 
-int trim_region(Editor& ed, bool f, int n) {
+Status trim_region(Editor& ed, bool f, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   return for_each_line(ed, f, n, false, [&](const Line& line) {
     // Blanks before point stay: only those after it end the line.
@@ -294,13 +294,13 @@ int trim_region(Editor& ed, bool f, int n) {
     if (end == line.used()) return TRUE;
     int offset = ed.point().offset;
     ed.point().offset = end;
-    int status = delete_chars(ed, line.used() - end, false);
+    Status status = delete_chars(ed, line.used() - end, false);
     ed.point().offset = offset;
     return status;
   });
 }
 
-int narrow_to_region(Editor& ed, bool, int) {
+Status narrow_to_region(Editor& ed, bool, int) {
   Buffer& buffer = *ed.current_buffer;
   if (buffer.flags & BUFFER_NARROWED) {
     message_write(ed, "%%This buffer is already narrowed");
@@ -351,7 +351,7 @@ int narrow_to_region(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int widen_from_region(Editor& ed, bool, int) {
+Status widen_from_region(Editor& ed, bool, int) {
   Buffer& buffer = *ed.current_buffer;
   if (!(buffer.flags & BUFFER_NARROWED)) {
     message_write(ed, "%%This buffer is not narrowed");

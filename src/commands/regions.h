@@ -19,7 +19,7 @@ struct Region {
 };
 
 // The region of the current window; FALSE (with a message) without mark 0.
-int compute_region(Editor& ed, Region& region);
+Status compute_region(Editor& ed, Region& region);
 // The lines the region touches; point goes to the region's start. 0 without a region.
 int64_t region_line_count(Editor& ed);
 // The region's characters, a line end as a carriage return.
@@ -32,16 +32,16 @@ void widen_buffer(Editor& ed, Buffer& buffer);
 // the buffer with flag (0: the caller has marked the change already).
 int change_character_case(Editor& ed, Line& line, int offset, bool upper, int flag);
 
-int kill_region(Editor& ed, bool f, int n);
-int copy_region(Editor& ed, bool f, int n);
-int case_region_lower(Editor& ed, bool f, int n);
-int case_region_upper(Editor& ed, bool f, int n);
-int indent_region(Editor& ed, bool f, int n);
-int undent_region(Editor& ed, bool f, int n);
-int detab_region(Editor& ed, bool f, int n);
-int entab_region(Editor& ed, bool f, int n);
-int trim_region(Editor& ed, bool f, int n);
-int narrow_to_region(Editor& ed, bool f, int n);
-int widen_from_region(Editor& ed, bool f, int n);
+Status kill_region(Editor& ed, bool f, int n);
+Status copy_region(Editor& ed, bool f, int n);
+Status case_region_lower(Editor& ed, bool f, int n);
+Status case_region_upper(Editor& ed, bool f, int n);
+Status indent_region(Editor& ed, bool f, int n);
+Status undent_region(Editor& ed, bool f, int n);
+Status detab_region(Editor& ed, bool f, int n);
+Status entab_region(Editor& ed, bool f, int n);
+Status trim_region(Editor& ed, bool f, int n);
+Status narrow_to_region(Editor& ed, bool f, int n);
+Status widen_from_region(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -9,7 +9,10 @@
 
 namespace bp {
 
-int update_screen(Editor& ed, bool, int) { return update_display(ed, true); }
+Status update_screen(Editor& ed, bool, int) {
+  update_display(ed, true);
+  return TRUE;
+}
 
 namespace {
 
@@ -19,15 +22,15 @@ constexpr size_t LISTING_WIDTH = 78;
 
 }  // namespace
 
-int cycle_screens(Editor& ed, bool, int) {
+Status cycle_screens(Editor& ed, bool, int) {
   Screen* last = ed.first_screen;
   while (last && last->next) last = last->next;
   return select_screen(ed, last, true);
 }
 
-int find_screen(Editor& ed, bool, int) {
+Status find_screen(Editor& ed, bool, int) {
   std::string name;
-  int status = prompt_reply(ed, "Find Screen: ", name, SCREEN_NAME_REPLY);
+  Status status = prompt_reply(ed, "Find Screen: ", name, SCREEN_NAME_REPLY);
   if (status != TRUE) return status;
   Screen* screen = screen_by_name(ed, name);
   if (!screen) {
@@ -38,9 +41,9 @@ int find_screen(Editor& ed, bool, int) {
   return select_screen(ed, screen, true);
 }
 
-int delete_screen(Editor& ed, bool, int) {
+Status delete_screen(Editor& ed, bool, int) {
   std::string name;
-  int status = prompt_reply(ed, "Delete Screen: ", name, SCREEN_NAME_REPLY);
+  Status status = prompt_reply(ed, "Delete Screen: ", name, SCREEN_NAME_REPLY);
   if (status != TRUE) return status;
   Screen* screen = screen_by_name(ed, name);
   if (!screen) {
@@ -56,9 +59,9 @@ int delete_screen(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int rename_screen(Editor& ed, bool, int) {
+Status rename_screen(Editor& ed, bool, int) {
   std::string name;
-  int status = prompt_reply(ed, "Change screen name to: ", name, SCREEN_NAME_REPLY);
+  Status status = prompt_reply(ed, "Change screen name to: ", name, SCREEN_NAME_REPLY);
   if (status != TRUE) return status;
   if (screen_by_name(ed, name)) {
     message_write(ed, "[Screen name already in use]");
@@ -68,7 +71,7 @@ int rename_screen(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int list_screens(Editor& ed, bool, int) {
+Status list_screens(Editor& ed, bool, int) {
   return show_listing(ed, "[Screens]", nullptr, nullptr, [&] {
     std::vector<std::string> lines = {"Screen         Buffers", "------         -------"};
     for (Screen* screen = ed.first_screen; screen; screen = screen->next) {

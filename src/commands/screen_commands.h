@@ -6,11 +6,11 @@
 namespace bp {
 
 // update-screen: the terminal brought up to date now, even with a key waiting.
-int update_screen(Editor& ed, bool f, int n);
-int cycle_screens(Editor& ed, bool f, int n);
-int find_screen(Editor& ed, bool f, int n);
-int delete_screen(Editor& ed, bool f, int n);
-int list_screens(Editor& ed, bool f, int n);
-int rename_screen(Editor& ed, bool f, int n);
+Status update_screen(Editor& ed, bool f, int n);
+Status cycle_screens(Editor& ed, bool f, int n);
+Status find_screen(Editor& ed, bool f, int n);
+Status delete_screen(Editor& ed, bool f, int n);
+Status list_screens(Editor& ed, bool f, int n);
+Status rename_screen(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -10,9 +10,9 @@
 
 namespace bp {
 
-int set_syntax_colour_command(Editor& ed, bool, int) {
+Status set_syntax_colour_command(Editor& ed, bool, int) {
   std::string capture;
-  int status = prompt_reply(ed, "Syntax capture: ", capture, 128);
+  Status status = prompt_reply(ed, "Syntax capture: ", capture, 128);
   if (status != TRUE) return status;
   std::string reply;
   status = prompt_reply(ed, "Colour: ", reply, 32);

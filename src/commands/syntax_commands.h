@@ -9,6 +9,6 @@ namespace bp {
 // ("comment", "string", "keyword", "function.builtin" ...) and a colour for
 // it: a colour name as the colour modes take them, a number up to 255 for a
 // terminal with 256 colours, or NONE to leave such text uncoloured.
-int set_syntax_colour_command(Editor& ed, bool f, int n);
+Status set_syntax_colour_command(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -21,7 +21,7 @@ void go_to(Editor& ed, int64_t line_number, int offset) {
 
 // Puts recorded text back. At the end of the buffer text is whole lines,
 // each made where the end is then.
-int insert_at(Editor& ed, int64_t line_number, int offset, const std::string& text) {
+Status insert_at(Editor& ed, int64_t line_number, int offset, const std::string& text) {
   go_to(ed, line_number, offset);
   Line* header = ed.current_buffer->header;
   if (ed.point().line != header) return insert_lines(ed, text);
@@ -30,7 +30,8 @@ int insert_at(Editor& ed, int64_t line_number, int offset, const std::string& te
     size_t end = text.find('\r', start);
     ed.point() = {header, 0};
     if (end == std::string::npos) return insert_bytes(ed, std::string_view(text).substr(start));
-    int status = end > start ? insert_bytes(ed, std::string_view(text).substr(start, end - start)) : insert_newline(ed);
+    Status status =
+        end > start ? insert_bytes(ed, std::string_view(text).substr(start, end - start)) : insert_newline(ed);
     if (status != TRUE) return status;
     start = end + 1;
   }
@@ -38,9 +39,9 @@ int insert_at(Editor& ed, int64_t line_number, int offset, const std::string& te
 }
 
 // Makes the changes of a step the other way round, last first.
-int reverse_step(Editor& ed, const UndoStep& step) {
+Status reverse_step(Editor& ed, const UndoStep& step) {
   for (auto record = step.records.rbegin(); record != step.records.rend(); ++record) {
-    int status;
+    Status status;
     if (record->insertion) {
       go_to(ed, record->line, record->offset);
       status = delete_chars(ed, static_cast<int64_t>(record->size()), false);
@@ -95,7 +96,7 @@ int replay(Editor& ed, bool undoing, int count) {
     ed.undo_capture.point_line = step.point_line;
     ed.undo_capture.point_offset = step.point_offset;
     ed.undo_mode = undoing ? Editor::UndoMode::undoing : Editor::UndoMode::redoing;
-    int status = reverse_step(ed, step);
+    Status status = reverse_step(ed, step);
     ed.undo_mode = Editor::UndoMode::normal;
     UndoStep made = std::move(ed.undo_capture);
     ed.undo_capture = UndoStep{};
@@ -118,7 +119,7 @@ int replay(Editor& ed, bool undoing, int count) {
   return moved;
 }
 
-int run(Editor& ed, bool undoing, int n) {
+Status run(Editor& ed, bool undoing, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (replay(ed, undoing, n) == 0) {
@@ -130,8 +131,8 @@ int run(Editor& ed, bool undoing, int n) {
 
 }  // namespace
 
-int undo(Editor& ed, bool, int n) { return n < 0 ? run(ed, false, opposite(n)) : run(ed, true, n); }
+Status undo(Editor& ed, bool, int n) { return n < 0 ? run(ed, false, opposite(n)) : run(ed, true, n); }
 
-int redo(Editor& ed, bool, int n) { return n < 0 ? run(ed, true, opposite(n)) : run(ed, false, n); }
+Status redo(Editor& ed, bool, int n) { return n < 0 ? run(ed, true, opposite(n)) : run(ed, false, n); }
 
 }  // namespace bp

@@ -5,7 +5,7 @@
 
 namespace bp {
 
-int undo(Editor& ed, bool f, int n);
-int redo(Editor& ed, bool f, int n);
+Status undo(Editor& ed, bool f, int n);
+Status redo(Editor& ed, bool f, int n);
 
 }  // namespace bp

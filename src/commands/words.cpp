@@ -48,7 +48,7 @@ bool change_and_move(Editor& ed, bool upper) {
   return forward(ed);
 }
 
-int change_words(Editor& ed, int n, bool first_upper, bool rest_upper) {
+Status change_words(Editor& ed, int n, bool first_upper, bool rest_upper) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   for (int i = 0; i < n; ++i) {
@@ -114,7 +114,7 @@ bool has_word_character(Editor& ed, const std::string& text) {
 
 }  // namespace
 
-int previous_word(Editor& ed, bool f, int n) {
+Status previous_word(Editor& ed, bool f, int n) {
   if (n < 0) return next_word(ed, f, opposite(n));
   if (!backward(ed)) return FALSE;
   for (int i = 0; i < n; ++i) {
@@ -126,7 +126,7 @@ int previous_word(Editor& ed, bool f, int n) {
   return forward_character(ed, false, 1);
 }
 
-int next_word(Editor& ed, bool f, int n) {
+Status next_word(Editor& ed, bool f, int n) {
   if (n < 0) return previous_word(ed, f, opposite(n));
   for (int i = 0; i < n; ++i) {
     while (point_in_word(ed))
@@ -137,7 +137,7 @@ int next_word(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int end_of_word(Editor& ed, bool f, int n) {
+Status end_of_word(Editor& ed, bool f, int n) {
   if (n < 0) return previous_word(ed, f, opposite(n));
   for (int i = 0; i < n; ++i) {
     while (!point_in_word(ed))
@@ -148,13 +148,13 @@ int end_of_word(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-int case_word_upper(Editor& ed, bool, int n) { return change_words(ed, n, true, true); }
+Status case_word_upper(Editor& ed, bool, int n) { return change_words(ed, n, true, true); }
 
-int case_word_lower(Editor& ed, bool, int n) { return change_words(ed, n, false, false); }
+Status case_word_lower(Editor& ed, bool, int n) { return change_words(ed, n, false, false); }
 
-int case_word_capitalize(Editor& ed, bool, int n) { return change_words(ed, n, true, false); }
+Status case_word_capitalize(Editor& ed, bool, int n) { return change_words(ed, n, true, false); }
 
-int delete_next_word(Editor& ed, bool, int n) {
+Status delete_next_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n < 0) return FALSE;
   kill_begin(ed);
@@ -190,7 +190,7 @@ int delete_next_word(Editor& ed, bool, int n) {
   return delete_chars(ed, count, true);
 }
 
-int delete_previous_word(Editor& ed, bool, int n) {
+Status delete_previous_word(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n <= 0) return FALSE;
   kill_begin(ed);
@@ -231,7 +231,7 @@ int delete_previous_word(Editor& ed, bool, int n) {
   return delete_chars(ed, -bytes, true);
 }
 
-int wrap_word(Editor& ed, bool, int) {
+Status wrap_word(Editor& ed, bool, int) {
   if (!backward(ed)) return FALSE;
   int64_t count = 0;
   while (!is_blank(point_character(ed))) {
@@ -239,11 +239,11 @@ int wrap_word(Editor& ed, bool, int) {
     if (!backward(ed)) return FALSE;
     if (ed.point().offset == 0) {
       // No blank to break at: the line ends here and a new one opens.
-      end_of_line(ed, false, 0);
+      ignore(end_of_line(ed, false, 0));
       return insert_newline(ed);
     }
   }
-  int status = delete_next_character(ed, false, 1);
+  Status status = delete_next_character(ed, false, 1);
   if (status != TRUE) return status;
   status = insert_newline(ed);
   if (status != TRUE) return status;
@@ -253,7 +253,7 @@ int wrap_word(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int fill_paragraph(Editor& ed, bool, int) {
+Status fill_paragraph(Editor& ed, bool, int) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (ed.settings.fillcol == 0) {
     message_write(ed, "No fill column set");
@@ -262,9 +262,9 @@ int fill_paragraph(Editor& ed, bool, int) {
   Buffer& buffer = *ed.current_buffer;
   Line* header = buffer.header;
   Position remembered = ed.point();
-  next_paragraph(ed, false, 1);
+  ignore(next_paragraph(ed, false, 1));
   Line* end = ed.point().line == header ? header : ed.point().line->next;
-  previous_paragraph(ed, false, 1);
+  ignore(previous_paragraph(ed, false, 1));
   Line* first = ed.point().line;
   // The paragraph's text, each line followed by a space; the distance of
   // the remembered point from its end.
@@ -297,7 +297,7 @@ int fill_paragraph(Editor& ed, bool, int) {
   mark_changed(ed, WINDOW_HARD);
   // The text goes back with its bytes as they were: only the chosen blanks
   // become line breaks.
-  int status = TRUE;
+  Status status = TRUE;
   size_t start = 0;
   for (size_t i = 0; i <= text.size() && status == TRUE; ++i) {
     if (i < text.size() && !breaks[i]) continue;
@@ -309,7 +309,7 @@ int fill_paragraph(Editor& ed, bool, int) {
     // The line break that ends the text: at the end of the buffer the last
     // line has one already.
     if (end == header) forward(ed);
-    else insert_newline(ed);
+    else ignore(insert_newline(ed));
     // Back by bytes, not characters: the distance was counted in bytes.
     Position& point = ed.point();
     for (int64_t left = distance; left > 0;) {
@@ -330,15 +330,15 @@ int fill_paragraph(Editor& ed, bool, int) {
   return status;
 }
 
-int kill_paragraph(Editor& ed, bool, int n) {
+Status kill_paragraph(Editor& ed, bool, int n) {
   for (int i = 0; i < n; ++i) {
-    next_paragraph(ed, false, 1);
+    ignore(next_paragraph(ed, false, 1));
     ed.current_window->marks[0] = ed.point();
-    previous_paragraph(ed, false, 1);
+    ignore(previous_paragraph(ed, false, 1));
     ed.point().offset = 0;
     Region region;
     bool empty = compute_region(ed, region) == TRUE && region.size == 0;
-    int status = kill_region(ed, false, 1);
+    Status status = kill_region(ed, false, 1);
     if (status != TRUE) return status;
     bool took_more = delete_chars(ed, 2, true) == TRUE;
     // Nothing left to kill: further rounds would change nothing.
@@ -347,7 +347,7 @@ int kill_paragraph(Editor& ed, bool, int n) {
   return TRUE;
 }
 
-int count_words(Editor& ed, bool, int) {
+Status count_words(Editor& ed, bool, int) {
   Region region;
   if (compute_region(ed, region) != TRUE) return FALSE;
   int64_t words = 0;

@@ -5,18 +5,18 @@
 
 namespace bp {
 
-int previous_word(Editor& ed, bool f, int n);
-int next_word(Editor& ed, bool f, int n);
-int end_of_word(Editor& ed, bool f, int n);
-int case_word_upper(Editor& ed, bool f, int n);
-int case_word_lower(Editor& ed, bool f, int n);
-int case_word_capitalize(Editor& ed, bool f, int n);
-int delete_next_word(Editor& ed, bool f, int n);
-int delete_previous_word(Editor& ed, bool f, int n);
+Status previous_word(Editor& ed, bool f, int n);
+Status next_word(Editor& ed, bool f, int n);
+Status end_of_word(Editor& ed, bool f, int n);
+Status case_word_upper(Editor& ed, bool f, int n);
+Status case_word_lower(Editor& ed, bool f, int n);
+Status case_word_capitalize(Editor& ed, bool f, int n);
+Status delete_next_word(Editor& ed, bool f, int n);
+Status delete_previous_word(Editor& ed, bool f, int n);
 // Breaks the line at the last blank before point: the wrap hook's command.
-int wrap_word(Editor& ed, bool f, int n);
-int fill_paragraph(Editor& ed, bool f, int n);
-int kill_paragraph(Editor& ed, bool f, int n);
-int count_words(Editor& ed, bool f, int n);
+Status wrap_word(Editor& ed, bool f, int n);
+Status fill_paragraph(Editor& ed, bool f, int n);
+Status kill_paragraph(Editor& ed, bool f, int n);
+Status count_words(Editor& ed, bool f, int n);
 
 }  // namespace bp

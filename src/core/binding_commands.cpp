@@ -35,7 +35,7 @@ void add_entry(std::vector<std::string>& lines, const std::string& name, const s
   if (keys.empty()) lines.push_back(line);
 }
 
-int show_bindings(Editor& ed, const std::string* part) {
+Status show_bindings(Editor& ed, const std::string* part) {
   return show_listing(ed, "Binding list", "Can not display binding list", "[Building binding list]",
                       [&] { return binding_list(ed, part); });
 }
@@ -45,7 +45,7 @@ void unbind_command(Editor& ed, CommandFunction command) {
   std::vector<KeyCode> keys;
   for (const KeyBinding& binding : ed.bindings.entries())
     if (binding.kind == BindingKind::command && binding.command == command) keys.push_back(binding.code);
-  for (KeyCode key : keys) ed.bindings.unbind(key);
+  for (KeyCode key : keys) ignore(ed.bindings.unbind(key));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void unbind_command(Editor& ed, CommandFunction command) {
 KeyCode read_key_for_binding(Editor& ed, bool single) {
   if (ed.macro.executing) {
     std::string text;
-    next_argument(ed, text);
+    ignore(next_argument(ed, text));
     return text_to_key(text);
   }
   return single ? read_key(ed) : read_command_key(ed);
@@ -82,7 +82,7 @@ std::vector<std::string> binding_list(Editor& ed, const std::string* part) {
   return lines;
 }
 
-int describe_key(Editor& ed, bool, int) {
+Status describe_key(Editor& ed, bool, int) {
   message_write(ed, ": describe-key ");
   KeyCode key = read_key_for_binding(ed, false);
   std::string name = binding_name(ed.bindings.find(key));
@@ -90,7 +90,7 @@ int describe_key(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int bind_to_key(Editor& ed, bool, int) {
+Status bind_to_key(Editor& ed, bool, int) {
   CommandFunction command = prompt_command_name(ed, ": bind-to-key ");
   if (!command) {
     message_write(ed, "[No such function]");
@@ -117,7 +117,7 @@ int bind_to_key(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int unbind_key(Editor& ed, bool, int) {
+Status unbind_key(Editor& ed, bool, int) {
   message_write(ed, ": unbind-key ");
   KeyCode key = read_key_for_binding(ed, false);
   echo_command(ed, key_to_text(key));
@@ -128,9 +128,9 @@ int unbind_key(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int macro_to_key(Editor& ed, bool, int) {
+Status macro_to_key(Editor& ed, bool, int) {
   std::string name;
-  int status = prompt_reply(ed, ": macro-to-key ", name, 30);
+  Status status = prompt_reply(ed, ": macro-to-key ", name, 30);
   if (status != TRUE) return status;
   std::string buffer_name = "[";
   buffer_name.append(name).append("]");
@@ -145,16 +145,16 @@ int macro_to_key(Editor& ed, bool, int) {
   return ed.bindings.bind(ed, key, BindingKind::procedure, nullptr, procedure);
 }
 
-int describe_bindings(Editor& ed, bool, int) { return show_bindings(ed, nullptr); }
+Status describe_bindings(Editor& ed, bool, int) { return show_bindings(ed, nullptr); }
 
-int apropos(Editor& ed, bool, int) {
+Status apropos(Editor& ed, bool, int) {
   std::string part;
-  int status = prompt_reply(ed, "Apropos string: ", part, 128);
+  Status status = prompt_reply(ed, "Apropos string: ", part, 128);
   if (status != TRUE) return status;
   return show_bindings(ed, &part);
 }
 
-int help(Editor& ed, bool, int) {
+Status help(Editor& ed, bool, int) {
   Buffer* existing = find_buffer(ed, help_file, false, 0);
   std::optional<std::string> file;
   if (!existing) {

@@ -15,12 +15,12 @@ KeyCode read_key_for_binding(Editor& ed, bool single);
 // procedures with theirs; only names holding part, when given.
 std::vector<std::string> binding_list(Editor& ed, const std::string* part);
 
-int describe_key(Editor& ed, bool f, int n);
-int bind_to_key(Editor& ed, bool f, int n);
-int unbind_key(Editor& ed, bool f, int n);
-int macro_to_key(Editor& ed, bool f, int n);
-int describe_bindings(Editor& ed, bool f, int n);
-int apropos(Editor& ed, bool f, int n);
-int help(Editor& ed, bool f, int n);
+Status describe_key(Editor& ed, bool f, int n);
+Status bind_to_key(Editor& ed, bool f, int n);
+Status unbind_key(Editor& ed, bool f, int n);
+Status macro_to_key(Editor& ed, bool f, int n);
+Status describe_bindings(Editor& ed, bool f, int n);
+Status apropos(Editor& ed, bool f, int n);
+Status help(Editor& ed, bool f, int n);
 
 }  // namespace bp

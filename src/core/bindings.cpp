@@ -227,7 +227,7 @@ const KeyBinding* BindingTable::find(KeyCode key) const {
   return nullptr;
 }
 
-int BindingTable::bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunction command, Buffer* procedure) {
+Status BindingTable::bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunction command, Buffer* procedure) {
   for (KeyBinding& binding : entries_) {
     if (binding.code == key) {
       binding = {key, kind, command, procedure};
@@ -242,7 +242,7 @@ int BindingTable::bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunctio
   return TRUE;
 }
 
-int BindingTable::unbind(KeyCode key) {
+Status BindingTable::unbind(KeyCode key) {
   for (KeyBinding& binding : entries_) {
     if (binding.code == key) {
       binding = entries_.back();
@@ -256,7 +256,8 @@ int BindingTable::unbind(KeyCode key) {
 void BindingTable::forget_procedure(const Buffer* procedure) {
   // A key bound to a deleted procedure becomes unbound, as unbind-key leaves it.
   for (size_t i = entries_.size(); i-- > 0;)
-    if (entries_[i].kind == BindingKind::procedure && entries_[i].procedure == procedure) unbind(entries_[i].code);
+    if (entries_[i].kind == BindingKind::procedure && entries_[i].procedure == procedure)
+      ignore(unbind(entries_[i].code));
 }
 
 Hooks::Hooks() {
@@ -286,7 +287,7 @@ std::string binding_name_for_key_text(Editor& ed, const std::string& text) {
   return name.empty() ? "ERROR" : name;
 }
 
-int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
+Status execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
   return within_memory(ed, [&] {
     switch (binding.kind) {
       case BindingKind::command:
@@ -294,7 +295,7 @@ int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
       case BindingKind::procedure:
         for (int i = 0; i < n; ++i) {
           if (i > 0 && stop_requested(ed)) return report_abort(ed);
-          int status = run_buffer(ed, *binding.procedure);
+          Status status = run_buffer(ed, *binding.procedure);
           if (status != TRUE) return status;
         }
         return TRUE;
@@ -305,16 +306,16 @@ int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
   });
 }
 
-int run_hook(Editor& ed, HookBinding& hook, bool f, int n) {
+Status run_hook(Editor& ed, HookBinding& hook, bool f, int n) {
   if (hook.running) return TRUE;
   hook.running = true;
   KeyBinding binding = hook.binding;
-  int status = execute_binding(ed, binding, f, n);
+  Status status = execute_binding(ed, binding, f, n);
   hook.running = false;
   return status;
 }
 
-int resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding) {
+Status resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding) {
   if (name.empty()) {
     binding = {};
     return TRUE;

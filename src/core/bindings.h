@@ -36,9 +36,9 @@ class BindingTable {
   BindingTable();
   const KeyBinding* find(KeyCode key) const;
   // TRUE, or FALSE with "Binding table FULL!" when no slot is free.
-  int bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunction command, Buffer* procedure);
+  Status bind(Editor& ed, KeyCode key, BindingKind kind, CommandFunction command, Buffer* procedure);
   // FALSE when the key is not bound. The last binding moves into the hole.
-  int unbind(KeyCode key);
+  Status unbind(KeyCode key);
   // Bindings in table order.
   const std::vector<KeyBinding>& entries() const { return entries_; }
   // Turns every binding to a procedure buffer that is going away into none.
@@ -58,9 +58,9 @@ struct Hooks {
 // command, or the procedure buffer's name with its brackets; empty for none.
 std::string binding_name(const KeyBinding* binding);
 std::string binding_name_for_key_text(Editor& ed, const std::string& text);
-int execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n);
+Status execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n);
 // Runs a hook unless it is already running.
-int run_hook(Editor& ed, HookBinding& hook, bool f, int n);
-int resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding);
+Status run_hook(Editor& ed, HookBinding& hook, bool f, int n);
+Status resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding);
 
 }  // namespace bp

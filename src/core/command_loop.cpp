@@ -97,14 +97,14 @@ void replace_for_typing(Editor& ed, KeyCode key) {
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
   if ((buffer->modes & MODE_REP) || point.line->at(point.offset) != '\t' ||
       point_display_column(ed) % tab == tab - 1)
-    delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
+    ignore(delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false));
 }
 
-int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
+Status execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
   // Pasted text is data: no binding, hook or mode sees it.
   if (key == KEY_PASTE) {
     ed.this_command_flags = 0;
-    int status = insert_pasted_text(ed, ed.keys.paste_text);
+    Status status = insert_pasted_text(ed, ed.keys.paste_text);
     ed.last_command_flags = 0;
     return status;
   }
@@ -115,14 +115,14 @@ int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
     ed.this_command_flags = 0;
     // The binding may be replaced while it runs: run a copy.
     KeyBinding copy = *binding;
-    int status = execute_binding(ed, copy, f, n);
+    Status status = execute_binding(ed, copy, f, n);
     ed.last_command_flags = ed.this_command_flags;
     return status;
   }
   Buffer* buffer = ed.current_window->buffer;
   if (key == ' ' && (buffer->modes & MODE_WRAP) && ed.settings.fillcol > 0 && n >= 0 &&
       point_display_column(ed) > ed.settings.fillcol && !(buffer->modes & MODE_VIEW))
-    run_hook(ed, ed.hooks.wrap_hook, false, 1);
+    ignore(run_hook(ed, ed.hooks.wrap_hook, false, 1));
   if (key < 0x20 || key > 0xFF) {
     ed.term.beep();
     message_write(ed, "[Key not bound]");
@@ -136,7 +136,7 @@ int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
   ed.this_command_flags = 0;
   replace_for_typing(ed, key);
   bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
-  int status = c_mode && key == '}'  ? insert_closing_brace(ed, n, '}')
+  Status status = c_mode && key == '}'  ? insert_closing_brace(ed, n, '}')
                : c_mode && key == '#' ? insert_preprocessor_sign(ed)
                                       : linsert(ed, n, static_cast<unsigned char>(key));
   if (c_mode && (key == ')' || key == ']' || key == '}')) show_matching_fence(ed, static_cast<unsigned char>(key));
@@ -145,7 +145,7 @@ int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
     // below 0 after one save and typing saves no more.
     if (ed.settings.acount > INT_MIN && --ed.settings.acount == 0) {
       update_display(ed, true);
-      save_file(ed, false, 1);
+      ignore(save_file(ed, false, 1));
       ed.settings.acount = ed.settings.asave;
     }
   }
@@ -155,7 +155,7 @@ int execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
 
 }  // namespace
 
-int execute_key(Editor& ed, KeyCode key, bool f, int n) {
+Status execute_key(Editor& ed, KeyCode key, bool f, int n) {
   return within_memory(ed, [&] { return execute_key_unguarded(ed, key, f, n); });
 }
 
@@ -170,7 +170,7 @@ void command_loop_step(Editor& ed) {
   }
   if (ed.exit_requested) return;
   int saved_flags = ed.last_command_flags;
-  run_hook(ed, ed.hooks.command_hook, false, 1);
+  ignore(run_hook(ed, ed.hooks.command_hook, false, 1));
   ed.last_command_flags = saved_flags;
   if (ed.settings.timeflag && !ed.term.key_waiting()) mark_clock_change(ed);
   if (ed.settings.posflag && !ed.term.key_waiting()) mark_mode_lines(ed);
@@ -221,14 +221,14 @@ int command_loop(Editor& ed) {
   return ed.exit_status;
 }
 
-int meta_prefix(Editor& ed, bool f, int n) {
+Status meta_prefix(Editor& ed, bool f, int n) {
   ed.pending_prefix |= KEY_META;
   ed.pending_prefix_f = f;
   ed.pending_prefix_n = n;
   return TRUE;
 }
 
-int ctlx_prefix(Editor& ed, bool f, int n) {
+Status ctlx_prefix(Editor& ed, bool f, int n) {
   ed.pending_prefix |= KEY_CTLX;
   ed.pending_prefix_f = f;
   ed.pending_prefix_n = n;
@@ -236,10 +236,10 @@ int ctlx_prefix(Editor& ed, bool f, int n) {
 }
 
 // The loop recognises its key before any binding; as a command it does nothing.
-int universal_argument(Editor&, bool, int) { return TRUE; }
+Status universal_argument(Editor&, bool, int) { return TRUE; }
 
-int nop(Editor&, bool, int) { return TRUE; }
+Status nop(Editor&, bool, int) { return TRUE; }
 
-int abort_command(Editor& ed, bool, int) { return report_abort(ed); }
+Status abort_command(Editor& ed, bool, int) { return report_abort(ed); }
 
 }  // namespace bp

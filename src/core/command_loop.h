@@ -10,6 +10,6 @@ int command_loop(Editor& ed);
 // One pass of the loop: reads one command key (with its argument) and runs it.
 void command_loop_step(Editor& ed);
 // Runs the binding of a key, or inserts an unbound printable character.
-int execute_key(Editor& ed, KeyCode key, bool f, int n);
+Status execute_key(Editor& ed, KeyCode key, bool f, int n);
 
 }  // namespace bp

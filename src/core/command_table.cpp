@@ -42,7 +42,7 @@ namespace {
 // A command of a lower layer, which works on that layer's state, as the
 // table's commands take the whole editor.
 template <auto command>
-int as_command(Editor& ed, bool f, int n) {
+Status as_command(Editor& ed, bool f, int n) {
   return command(ed, f, n);
 }
 

@@ -5,10 +5,10 @@
 
 namespace bp {
 
-int abort_command(Editor& ed, bool f, int n);
-int meta_prefix(Editor& ed, bool f, int n);
-int ctlx_prefix(Editor& ed, bool f, int n);
-int universal_argument(Editor& ed, bool f, int n);
-int nop(Editor& ed, bool f, int n);
+Status abort_command(Editor& ed, bool f, int n);
+Status meta_prefix(Editor& ed, bool f, int n);
+Status ctlx_prefix(Editor& ed, bool f, int n);
+Status universal_argument(Editor& ed, bool f, int n);
+Status nop(Editor& ed, bool f, int n);
 
 }  // namespace bp

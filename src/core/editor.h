@@ -140,7 +140,7 @@ struct Editor : WindowsLayerState {
   // Runs a hook (a procedure the user bound to an event such as reading a
   // file) unless it is running already; installed by the editor for the
   // commands, which run below the macro language.
-  std::function<int(HookBinding& hook, bool f, int n)> hook_runner;
+  std::function<Status(HookBinding& hook, bool f, int n)> hook_runner;
 
   // The value of a token of a command line, none when it has none;
   // installed by the editor for the prompts, below the macro language.

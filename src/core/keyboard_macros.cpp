@@ -5,7 +5,7 @@
 
 namespace bp {
 
-int begin_macro(Editor& ed, bool, int) {
+Status begin_macro(Editor& ed, bool, int) {
   KeyState& keys = ed.keys;
   if (ed.keyboard_macro_mode != KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro already active");
@@ -20,7 +20,7 @@ int begin_macro(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int end_macro(Editor& ed, bool, int) {
+Status end_macro(Editor& ed, bool, int) {
   if (ed.keyboard_macro_mode == KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro not active");
     return FALSE;
@@ -32,7 +32,7 @@ int end_macro(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int execute_macro(Editor& ed, bool, int n) {
+Status execute_macro(Editor& ed, bool, int n) {
   KeyState& keys = ed.keys;
   if (ed.keyboard_macro_mode != KeyboardMacroMode::stop) {
     message_write(ed, "%%Macro already active");

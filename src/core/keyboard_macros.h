@@ -6,8 +6,8 @@
 
 namespace bp {
 
-int begin_macro(Editor& ed, bool f, int n);
-int end_macro(Editor& ed, bool f, int n);
-int execute_macro(Editor& ed, bool f, int n);
+Status begin_macro(Editor& ed, bool f, int n);
+Status end_macro(Editor& ed, bool f, int n);
+Status execute_macro(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -91,7 +91,7 @@ int handle_option(Editor& ed, CommandLineState& state, std::string& argument, co
         tell(ed, state, "%%No such variable as '%s'", name);
         break;
       }
-      assign_variable(ed, ref, *next);
+      ignore(assign_variable(ed, ref, *next));
       return 1;
     }
     case 'k':
@@ -140,7 +140,7 @@ void wipe_arguments(std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int create_editor_state(Editor& ed) {
+Status create_editor_state(Editor& ed) {
   ed.exit_requested = false;
   if (display_open(ed) != TRUE) return FALSE;
   ed.term.set_ending_handler([&ed] {
@@ -153,7 +153,7 @@ int create_editor_state(Editor& ed) {
   Buffer* screens = find_buffer(ed, "[Screens]", true, BUFFER_INVISIBLE);
   Screen* screen = main && buffers && screens ? create_screen(ed, "MAIN", *main) : nullptr;
   if (!screen) {
-    request_exit(ed, 1);
+    ignore(request_exit(ed, 1));
     return FALSE;
   }
   ed.current_buffer = main;
@@ -187,15 +187,15 @@ void process_command_line(Editor& ed, std::vector<std::string> arguments) {
   }
 
   if (state.error_file && run_default_file(ed, "error.cmd") == TRUE) state.startup_ran = true;
-  if (!state.startup_ran) run_default_file(ed, default_startup_file);
+  if (!state.startup_ran) ignore(run_default_file(ed, default_startup_file));
   Buffer* main = find_buffer(ed, "main", false, 0);
   if (state.first_file && (ed.global_flags & GLOBAL_SHOW_FIRST_FILE)) {
-    switch_to_buffer(ed, *state.first_file);
+    ignore(switch_to_buffer(ed, *state.first_file));
     state.first_file->modes |= ed.global_modes;
     update_display(ed, true);
     std::string shown_again = state.notice.empty() ? ed.message.last_message : state.notice;
     message_write(ed, "%s", shown_again);
-    if (main && main->window_count == 0) delete_buffer_record(ed, *main);
+    if (main && main->window_count == 0) ignore(delete_buffer_record(ed, *main));
   } else if (main) {
     main->modes |= ed.global_modes;
   }
@@ -300,7 +300,7 @@ int run_editor(Editor& ed, std::vector<std::string> arguments) {
     }
     if (recover) {
       update_display(ed, false);
-      recover_journals(ed);
+      ignore(recover_journals(ed));
     }
     command_loop(ed);
   } else {

@@ -12,7 +12,7 @@ namespace bp {
 // Opens the display and builds the first state: buffers "main", "[Buffers]"
 // and "[Screens]", screen "MAIN" with one window. FALSE (with exit status 1
 // requested) when that cannot be done.
-int create_editor_state(Editor& ed);
+Status create_editor_state(Editor& ed);
 // Options, file names and start-up files, then the default start-up file,
 // the first file and the goto or search options.
 // The key of each -k is wiped from its argument as soon as its stored form is made.

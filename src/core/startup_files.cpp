@@ -11,14 +11,14 @@
 
 namespace bp {
 
-int run_startup_file(Editor& ed, const std::string& name) {
+Status run_startup_file(Editor& ed, const std::string& name) {
   if (name.empty()) return run_default_file(ed, default_startup_file);
   auto found = find_on_path(with_command_suffix(name), true);
   if (!found) return TRUE;
   return run_file(ed, *found);
 }
 
-int run_default_file(Editor& ed, const std::string& name) {
+Status run_default_file(Editor& ed, const std::string& name) {
   for (const std::string& candidate : default_file_places(name)) {
     if (!file_readable(candidate)) continue;
     // Starting the editor must never run somebody else's code.

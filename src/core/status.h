@@ -9,7 +9,7 @@ namespace bp {
 struct Editor;
 
 // A command: f tells whether a numeric argument was given, n is the count.
-using CommandFunction = int (*)(Editor& ed, bool f, int n);
+using CommandFunction = Status (*)(Editor& ed, bool f, int n);
 
 // A command by name, as the command-name table holds it.
 struct CommandEntry {

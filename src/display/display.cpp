@@ -653,9 +653,9 @@ void move_cursor(DisplayLayerState& ed, int row, int column) {
   ed.term.move(row, column);
 }
 
-int display_open(DisplayLayerState& ed) {
+Status display_open(DisplayLayerState& ed) {
   if (!ed.term.open()) {
-    request_exit(ed, 1);
+    ignore(request_exit(ed, 1));
     return FALSE;
   }
   ed.settings.joined_emoji_wide = ed.term.joined_emoji_wide;
@@ -665,7 +665,7 @@ int display_open(DisplayLayerState& ed) {
   if (ed.term.colours < 8) ed.settings.syntax = false;
   ed.term.reverse_video(0);
   if (!size_images(ed)) {
-    request_exit(ed, 1);
+    ignore(request_exit(ed, 1));
     return FALSE;
   }
   ed.display_open = true;
@@ -681,11 +681,11 @@ void display_close(DisplayLayerState& ed) {
   ed.display_open = false;
 }
 
-int update_display(DisplayLayerState& ed, bool force) {
-  if (!ed.display_open || !ed.current_window) return TRUE;
+void update_display(DisplayLayerState& ed, bool force) {
+  if (!ed.display_open || !ed.current_window) return;
   ed.term.apply_pending_resize();
-  if (!force && key_waiting(ed)) return TRUE;
-  if (!force && ed.keyboard_macro_mode == KeyboardMacroMode::play) return TRUE;
+  if (!force && key_waiting(ed)) return;
+  if (!force && ed.keyboard_macro_mode == KeyboardMacroMode::play) return;
   for (Window* window = ed.window_list; window; window = window->next) {
     if (window->flags == 0) continue;
     prepare_syntax(ed, *window);
@@ -716,7 +716,6 @@ int update_display(DisplayLayerState& ed, bool force) {
   if (ed.message.reading_reply) move_cursor(ed, ed.term.rows, message_cursor_column(ed));
   else move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
   ed.term.flush();
-  return TRUE;
 }
 
 void send_changed_rows(DisplayLayerState& ed, bool force) {
@@ -829,7 +828,7 @@ void mark_clock_change(DisplayLayerState& ed) {
 }
 
 
-int request_exit(DisplayLayerState& ed, int status) {
+Status request_exit(DisplayLayerState& ed, int status) {
   ed.exit_requested = true;
   ed.exit_status = status;
   return TRUE;

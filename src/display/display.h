@@ -15,13 +15,13 @@ struct DisplayLayerState;
 struct Window;
 
 // The command loop ends before it reads another key.
-int request_exit(DisplayLayerState& ed, int status);
+Status request_exit(DisplayLayerState& ed, int status);
 // Opens the terminal and makes the images; FALSE (after request_exit(1)) when it cannot.
-int display_open(DisplayLayerState& ed);
+Status display_open(DisplayLayerState& ed);
 // Erases the message line, leaves the cursor on the last row, gives the terminal back.
 void display_close(DisplayLayerState& ed);
 // Brings the terminal up to date; force draws everything due even with a key waiting.
-int update_display(DisplayLayerState& ed, bool force);
+void update_display(DisplayLayerState& ed, bool force);
 // Moves the terminal cursor unless it is already there.
 void move_cursor(DisplayLayerState& ed, int row, int column);
 // The next update clears the terminal and redraws everything.

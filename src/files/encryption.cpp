@@ -57,22 +57,22 @@ bool start_cipher(Editor& ed, const Buffer& buffer) {
   return true;
 }
 
-int set_up_key(Editor& ed) {
+Status set_up_key(Editor& ed) {
   Buffer& buffer = *ed.current_buffer;
   if (!start_cipher(ed, buffer)) {
-    int status = set_encryption_key(ed, false, 0);
+    Status status = set_encryption_key(ed, false, 0);
     if (status != TRUE) return status;
     start_cipher(ed, buffer);
   }
   return TRUE;
 }
 
-int set_encryption_key(Editor& ed, bool, int) {
+Status set_encryption_key(Editor& ed, bool, int) {
   // The key is never shown as it is typed.
   bool disinp = ed.message.disinp;
   ed.message.disinp = false;
   std::string typed;
-  int status = prompt_reply(ed, "Encryption String: ", typed, static_cast<int>(CRYPT_KEY_LIMIT) + 1);
+  Status status = prompt_reply(ed, "Encryption String: ", typed, static_cast<int>(CRYPT_KEY_LIMIT) + 1);
   ed.message.disinp = disinp;
   if (status != TRUE) {
     wipe(typed);

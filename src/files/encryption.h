@@ -44,8 +44,8 @@ void store_key(Editor& ed, const std::string& typed);
 bool start_cipher(Editor& ed, const Buffer& buffer);
 // Prepares the cipher for the next file transfer of the current buffer:
 // asks for a key when a CRYPT buffer has none.
-int set_up_key(Editor& ed);
+Status set_up_key(Editor& ed);
 
-int set_encryption_key(Editor& ed, bool f, int n);
+Status set_encryption_key(Editor& ed, bool f, int n);
 
 }  // namespace bp

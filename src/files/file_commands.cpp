@@ -87,14 +87,14 @@ std::optional<std::string> ask_file(Editor& ed, const char* prompt) {
 }
 
 // Reads the named file, or the open file fd when it is not -1.
-int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, int fd) {
+Status read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, int fd) {
   Buffer& buffer = *ed.current_buffer;
   // Everything that can be refused comes before the buffer is emptied, so an
   // aborted read never leaves an empty buffer bound to the real file.
   if (lock && lock_file(ed, file_name) == ABORT) return ABORT;
-  int answer = discard_changes(ed, buffer);
+  Status answer = discard_changes(ed, buffer);
   if (answer != TRUE) return answer;
-  int status = set_up_key(ed);
+  Status status = set_up_key(ed);
   if (status != TRUE) return status;
   status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
@@ -103,7 +103,7 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
   buffer.file_name = file_name;
   buffer.crlf = false;
   buffer.no_final_line_end = false;
-  ed.hook_runner(ed.hooks.read_hook, false, 1);
+  ignore(ed.hook_runner(ed.hooks.read_hook, false, 1));
 
   FileIO& io = ed.file_io;
   FileResult result = fd >= 0 ? io.open_descriptor(ed, fd, file_name) : io.open_read(ed, file_name);
@@ -145,13 +145,13 @@ int read_text_into_buffer(Editor& ed, const std::string& file_name, bool lock, i
 
 }  // namespace
 
-int read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
+Status read_into_buffer(Editor& ed, const std::string& file_name, bool lock) {
   return read_text_into_buffer(ed, file_name, lock, -1);
 }
 
-int read_output_into_buffer(Editor& ed, int fd) { return read_text_into_buffer(ed, "", false, fd); }
+Status read_output_into_buffer(Editor& ed, int fd) { return read_text_into_buffer(ed, "", false, fd); }
 
-int replace_text_from_output(Editor& ed, int fd) {
+Status replace_text_from_output(Editor& ed, int fd) {
   Buffer& buffer = *ed.current_buffer;
   FileIO& io = ed.file_io;
   io.crypt_active = false;
@@ -194,7 +194,7 @@ int replace_text_from_output(Editor& ed, int fd) {
   return TRUE;
 }
 
-int insert_file_lines(Editor& ed, const std::string& file_name) {
+Status insert_file_lines(Editor& ed, const std::string& file_name) {
   Buffer& buffer = *ed.current_buffer;
   Window& window = *ed.current_window;
   mark_changed(ed, 0);
@@ -208,7 +208,7 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
   if (result != FileResult::ok) return FALSE;
   io.memory_budget /= 2;  // the undo log keeps a copy of what goes in
   message_write(ed, "[Inserting file]");
-  int status = set_up_key(ed);
+  Status status = set_up_key(ed);
   if (status != TRUE) {
     io.close();
     return status;
@@ -245,10 +245,10 @@ int insert_file_lines(Editor& ed, const std::string& file_name) {
   return result == FileResult::error ? FALSE : TRUE;
 }
 
-int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
+Status find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
   for (Buffer* b = ed.buffer_list; b; b = b->next) {
     if ((b->flags & BUFFER_INVISIBLE) || b->file_name != file_name) continue;
-    switch_to_buffer(ed, *b);
+    ignore(switch_to_buffer(ed, *b));
     Window& window = *ed.current_window;
     Line* top = window.point.line;
     for (int i = 0; i < window.rows / 2 && top->prev != b->header; ++i) top = top->prev;
@@ -261,7 +261,7 @@ int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
   while (find_buffer(ed, name, false, 0)) {
     name = make_buffer_name_unique(ed, name);
     std::string reply;
-    int status = prompt_reply(ed, "Buffer name[" + name + "]: ", reply, static_cast<int>(BUFFER_NAME_LIMIT) + 1);
+    Status status = prompt_reply(ed, "Buffer name[" + name + "]: ", reply, static_cast<int>(BUFFER_NAME_LIMIT) + 1);
     if (status == ABORT) return ABORT;
     if (!reply.empty()) name = reply.substr(0, BUFFER_NAME_LIMIT);
   }
@@ -270,47 +270,47 @@ int find_file_buffer(Editor& ed, const std::string& file_name, bool lock) {
     message_write(ed, "Cannot create buffer");
     return FALSE;
   }
-  switch_to_buffer(ed, *buffer);
+  ignore(switch_to_buffer(ed, *buffer));
   return read_into_buffer(ed, file_name, lock);
 }
 
-int write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) {
-  ed.hook_runner(ed.hooks.write_hook, false, 1);
-  int status = set_up_key(ed);
+Status write_buffer_to_file(Editor& ed, const std::string& file_name, bool append) {
+  ignore(ed.hook_runner(ed.hooks.write_hook, false, 1));
+  Status status = set_up_key(ed);
   if (status != TRUE) return status;
   return write_buffer(ed, *ed.current_buffer, file_name, append);
 }
 
-int read_file(Editor& ed, bool, int) {
+Status read_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Read file");
   if (!name) return FALSE;
   return read_into_buffer(ed, *name, true);
 }
 
-int insert_file(Editor& ed, bool, int) {
+Status insert_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   auto name = ask_file(ed, "Insert file");
   if (!name) return FALSE;
   Line* before = ed.point().line->prev;
-  int status = insert_file_lines(ed, *name);
+  Status status = insert_file_lines(ed, *name);
   if (ed.settings.yankflag) ed.point() = {before->next, 0};
   return status;
 }
 
-int find_file(Editor& ed, bool, int) {
+Status find_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Find file");
   if (!name) return FALSE;
   return find_file_buffer(ed, *name, true);
 }
 
-int view_file(Editor& ed, bool, int) {
+Status view_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "View file");
   if (!name) return FALSE;
-  int status = find_file_buffer(ed, *name, false);
+  Status status = find_file_buffer(ed, *name, false);
   if (status == TRUE) {
     ed.current_buffer->modes |= MODE_VIEW;
     mark_mode_lines(ed);
@@ -333,20 +333,20 @@ bool replaces_another_file(const Buffer& buffer, const std::string& file_name) {
 
 }  // namespace
 
-int write_file(Editor& ed, bool, int) {
+Status write_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Write file");
   if (!name) return FALSE;
   // Typed, the name may be a slip that would lose another file; a command
   // line names its file on purpose.
   if (!ed.macro.executing && replaces_another_file(*ed.current_buffer, *name)) {
-    int answer = prompt_yes_no(ed, "File exists..overwrite");
+    Status answer = prompt_yes_no(ed, "File exists..overwrite");
     if (answer != TRUE) {
       message_write(ed, "[Aborted]");
       return answer;
     }
   }
-  int status = write_buffer_to_file(ed, *name, false);
+  Status status = write_buffer_to_file(ed, *name, false);
   if (status == TRUE) {
     ed.current_buffer->file_name = *name;
     mark_saved(*ed.current_buffer);
@@ -355,7 +355,7 @@ int write_file(Editor& ed, bool, int) {
   return status;
 }
 
-int append_file(Editor& ed, bool, int) {
+Status append_file(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   auto name = ask_file(ed, "Append file");
   if (!name) return FALSE;
@@ -364,7 +364,7 @@ int append_file(Editor& ed, bool, int) {
   return write_buffer_to_file(ed, *name, true);
 }
 
-int save_file(Editor& ed, bool, int) {
+Status save_file(Editor& ed, bool, int) {
   Buffer& buffer = *ed.current_buffer;
   if (buffer.modes & MODE_VIEW) return refuse_in_view_mode(ed);
   if (!(buffer.flags & BUFFER_CHANGED)) return TRUE;
@@ -379,7 +379,7 @@ int save_file(Editor& ed, bool, int) {
       return FALSE;
     }
   }
-  int status = write_buffer_to_file(ed, buffer.file_name, false);
+  Status status = write_buffer_to_file(ed, buffer.file_name, false);
   if (status == TRUE) {
     buffer.flags &= ~BUFFER_TRUNCATED;
     mark_saved(buffer);
@@ -388,10 +388,10 @@ int save_file(Editor& ed, bool, int) {
   return status;
 }
 
-int change_file_name(Editor& ed, bool, int) {
+Status change_file_name(Editor& ed, bool, int) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string reply;
-  int status = prompt_reply(ed, "Name: ", reply, FILE_NAME_REPLY_SIZE);
+  Status status = prompt_reply(ed, "Name: ", reply, FILE_NAME_REPLY_SIZE);
   if (status == ABORT) return ABORT;
   ed.current_buffer->file_name = reply;
   mark_mode_lines(ed);
@@ -399,7 +399,7 @@ int change_file_name(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int show_files(Editor& ed, bool, int) {
+Status show_files(Editor& ed, bool, int) {
   std::string reply;
   if (prompt_reply(ed, "Directory to show: ", reply, 128) == ABORT) return ABORT;
   Buffer* list = find_buffer(ed, "File List", true, BUFFER_INVISIBLE);
@@ -410,7 +410,7 @@ int show_files(Editor& ed, bool, int) {
   message_write(ed, "[Building File List]");
   for (const std::string& name : file_names_for(reply))
     if (append_line(ed, *list, name) != TRUE) return FALSE;
-  int status = pop_up_buffer(ed, *list);
+  Status status = pop_up_buffer(ed, *list);
   message_erase(ed);
   return status;
 }

@@ -55,32 +55,29 @@ bool FileIO::gather(const unsigned char* bytes, size_t count) {
 FileResult FileIO::open_read(Editor& ed, const std::string& name) {
   input_fd_.reset();
   // Without waiting, so that opening a FIFO does not hang the editor.
-  int fd = open_for_reading(name);
-  if (fd < 0) {
-    error_number = -fd;
-    if (error_number == ENOENT) return FileResult::not_found;
-    message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
+  UniqueFd opened;
+  if (int error = open_for_reading(name, opened)) {
+    if (error == ENOENT) return FileResult::not_found;
+    message_write(ed, "[Cannot read %s: %s]", name, reason(error));
     return FileResult::error;
   }
-  return start_reading(ed, UniqueFd(fd), name);
+  return start_reading(ed, std::move(opened), name);
 }
 
 FileResult FileIO::open_descriptor(Editor& ed, int fd, const std::string& name) {
   input_fd_.reset();
-  int copy = reopen_from_start(fd);
-  if (copy < 0) {
-    error_number = -copy;
-    message_write(ed, "[Cannot read %s: %s]", name, reason(error_number));
+  UniqueFd copy;
+  if (int error = reopen_from_start(fd, copy)) {
+    message_write(ed, "[Cannot read %s: %s]", name, reason(error));
     return FileResult::error;
   }
-  return start_reading(ed, UniqueFd(copy), name);
+  return start_reading(ed, std::move(copy), name);
 }
 
 FileResult FileIO::start_reading(Editor& ed, UniqueFd opened, const std::string& name) {
   facts = file_facts(opened.get());
   if (facts.kind != FileFacts::Kind::regular) {
     bool directory = facts.kind == FileFacts::Kind::directory;
-    error_number = directory ? EISDIR : EINVAL;
     message_write(ed, "[Cannot read %s: %s]", name, directory ? reason(EISDIR) : "not a regular file");
     return FileResult::error;
   }
@@ -88,7 +85,7 @@ FileResult FileIO::start_reading(Editor& ed, UniqueFd opened, const std::string&
   name_ = name;
   at_eof_ = false;
   last_line_unterminated = false;
-  read_error_ = false;
+  read_error_ = 0;
   input_start_ = input_end_ = 0;
   crlf_lines = lf_lines = 0;
   memory_budget = ed.memory_available();
@@ -103,13 +100,10 @@ FileResult FileIO::start_reading(Editor& ed, UniqueFd opened, const std::string&
 
 bool FileIO::fill() {
   if (input_start_ > 0 && input_start_ == input_end_) input_start_ = input_end_ = 0;
-  ssize_t got = read_some(input_fd_.get(), input_.data() + input_end_, input_.size() - input_end_);
-  if (got < 0) {
-    error_number = static_cast<int>(-got);
-    read_error_ = true;
-    return false;
-  }
-  input_end_ += static_cast<size_t>(got);
+  size_t got = 0;
+  read_error_ = read_some(input_fd_.get(), input_.data() + input_end_, input_.size() - input_end_, got);
+  if (read_error_) return false;
+  input_end_ += got;
   return got > 0;
 }
 
@@ -155,7 +149,7 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
     input_start_ = input_end_ = 0;
     if (!fill()) {
       if (read_error_) {
-        message_write(ed, "File read error: %s: %s", name_, reason(error_number));
+        message_write(ed, "File read error: %s: %s", name_, reason(read_error_));
         return FileResult::error;
       }
       if (gathered_used_ == 0) return FileResult::end;
@@ -169,7 +163,6 @@ FileResult FileIO::read_line(Editor& ed, std::string_view& line) {
 
 void FileIO::begin_write(int fd) {
   write_fd_ = fd;
-  error_number = 0;
   output_.clear();
 }
 
@@ -179,18 +172,15 @@ void FileIO::end_write() {
   output_.shrink_to_fit();
 }
 
-bool FileIO::write_direct(std::string_view bytes) {
-  error_number = write_fully(write_fd_, bytes.data(), bytes.size());
-  return error_number == 0;
-}
+int FileIO::write_direct(std::string_view bytes) { return write_fully(write_fd_, bytes.data(), bytes.size()); }
 
-FileResult FileIO::flush() {
-  bool ok = write_direct(output_);
+int FileIO::flush() {
+  int error = write_direct(output_);
   output_.clear();
-  return ok ? FileResult::ok : FileResult::error;
+  return error;
 }
 
-FileResult FileIO::write_line(const unsigned char* bytes, size_t count, std::string_view line_end) {
+int FileIO::write_line(const unsigned char* bytes, size_t count, std::string_view line_end) {
   try {
     if (crypt_active) {
       // Enciphered a piece at a time in the output buffer: the line itself
@@ -201,22 +191,22 @@ FileResult FileIO::write_line(const unsigned char* bytes, size_t count, std::str
         output_.append(reinterpret_cast<const char*>(bytes + done), piece);
         cipher.apply(reinterpret_cast<unsigned char*>(output_.data() + at), piece);
         done += piece;
-        if (output_.size() >= TRANSFER_SIZE && flush() != FileResult::ok) return FileResult::error;
+        if (output_.size() >= TRANSFER_SIZE)
+          if (int error = flush()) return error;
       }
     } else if (count >= TRANSFER_SIZE) {
       // A long line goes out from where it lies, without a copy.
-      if (flush() != FileResult::ok) return FileResult::error;
-      if (!write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) return FileResult::error;
+      if (int error = flush()) return error;
+      if (int error = write_direct(std::string_view(reinterpret_cast<const char*>(bytes), count))) return error;
     } else {
       output_.append(reinterpret_cast<const char*>(bytes), count);
     }
     output_.append(line_end);
   } catch (const std::bad_alloc&) {
-    error_number = ENOMEM;
-    return FileResult::no_memory;
+    return ENOMEM;
   }
   if (output_.size() >= TRANSFER_SIZE) return flush();
-  return FileResult::ok;
+  return 0;
 }
 
 void FileIO::close() {

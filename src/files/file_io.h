@@ -47,13 +47,12 @@ class FileIO {
   // Ends reading and gives back the buffers.
   void close();
 
-  // Writing goes to a descriptor the caller owns; nothing is shown, a
-  // failure leaves its reason in error_number.
+  // Writing goes to a descriptor the caller owns; nothing is shown.
   void begin_write(int fd);
-  // Writes a line and its line end.
-  FileResult write_line(const unsigned char* bytes, size_t count, std::string_view line_end);
-  // Sends what is buffered.
-  FileResult flush();
+  // Writes a line and its line end; the system's error number, or 0.
+  int write_line(const unsigned char* bytes, size_t count, std::string_view line_end);
+  // Sends what is buffered; the system's error number, or 0.
+  int flush();
   // Forgets the descriptor, dropping anything not yet sent.
   void end_write();
 
@@ -68,8 +67,6 @@ class FileIO {
   // ends never do).
   bool crypt_active = false;
   Cipher cipher;
-  // The system's error number of the last failure.
-  int error_number = 0;
   // The bytes the lines being read may cost; a reader that keeps a second
   // copy of them (for undo) halves it.
   int64_t memory_budget = INT64_MAX;
@@ -77,7 +74,7 @@ class FileIO {
  private:
   FileResult start_reading(Editor& ed, UniqueFd opened, const std::string& name);
   bool fill();
-  bool write_direct(std::string_view bytes);
+  int write_direct(std::string_view bytes);
 
   UniqueFd input_fd_;  // the file being read
   std::string name_;   // its name, for messages
@@ -85,7 +82,7 @@ class FileIO {
   bool at_eof_ = false;
   int64_t memory_cost_ = 0;  // what the lines given so far cost
   bool charge(size_t length);
-  bool read_error_ = false;
+  int read_error_ = 0;  // the system's error number of a failed read
   std::vector<unsigned char> input_;
   size_t input_start_ = 0;
   size_t input_end_ = 0;

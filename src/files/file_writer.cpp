@@ -33,24 +33,19 @@ int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
   return size;
 }
 
-// Writes the lines to fd and sends everything; the system's error number, or 0.
-int send_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
-  FileResult result = write_buffer_lines(ed, buffer, fd, lines);
-  return result == FileResult::ok ? 0 : (ed.file_io.error_number ? ed.file_io.error_number : EIO);
-}
-
 // A file that does not exist yet: made new, and removed again when the
 // write fails, so a failure leaves nothing behind.
-int write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
-  int fd = create_new_file(target);
-  if (fd < 0) {
-    cannot_open(ed, file_name, reason(-fd));
+  UniqueFd created;
+  if (int error = create_new_file(target, created)) {
+    cannot_open(ed, file_name, reason(error));
     return FALSE;
   }
+  int fd = created.get();
   TemporaryFile made;
-  made.adopt(UniqueFd(fd), target);
-  int error = send_lines(ed, buffer, fd, lines);
+  made.adopt(std::move(created), target);
+  int error = write_buffer_lines(ed, buffer, fd, lines);
   if (!error) error = sync_file(fd);
   if (!error) error = made.descriptor().close();
   if (error) {
@@ -62,15 +57,14 @@ int write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_nam
 }
 
 // A FIFO or a terminal: the bytes go into it; there is nothing to replace.
-int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                       bool append, int64_t& lines) {
-  int fd = open_existing_for_writing(target, append);
-  if (fd < 0) {
-    cannot_open(ed, file_name, -fd == ENXIO ? "no process is reading it" : reason(-fd));
+  UniqueFd out;
+  if (int error = open_existing_for_writing(target, append, out)) {
+    cannot_open(ed, file_name, error == ENXIO ? "no process is reading it" : reason(error));
     return FALSE;
   }
-  UniqueFd out(fd);
-  int error = send_lines(ed, buffer, fd, lines);
+  int error = write_buffer_lines(ed, buffer, out.get(), lines);
   if (!error) error = out.close();
   if (error) {
     write_error(ed, file_name, error);
@@ -83,16 +77,16 @@ int write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_
 // appended continues its stream: read back whole with the key, the file
 // gives the appended text as it was. The system's error number, or 0.
 int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
-  int fd = open_for_reading(target);
-  if (fd < 0) return -fd;
-  UniqueFd in(fd);
+  UniqueFd in;
+  if (int error = open_for_reading(target, in)) return error;
   std::string chunk(1 << 18, '\0');
   while (size > 0) {
-    ssize_t got = read_some(in.get(), chunk.data(), static_cast<size_t>(std::min<int64_t>(size, chunk.size())));
-    if (got < 0) return static_cast<int>(-got);
+    size_t got = 0;
+    size_t want = static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(chunk.size())));
+    if (int error = read_some(in.get(), chunk.data(), want, got)) return error;
     if (got == 0) break;  // shorter than it was a moment ago: what is there is the stream
-    ed.file_io.cipher.apply(reinterpret_cast<unsigned char*>(chunk.data()), static_cast<size_t>(got));
-    size -= got;
+    ed.file_io.cipher.apply(reinterpret_cast<unsigned char*>(chunk.data()), got);
+    size -= static_cast<int64_t>(got);
   }
   return 0;
 }
@@ -101,14 +95,14 @@ int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
 // first carried over the bytes already there, so the file stays one stream;
 // the room is reserved before a byte is added, and a failure cuts the file
 // back to the length it had.
-int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    int64_t& lines) {
-  int fd = open_existing_for_writing(target, false);
-  if (fd < 0) {
-    cannot_open(ed, file_name, reason(-fd));
+  UniqueFd out;
+  if (int error = open_existing_for_writing(target, false, out)) {
+    cannot_open(ed, file_name, reason(error));
     return FALSE;
   }
-  UniqueFd out(fd);
+  int fd = out.get();
   int64_t old_size = file_facts(fd).size;
   if (ed.file_io.crypt_active) {
     if (int error = continue_cipher(ed, target, old_size)) {
@@ -118,7 +112,7 @@ int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_nam
   }
   int error = reserve_space(fd, old_size + file_size_of(ed, buffer));
   if (!error) error = seek_to(fd, old_size);
-  if (!error) error = send_lines(ed, buffer, fd, lines);
+  if (!error) error = write_buffer_lines(ed, buffer, fd, lines);
   if (!error) error = sync_file(fd);
   if (error) {
     truncate_file(fd, old_size);
@@ -135,8 +129,8 @@ int append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_nam
 // A copy of the file's bytes in a private place, to put back if rewriting
 // the file in place fails; none when no copy can be made.
 TemporaryFile copy_aside(const std::string& target, const FileFacts& facts) {
-  UniqueFd original(open_for_reading(target));
-  if (!original.valid()) return {};
+  UniqueFd original;
+  if (open_for_reading(target, original) != 0) return {};
   for (const std::string& place : {private_cache_directory(), std::string("/tmp")}) {
     if (place.empty()) continue;
     TemporaryFile copy;
@@ -149,14 +143,14 @@ TemporaryFile copy_aside(const std::string& target, const FileFacts& facts) {
 // Rewrites the file where it lies, keeping its links, owner and group. The
 // new size is reserved before a byte changes, the old bytes are kept aside,
 // and the file is cut to its new length only once all the text is in it.
-int write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
+Status write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
                    const FileFacts& facts, int64_t& lines) {
-  int fd = open_existing_for_writing(target, false);
-  if (fd < 0) {
-    cannot_open(ed, file_name, reason(-fd));
+  UniqueFd out;
+  if (int error = open_existing_for_writing(target, false, out)) {
+    cannot_open(ed, file_name, reason(error));
     return FALSE;
   }
-  UniqueFd out(fd);
+  int fd = out.get();
   int64_t new_size = file_size_of(ed, buffer);
   if (int error = reserve_space(fd, new_size)) {
     truncate_file(fd, facts.size);
@@ -164,7 +158,7 @@ int write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_nam
     return FALSE;
   }
   TemporaryFile copy = copy_aside(target, facts);
-  int error = send_lines(ed, buffer, fd, lines);
+  int error = write_buffer_lines(ed, buffer, fd, lines);
   if (!error) error = truncate_file(fd, new_size);
   if (!error) error = sync_file(fd);
   if (!error) error = out.close();
@@ -194,14 +188,14 @@ SafeSave write_by_rename(Editor& ed, const Buffer& buffer, const std::string& fi
   // the new file, the old one is rewritten instead.
   if (copy_extended_attributes(target, temporary.fd()) != 0) return SafeSave::not_possible;
   set_mode(temporary.fd(), facts.mode);
-  int error = send_lines(ed, buffer, temporary.fd(), lines);
+  int error = write_buffer_lines(ed, buffer, temporary.fd(), lines);
   if (!error) error = sync_file(temporary.fd());
   if (!error) error = temporary.descriptor().close();
   if (error) {
     write_error(ed, file_name, error);
     return SafeSave::failed;
   }
-  if (!rename_file(temporary.name(), target)) {
+  if (rename_file(temporary.name(), target) != 0) {
     message_write(ed, "[Wrote %D line%s, saved as %s]", lines, plural(lines), temporary.name());
     temporary.keep();
     return SafeSave::failed;
@@ -234,21 +228,21 @@ bool ends_without_line_end(const Buffer& buffer) {
   return buffer.no_final_line_end && !buffer.narrowed_bottom;
 }
 
-FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
+int write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines) {
   FileIO& io = ed.file_io;
   std::string_view line_end = line_end_for(ed, buffer);
   bool open_end = ends_without_line_end(buffer);
   io.begin_write(fd);
   lines = 0;
-  FileResult result = FileResult::ok;
-  for (Line* line = buffer.first_line(); line != buffer.header && result == FileResult::ok; line = line->next) {
+  int error = 0;
+  for (Line* line = buffer.first_line(); line != buffer.header && error == 0; line = line->next) {
     bool last = line->next == buffer.header;
-    result = io.write_line(line->text(), static_cast<size_t>(line->used()), last && open_end ? "" : line_end);
-    if (result == FileResult::ok) ++lines;
+    error = io.write_line(line->text(), static_cast<size_t>(line->used()), last && open_end ? "" : line_end);
+    if (error == 0) ++lines;
   }
-  if (result == FileResult::ok) result = io.flush();
+  if (error == 0) error = io.flush();
   io.end_write();
-  return result;
+  return error;
 }
 
 void stamp_buffer(Buffer& buffer, const std::string& file_name, const FileFacts& facts) {
@@ -270,7 +264,7 @@ bool changed_on_disk(const Buffer& buffer, const std::string& file_name, const F
          stamp.modified_ns != facts.modified_ns;
 }
 
-int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append) {
+Status write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append) {
   std::string target = resolve_links(file_name);
   FileFacts facts = file_facts(target);
   if (facts.error) {
@@ -286,7 +280,7 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
     return FALSE;
   }
   if (!append && changed_on_disk(buffer, file_name, facts)) {
-    int answer = prompt_yes_no(ed, "File " + file_name + " changed on disk since it was read..write it out");
+    Status answer = prompt_yes_no(ed, "File " + file_name + " changed on disk since it was read..write it out");
     if (answer != TRUE) {
       message_write(ed, "[Aborted]");
       return answer == ABORT ? ABORT : FALSE;
@@ -294,7 +288,7 @@ int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool 
   }
   message_write(ed, "[Writing...]");
   int64_t lines = 0;
-  int status = FALSE;
+  Status status = FALSE;
   bool device = facts.kind == FileFacts::Kind::fifo || facts.kind == FileFacts::Kind::character_device;
   if (!facts.exists()) {
     status = write_new_file(ed, buffer, file_name, target, lines);

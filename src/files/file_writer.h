@@ -25,8 +25,8 @@ std::string_view line_end_for(const Editor& ed, const Buffer& buffer);
 // had none there).
 bool ends_without_line_end(const Buffer& buffer);
 // Writes every line of the buffer to fd; counts the lines written. The
-// reason of a failure is left in ed.file_io.error_number.
-FileResult write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines);
+// system's error number, or 0.
+int write_buffer_lines(Editor& ed, const Buffer& buffer, int fd, int64_t& lines);
 
 // Remembers what the file is on disk now, as the buffer's last view of it.
 void stamp_buffer(Buffer& buffer, const std::string& file_name, const FileFacts& facts);
@@ -35,6 +35,6 @@ bool changed_on_disk(const Buffer& buffer, const std::string& file_name, const F
 
 // Writes (or appends) the buffer to the file, showing the outcome: TRUE,
 // FALSE after the reason, or ABORT when the user declined.
-int write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append);
+Status write_buffer(Editor& ed, Buffer& buffer, const std::string& file_name, bool append);
 
 }  // namespace bp

@@ -90,7 +90,7 @@ std::vector<SavedText> save_changed_buffers(Editor& ed) {
       FileIO& io = ed.file_io;
       Cipher start = io.cipher;  // each try starts the stream afresh
       std::string path;
-      if (write_buffer_lines(ed, *buffer, made.fd(), lines) != FileResult::ok || sync_file(made.fd()) != 0 ||
+      if (write_buffer_lines(ed, *buffer, made.fd(), lines) != 0 || sync_file(made.fd()) != 0 ||
           made.descriptor().close() != 0 || name_save_file(made.name(), place, base, path) != 0) {
         io.cipher = start;
         continue;

@@ -437,7 +437,7 @@ bool text_stands_at(Editor& ed, Line* line, int offset, std::string_view text) {
 }
 
 // Inserts at point; at the end of the buffer each piece makes a line of its own.
-int insert_recorded(Editor& ed, std::string_view text) {
+Status insert_recorded(Editor& ed, std::string_view text) {
   Line* header = ed.current_buffer->header;
   if (ed.point().line != header) return insert_lines(ed, text);
   size_t start = 0;
@@ -445,7 +445,7 @@ int insert_recorded(Editor& ed, std::string_view text) {
     size_t end = text.find('\r', start);
     ed.point() = {header, 0};
     if (end == std::string_view::npos) return insert_bytes(ed, text.substr(start));
-    int status = end > start ? insert_bytes(ed, text.substr(start, end - start)) : insert_newline(ed);
+    Status status = end > start ? insert_bytes(ed, text.substr(start, end - start)) : insert_newline(ed);
     if (status != TRUE) return status;
     start = end + 1;
   }
@@ -472,7 +472,7 @@ bool replay_changes(Editor& ed, const JournalContents& contents) {
     int used = line == buffer.header ? 0 : line->used();
     if (record.offset < 0 || record.offset > used) return false;
     ed.point() = {line, record.offset};
-    int status;
+    Status status;
     if (record.kind == JournalKind::insertion) {
       status = insert_recorded(ed, record.text);
     } else if (record.kind == JournalKind::deletion) {
@@ -550,7 +550,7 @@ void offer_recovery(Editor& ed) {
       return;
     }
     update_display(ed, false);  // the file as read shows behind the question
-    int answer = prompt_yes_no(ed, "Unsaved changes to " + buffer.name + " from " + from_time(header) +
+    Status answer = prompt_yes_no(ed, "Unsaved changes to " + buffer.name + " from " + from_time(header) +
                                        " were recovered..apply them");
     if (answer != TRUE) {
       message_write(ed, "[Changes kept: delete %s to drop them]", path);
@@ -560,7 +560,7 @@ void offer_recovery(Editor& ed) {
     if (!replay_changes(ed, found.contents)) {
       std::string kept = keep_aside(path);
       buffer.flags &= ~BUFFER_CHANGED;
-      read_into_buffer(ed, buffer.file_name, false);
+      ignore(read_into_buffer(ed, buffer.file_name, false));
       message_write(ed, "%%The unsaved changes do not fit %s: kept in %s", buffer.file_name, kept);
       return;
     }
@@ -575,7 +575,7 @@ void offer_recovery(Editor& ed) {
   }
 }
 
-int recover_journals(Editor& ed) {
+Status recover_journals(Editor& ed) {
   if (ed.journal.directory.empty()) {
     message_write(ed, "%%No journal directory");
     return FALSE;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "text/status.h"
+
 namespace bp {
 
 struct Editor;
@@ -29,6 +31,6 @@ void journal_saved(Buffer& buffer, bool whole_text);
 void offer_recovery(Editor& ed);
 // Every journal found, in a listing buffer, and each buffer without a file
 // that one holds recovered into a buffer of its own.
-int recover_journals(Editor& ed);
+Status recover_journals(Editor& ed);
 
 }  // namespace bp

@@ -7,8 +7,8 @@ namespace bp {
 
 // Leaves, after asking when a visible buffer has unsaved changes (not with
 // an argument, whose count becomes the exit status).
-int exit_brind(Editor& ed, bool f, int n);
+Status exit_brind(Editor& ed, bool f, int n);
 // Saves every changed buffer, then leaves.
-int quick_exit(Editor& ed, bool f, int n);
+Status quick_exit(Editor& ed, bool f, int n);
 
 }  // namespace bp

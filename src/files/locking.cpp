@@ -60,7 +60,7 @@ std::string lock_contents() {
 
 }  // namespace
 
-int lock_file(Editor& ed, const std::string& file_name) {
+Status lock_file(Editor& ed, const std::string& file_name) {
   LockTable& locks = ed.locks;
   locks.warning.clear();
   std::string directory;
@@ -137,6 +137,6 @@ bool remove_locks(LockTable& locks, Editor* saying) {
 
 bool remove_held_locks(LockTable& locks) { return remove_locks(locks, nullptr); }
 
-int release_all_locks(Editor& ed) { return remove_locks(ed.locks, &ed) ? TRUE : FALSE; }
+Status release_all_locks(Editor& ed) { return remove_locks(ed.locks, &ed) ? TRUE : FALSE; }
 
 }  // namespace bp

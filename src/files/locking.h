@@ -33,10 +33,10 @@ struct LockTable {
 // Claims a file for editing: TRUE when it is locked, could not be locked
 // (the reason left in the table's warning) or the user chose to go on;
 // ABORT when the file must not be read.
-int lock_file(Editor& ed, const std::string& file_name);
+Status lock_file(Editor& ed, const std::string& file_name);
 // Removes every lock this editor holds, saying which could not be; FALSE
 // when one could not.
-int release_all_locks(Editor& ed);
+Status release_all_locks(Editor& ed);
 // The same without a word, when the editor is ended from outside.
 bool remove_held_locks(LockTable& locks);
 

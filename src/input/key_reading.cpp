@@ -19,7 +19,7 @@ std::optional<int> played_value(Editor& ed) {
   if (keys.macro_position < keys.macro_keys.size()) return keys.macro_keys[keys.macro_position++];
   if (--keys.macro_repeat >= 1 && !keys.macro_keys.empty()) {
     if (stop_requested(ed)) {
-      report_abort(ed);  // the playback ends here
+      ignore(report_abort(ed));  // the playback ends here
       update_display(ed, false);
       return std::nullopt;
     }
@@ -199,7 +199,7 @@ bool stop_requested(Editor& ed) {
   return abort_key_typed(ed);
 }
 
-int report_abort(Editor& ed) {
+Status report_abort(Editor& ed) {
   ed.keyboard_macro_mode = KeyboardMacroMode::stop;  // a recording keeps what it has
   ed.term.beep();
   notice(ed, "[Aborted]");

@@ -7,7 +7,7 @@ namespace bp {
 
 // Beeps, says "[Aborted]", ABORT; a keyboard macro being recorded stops,
 // keeping what it has.
-int report_abort(Editor& ed);
+Status report_abort(Editor& ed);
 // One input byte, through the terminal driver.
 int read_raw_key(Editor& ed);
 // One key: extended keys and mouse events assembled, control bytes folded.

@@ -30,7 +30,7 @@ void draw_row(Editor& ed, int row, const unsigned char* text, int length) {
 
 }  // namespace
 
-int pop_up_listing(Editor& ed, Buffer& buffer) {
+Status pop_up_listing(Editor& ed, Buffer& buffer) {
   ed.mouse_moves_enabled = false;
   const std::string separator(SEPARATOR_WIDTH, '-');
   const int page = ed.term.rows - 2;
@@ -81,7 +81,7 @@ int pop_up_listing(Editor& ed, Buffer& buffer) {
 }
 
 
-int pop_up_buffer(Editor& ed, Buffer& buffer) {
+Status pop_up_buffer(Editor& ed, Buffer& buffer) {
   if (buffer.window_count == 0) {
     if (ed.settings.popflag) return pop_up_listing(ed, buffer);
     if (window_count_of_screen(ed) == 1 && split_current_window(ed, false, 0) != TRUE) return FALSE;
@@ -99,7 +99,7 @@ int pop_up_buffer(Editor& ed, Buffer& buffer) {
   return TRUE;
 }
 
-int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
+Status show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
                  const std::function<std::vector<std::string>()>& make) {
   Buffer* list = find_buffer(ed, name, true, BUFFER_INVISIBLE);
   if (list) mark_saved(*list);
@@ -111,7 +111,7 @@ int show_listing(Editor& ed, const std::string& name, const char* failure, const
   if (building) message_write(ed, "%s", building);
   for (const std::string& line : make())
     if (append_line(ed, *list, line) != TRUE) return FALSE;
-  int status = pop_up_buffer(ed, *list);
+  Status status = pop_up_buffer(ed, *list);
   if (building) message_erase(ed);
   return status;
 }

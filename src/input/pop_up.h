@@ -14,15 +14,15 @@ struct Buffer;
 // Shows the buffer's lines from the top row down, pausing with "--- more ---"
 // when the page is full; a key other than a blank ends the listing and is
 // read again as the next key. The buffer itself is never changed.
-int pop_up_listing(Editor& ed, Buffer& buffer);
+Status pop_up_listing(Editor& ed, Buffer& buffer);
 // Shows a buffer that no window shows: as a pop-up listing with $popflag,
 // else in another window (split off when there is only one). The buffer
 // is put in VIEW mode.
-int pop_up_buffer(Editor& ed, Buffer& buffer);
+Status pop_up_buffer(Editor& ed, Buffer& buffer);
 // A listing command's work: empties the invisible buffer of that name
 // (saying failure when it cannot), says building, fills it with the lines
 // make gives and pops it up. Either text may be null: nothing is said.
-int show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
+Status show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
                  const std::function<std::vector<std::string>()>& make);
 
 }  // namespace bp

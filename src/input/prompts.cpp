@@ -107,11 +107,11 @@ std::vector<std::string> candidates(Editor& ed, Completion kind, const std::stri
 void show_completion_list(Editor& ed, Completion kind, const std::string& reply) {
   Buffer* list = find_buffer(ed, "[Completion list]", true, BUFFER_INVISIBLE);
   if (!list || clear_buffer(ed, *list) != TRUE) {
-    report_abort(ed);
+    ignore(report_abort(ed));
     return;
   }
-  for (const std::string& name : candidates(ed, kind, reply)) append_line(ed, *list, name);
-  pop_up_buffer(ed, *list);
+  for (const std::string& name : candidates(ed, kind, reply)) ignore(append_line(ed, *list, name));
+  ignore(pop_up_buffer(ed, *list));
 }
 
 // Completes a command or buffer name as far as the candidates agree.
@@ -199,7 +199,7 @@ void write_prompt(Editor& ed, Completion kind, const std::string& prompt, const 
 
 }  // namespace
 
-int take_line_reply(Editor& ed, std::string& reply, int size) {
+Status take_line_reply(Editor& ed, std::string& reply, int size) {
   MacroState& macro = ed.macro;
   std::string token = next_token(macro.line, macro.cursor, static_cast<size_t>(size > 0 ? size : 1));
   auto value = ed.evaluate_token ? ed.evaluate_token(token) : std::optional<std::string>(token);
@@ -231,7 +231,7 @@ std::string_view pasted_reply_text(const Editor& ed) {
 
 }  // namespace
 
-int prompt_yes_no(Editor& ed, const std::string& text) {
+Status prompt_yes_no(Editor& ed, const std::string& text) {
   std::string question = text + " [y/n]? ";
   if (question.size() > 127) question.resize(127);
   message_write(ed, "%s", question);
@@ -243,7 +243,7 @@ int prompt_yes_no(Editor& ed, const std::string& text) {
   return key == 'y' || key == 'Y' ? TRUE : FALSE;
 }
 
-int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size) {
+Status prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size) {
   // A command run from a command line takes its reply from the line.
   if (ed.macro.executing) return take_line_reply(ed, reply, size);
   if (ed.message.discmd) message_write(ed, "%s", prompt);
@@ -251,7 +251,7 @@ int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int 
   return read_reply(ed, reply, size, ctrl_key('M'));
 }
 
-int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
+Status read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
   ReplyOnMessageLine waiting(ed);
   reply.clear();
   bool quoted = false;
@@ -273,7 +273,7 @@ int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) {
       return reply.empty() ? FALSE : TRUE;
     }
     if (!quoted && key == ed.abort_key) {
-      report_abort(ed);
+      ignore(report_abort(ed));
       ed.term.flush();
       return ABORT;
     }
@@ -340,7 +340,7 @@ std::optional<std::string> prompt_with_completion(Editor& ed, const std::string&
       return reply;
     }
     if (key == ed.abort_key) {
-      report_abort(ed);
+      ignore(report_abort(ed));
       ed.term.flush();
       return std::nullopt;
     }

@@ -17,16 +17,16 @@ enum class Completion { buffer, command, file };
 constexpr int FILE_NAME_REPLY_SIZE = 4096;
 
 // Asks "text [y/n]? ": TRUE for y, ABORT for the abort key, FALSE otherwise.
-int prompt_yes_no(Editor& ed, const std::string& text);
+Status prompt_yes_no(Editor& ed, const std::string& text);
 // While a command line runs: the reply is its next token, evaluated (the
 // raw token and FALSE when it has no value). At most size - 1 characters.
-int take_line_reply(Editor& ed, std::string& reply, int size);
+Status take_line_reply(Editor& ed, std::string& reply, int size);
 // Writes the prompt and reads a reply of at most size - 1 characters ended
 // by Return; while a command line runs, takes the reply from the line.
-int prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size);
+Status prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, int size);
 // TRUE with a reply (or an empty one given with ^K), FALSE for an empty
 // one, ABORT for the abort key.
-int read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator);
+Status read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator);
 // A name read with completion; none when aborted.
 std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
                                                   Completion kind, int size);

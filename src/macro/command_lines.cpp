@@ -51,8 +51,8 @@ std::string macro_buffer_name(int number) {
 
 // Runs a buffer up to n times, stopping at the first failure, at the
 // abort key and at a signal that ends the editor.
-int run_times(Editor& ed, Buffer& buffer, int n) {
-  int status = TRUE;
+Status run_times(Editor& ed, Buffer& buffer, int n) {
+  Status status = TRUE;
   for (int i = 0; i < n && status == TRUE; ++i) {
     if (i > 0 && stop_requested(ed)) return report_abort(ed);
     status = run_buffer(ed, buffer);
@@ -77,14 +77,14 @@ class HeldPosition {
   Position position_;
 };
 
-int start_storing(Editor& ed, const std::string& name) {
+Status start_storing(Editor& ed, const std::string& name) {
   Buffer* target = find_buffer(ed, name, true, BUFFER_INVISIBLE);
   if (!target) {
     message_write(ed, "Can not create macro");
     return FALSE;
   }
   mark_saved(*target);
-  clear_buffer(ed, *target);
+  ignore(clear_buffer(ed, *target));
   ed.macro.storing = true;
   ed.macro.store_target = target;
   return TRUE;
@@ -118,13 +118,13 @@ class LineInside {
   bool saved_executing_;
 };
 
-int run_line(Editor& ed, const std::string& line) {
+Status run_line(Editor& ed, const std::string& line) {
   MacroState& macro = ed.macro;
   if (macro.skip_depth != 0) return TRUE;
   LineInside inside(macro, line);
   ed.last_command_flags = ed.this_command_flags;
   ed.this_command_flags = 0;
-  auto finish = [&](int status) {
+  auto finish = [&](Status status) {
     // Functions nested too deeply fail the line whatever its command made of that.
     if (macro.evaluation_too_deep && macro.evaluation_depth == 0) status = FALSE;
     return status;
@@ -132,7 +132,7 @@ int run_line(Editor& ed, const std::string& line) {
   bool f = false;
   int n = 1;
   std::string word;
-  int status = next_argument(ed, word);
+  Status status = next_argument(ed, word);
   if (status != TRUE) return finish(status);
   if (token_class(word) != TokenClass::command) {
     // A count first, then the name (a count with a sign would be a name).
@@ -160,7 +160,7 @@ int run_line(Editor& ed, const std::string& line) {
 
 }  // namespace
 
-int run_command_line(Editor& ed, const std::string& line) {
+Status run_command_line(Editor& ed, const std::string& line) {
   try {
     return run_line(ed, line);
   } catch (const std::bad_alloc&) {
@@ -197,7 +197,7 @@ struct LoopRecord {
 
 // Pairs the loops of a buffer before it runs, on its raw text: stored
 // bodies and skipped parts are scanned too. FALSE after the report.
-int prescan_loops(Editor& ed, Buffer& buffer, std::vector<LoopRecord>& finished) {
+Status prescan_loops(Editor& ed, Buffer& buffer, std::vector<LoopRecord>& finished) {
   std::vector<LoopRecord> open;
   Line* line = buffer.first_line();
   for (; line != buffer.header; line = line->next) {
@@ -338,13 +338,13 @@ enum class DebugAnswer { go_on, abort };
 // disturbing $status.
 void run_quietly(Editor& ed, const std::string& line) {
   bool status = ed.macro.status;
-  run_command_line(ed, line);
+  ignore(run_command_line(ed, line));
   ed.macro.status = status;
 }
 
 // The keyboard answers, even inside a procedure called from a command line,
 // with messages and echo on.
-int ask_keyboard(Editor& ed, int (*command)(Editor&, bool, int)) {
+Status ask_keyboard(Editor& ed, Status (*command)(Editor&, bool, int)) {
   MacroState saved = ed.macro;
   bool discmd = ed.message.discmd;
   bool disinp = ed.message.disinp;
@@ -352,7 +352,7 @@ int ask_keyboard(Editor& ed, int (*command)(Editor&, bool, int)) {
   ed.macro.executing = false;
   ed.macro.line.clear();
   ed.macro.cursor = 0;
-  int status = command(ed, false, 1);
+  Status status = command(ed, false, 1);
   ed.message.discmd = discmd;
   ed.message.disinp = disinp;
   ed.macro.executing = saved.executing;
@@ -366,7 +366,7 @@ std::string read_expression(Editor& ed, const char* prompt) {
   ed.message.disinp = true;
   message_write(ed, "%s", prompt);
   std::string expression;
-  read_reply(ed, expression, static_cast<int>(TOKEN_LIMIT + 1), ctrl_key('M'));
+  ignore(read_reply(ed, expression, static_cast<int>(TOKEN_LIMIT + 1), ctrl_key('M')));
   ed.message.disinp = disinp;
   return expression;
 }
@@ -397,10 +397,10 @@ DebugAnswer debug_prompt(Editor& ed, const Buffer& buffer, const std::string& bo
       switch (key) {
         case ' ': return DebugAnswer::go_on;
         case '?': text = "(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"; break;
-        case 'c': ask_keyboard(ed, execute_command_line); ask_again = true; break;
+        case 'c': ignore(ask_keyboard(ed, execute_command_line)); ask_again = true; break;
         case 'x': {
           bool status = macro.status;
-          ask_keyboard(ed, execute_named_command);
+          ignore(ask_keyboard(ed, execute_named_command));
           macro.status = status;
           ask_again = true;
           break;
@@ -431,7 +431,7 @@ DebugAnswer debug_prompt(Editor& ed, const Buffer& buffer, const std::string& bo
 
 }  // namespace
 
-int run_buffer(Editor& ed, Buffer& buffer) {
+Status run_buffer(Editor& ed, Buffer& buffer) {
   MacroState& macro = ed.macro;
   if (macro.depth >= DEPTH_LIMIT) {
     report_macro_error(ed, "%%Out of Memory during macro execution", buffer, 1);
@@ -451,7 +451,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   ++macro.depth;
   ++buffer.exec_count;
   ed.this_command_flags = ed.last_command_flags;
-  int status = TRUE;
+  Status status = TRUE;
   HeldPosition at(ed, buffer.first_line());
   bool step_over = false;  // 's' at the debugging prompt: no prompts inside this line's calls
   // Jumps back can loop for ever: at each jump the editor's one stop check
@@ -498,7 +498,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
         try {
           flow = run_directive(ed, buffer, directive, line, body, loops, target);
         } catch (const std::bad_alloc&) {
-          report_out_of_memory(ed);
+          ignore(report_out_of_memory(ed));
         }
         switch (flow) {
           case Flow::next: break;
@@ -515,7 +515,7 @@ int run_buffer(Editor& ed, Buffer& buffer) {
             break;
         }
         if (next && stop_requested(ed)) {
-          report_abort(ed);
+          ignore(report_abort(ed));
           status = ABORT;
           stop = true;
         }
@@ -551,34 +551,34 @@ int run_buffer(Editor& ed, Buffer& buffer) {
   return status;
 }
 
-int run_file(Editor& ed, const std::string& path) {
+Status run_file(Editor& ed, const std::string& path) {
   std::string name = make_buffer_name_unique(ed, buffer_name_from_file(path));
   Buffer* buffer = find_buffer(ed, name, true, 0);
   if (!buffer) return FALSE;
   buffer->modes = MODE_VIEW;
   Buffer* previous = ed.current_buffer;
   ed.current_buffer = buffer;
-  int status = read_into_buffer(ed, path, false);
+  Status status = read_into_buffer(ed, path, false);
   ed.current_buffer = previous;
   if (status != TRUE) {
-    if (buffer->window_count == 0) delete_buffer_record(ed, *buffer);
+    if (buffer->window_count == 0) ignore(delete_buffer_record(ed, *buffer));
     return status;
   }
   status = run_buffer(ed, *buffer);
   if (status != TRUE) return status;
-  if (buffer->window_count == 0 && buffer->exec_count == 0) delete_buffer_record(ed, *buffer);
+  if (buffer->window_count == 0 && buffer->exec_count == 0) ignore(delete_buffer_record(ed, *buffer));
   return TRUE;
 }
 
-int execute_command_line(Editor& ed, bool, int) {
+Status execute_command_line(Editor& ed, bool, int) {
   std::string line;
-  int status = prompt_reply(ed, ": ", line, static_cast<int>(TOKEN_LIMIT + 1));
+  Status status = prompt_reply(ed, ": ", line, static_cast<int>(TOKEN_LIMIT + 1));
   if (status != TRUE) return status;
   ed.macro.skip_depth = 0;
   return run_command_line(ed, line);
 }
 
-int execute_named_command(Editor& ed, bool f, int n) {
+Status execute_named_command(Editor& ed, bool f, int n) {
   MacroState& macro = ed.macro;
   CommandFunction command = nullptr;
   if (macro.executing) {
@@ -598,12 +598,12 @@ int execute_named_command(Editor& ed, bool f, int n) {
   // The named command asks the keyboard for its replies.
   bool saved = macro.executing;
   macro.executing = false;
-  int status = command(ed, f, n);
+  Status status = command(ed, f, n);
   macro.executing = saved;
   return status;
 }
 
-int store_macro(Editor& ed, bool f, int n) {
+Status store_macro(Editor& ed, bool f, int n) {
   if (!f) {
     message_write(ed, "No macro specified");
     return FALSE;
@@ -615,10 +615,10 @@ int store_macro(Editor& ed, bool f, int n) {
   return start_storing(ed, macro_buffer_name(n));
 }
 
-int store_procedure(Editor& ed, bool f, int n) {
+Status store_procedure(Editor& ed, bool f, int n) {
   if (f) return store_macro(ed, f, n);
   std::string name;
-  int status = prompt_reply(ed, "Procedure name: ", name, 31);
+  Status status = prompt_reply(ed, "Procedure name: ", name, 31);
   if (status != TRUE) return status;
   // The brackets around the name must fit in a buffer name, or the
   // procedure would be stored under a name cut short of its "]".
@@ -629,9 +629,9 @@ int store_procedure(Editor& ed, bool f, int n) {
   return start_storing(ed, procedure_buffer_name(name));
 }
 
-int execute_procedure(Editor& ed, bool, int n) {
+Status execute_procedure(Editor& ed, bool, int n) {
   std::string name;
-  int status = prompt_reply(ed, "Execute procedure: ", name, 33);
+  Status status = prompt_reply(ed, "Execute procedure: ", name, 33);
   if (status != TRUE) return status;
   Buffer* procedure = find_buffer(ed, procedure_buffer_name(name), false, 0);
   if (!procedure) {
@@ -641,16 +641,16 @@ int execute_procedure(Editor& ed, bool, int n) {
   return run_times(ed, *procedure, n);
 }
 
-int execute_buffer(Editor& ed, bool, int n) {
+Status execute_buffer(Editor& ed, bool, int n) {
   Buffer* buffer = prompt_buffer(ed, "Execute buffer: ", ed.current_buffer->name, false);
   if (!buffer) return ABORT;
   return run_times(ed, *buffer, n);
 }
 
-int execute_file(Editor& ed, bool, int n) {
+Status execute_file(Editor& ed, bool, int n) {
   if (ed.restricted) return refuse_restricted(ed);
   std::string name;
-  int status = prompt_reply(ed, "File to execute: ", name, static_cast<int>(TOKEN_LIMIT + 1));
+  Status status = prompt_reply(ed, "File to execute: ", name, static_cast<int>(TOKEN_LIMIT + 1));
   if (status != TRUE) return status;
   auto found = find_on_path(name, true);
   if (!found && with_command_suffix(name) != name) found = find_on_path(with_command_suffix(name), true);
@@ -666,7 +666,7 @@ int execute_file(Editor& ed, bool, int n) {
   return status;
 }
 
-int execute_numbered_macro(Editor& ed, int number, int n) {
+Status execute_numbered_macro(Editor& ed, int number, int n) {
   Buffer* macro = find_buffer(ed, macro_buffer_name(number), false, 0);
   if (!macro) {
     message_write(ed, "Macro not defined");

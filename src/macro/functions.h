@@ -16,6 +16,6 @@ std::string evaluate_function(Editor& ed, const std::string& name);
 // Schrage's method).
 int32_t next_random(Editor& ed);
 
-int describe_functions(Editor& ed, bool f, int n);
+Status describe_functions(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -98,7 +98,7 @@ std::optional<std::string> evaluate_one(Editor& ed, const std::string& token) {
       message_write(ed, "%s", prompt);
       std::string reply;
       // Asked at the keyboard even while a command line runs.
-      int status = read_reply(ed, reply, static_cast<int>(TOKEN_LIMIT + 1), ctrl_key('M'));
+      Status status = read_reply(ed, reply, static_cast<int>(TOKEN_LIMIT + 1), ctrl_key('M'));
       if (status == ABORT) return std::nullopt;
       return reply;
     }
@@ -121,7 +121,7 @@ std::optional<std::string> evaluate_one(Editor& ed, const std::string& token) {
 
 }  // namespace
 
-int next_argument(Editor& ed, std::string& area, size_t capacity) {
+Status next_argument(Editor& ed, std::string& area, size_t capacity) {
   MacroState& macro = ed.macro;
   bool saved = macro.executing;
   macro.executing = true;

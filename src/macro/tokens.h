@@ -27,7 +27,7 @@ constexpr int EVALUATION_DEPTH_LIMIT = 256;
 std::optional<std::string> evaluate_token(Editor& ed, const std::string& token);
 // Cuts the next token of the running command line and evaluates it into
 // area: TRUE, or FALSE with the raw token left in area when it has no value.
-int next_argument(Editor& ed, std::string& area, size_t capacity = TOKEN_LIMIT + 1);
+Status next_argument(Editor& ed, std::string& area, size_t capacity = TOKEN_LIMIT + 1);
 // Doubles every "%", so a message format shows the text as it is.
 std::string escape_percent(std::string_view text);
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "core/editor.h"
 #include "display/display.h"
@@ -36,38 +38,387 @@ namespace bp {
 
 namespace {
 
-// The editor's variables, in ascending order of name: the index is the variable.
-enum EnvironmentVariable { ACOUNT, ASAVE, BPASTE, BUFHOOK, CBFLAGS, CBUFNAME, CFNAME, CLIPBOARD, CMDHOOK, CMODE, CURCHAR, CURCOL, CURLINE, CURWIDTH, CURWIND, CWLINE, DEBUG, DESKCOLOR, DIAGFLAG, DISCMD, DISINP, DISPHIGH, EXBHOOK, FCOL, FILLCOL, FLICKER, FMTLEAD, GFLAGS, GMODE, HARDTAB, HILIGHT, HJUMP, HSCRLBAR, HSCROLL, ISTERM, JOURNAL, KILL, LANGUAGE, LASTKEY, LASTMESG, LINE, LTERM, LWIDTH, MATCH, MMOVE, MODEFLAG, MSFLAG, NUMWIND, ORGCOL, ORGROW, OS, OVERLAP, PAGELEN, PALETTE, PARALEAD, PENDING, POPFLAG, POSFLAG, PROGNAME, RAM, READHOOK, REGION, REPLACE, RVAL, SCRNAME, SEARCH, SEARCHPNT, SEED, SOFTTAB, SRES, SSAVE, SSCROLL, STATUS, STERM, SYNTAX, TARGET, TIME, TIMEFLAG, TPAUSE, UTF8, VERSION, VSCRLBAR, WCHARS, WLINE, WRAPHOOK, WRITEHOOK, XPOS, YANKFLAG, YPOS, ENVIRONMENT_COUNT };
-const char* const environment_names[ENVIRONMENT_COUNT] = {
-    "acount", "asave", "bpaste", "bufhook", "cbflags", "cbufname", "cfname", "clipboard", "cmdhook", "cmode",
-    "curchar", "curcol", "curline", "curwidth", "curwind", "cwline", "debug", "deskcolor",
-    "diagflag", "discmd", "disinp", "disphigh", "exbhook", "fcol", "fillcol", "flicker",
-    "fmtlead", "gflags", "gmode", "hardtab", "hilight", "hjump", "hscrlbar", "hscroll",
-    "isterm", "journal", "kill", "language", "lastkey", "lastmesg", "line", "lterm", "lwidth",
-    "match", "mmove", "modeflag", "msflag", "numwind", "orgcol", "orgrow", "os",
-    "overlap", "pagelen", "palette", "paralead", "pending", "popflag", "posflag", "progname",
-    "ram", "readhook", "region", "replace", "rval", "scrname", "search", "searchpnt",
-    "seed", "softtab", "sres", "ssave", "sscroll", "status", "sterm", "syntax", "target",
-    "time", "timeflag", "tpause", "utf8", "version", "vscrlbar", "wchars", "wline", "wraphook",
-    "writehook", "xpos", "yankflag", "ypos"};
-
 std::string truth(bool value) { return value ? "TRUE" : "FALSE"; }
 std::string number(int64_t value) {
   // Sizes and positions beyond 32 bits are clamped, never wrapped.
   return integer_to_text(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-HookBinding* hook_of(Editor& ed, int index) {
-  switch (index) {
-    case BUFHOOK: return &ed.hooks.buffer_hook;
-    case CMDHOOK: return &ed.hooks.command_hook;
-    case EXBHOOK: return &ed.hooks.exit_buffer_hook;
-    case READHOOK: return &ed.hooks.read_hook;
-    case WRAPHOOK: return &ed.hooks.wrap_hook;
-    case WRITEHOOK: return &ed.hooks.write_hook;
-    default: return nullptr;
-  }
+// An assigned value as a number and as a truth.
+int n_of(const std::string& value) { return text_to_integer(value); }
+bool b_of(const std::string& value) { return text_to_boolean(value); }
+
+Settings& settings(Editor& ed) { return ed.settings; }
+Window& window(Editor& ed) { return *ed.current_window; }
+Buffer& buffer(Editor& ed) { return *ed.current_buffer; }
+
+// A hook's value is the name of what it runs.
+template <HookBinding Hooks::*hook>
+std::string read_hook(Editor& ed) {
+  return binding_name(&(ed.hooks.*hook).binding);
 }
+
+template <HookBinding Hooks::*hook>
+Status assign_hook(Editor& ed, const std::string& value) {
+  // A hook's name reads back as "[name]" for a procedure: assigning that
+  // text binds the same procedure again.
+  std::string name = value;
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  return resolve_binding_name(ed, name, (ed.hooks.*hook).binding);
+}
+
+int count_windows(Editor& ed, const Window* upto) {
+  int count = 0;
+  for (Window* w = ed.window_list; w && w != upto; w = w->next) ++count;
+  return count;
+}
+
+struct EnvironmentVariable {
+  const char* name;
+  std::string (*read)(Editor& ed);
+  // None for a variable that is only read: assigning it is accepted and
+  // changes nothing.
+  Status (*assign)(Editor& ed, const std::string& value);
+};
+
+// The editor's variables, in ascending order of name. Numbers are kept
+// within what the code that reads them can add to without overflowing.
+constexpr EnvironmentVariable environment_variables[] = {
+    {"acount", [](Editor& ed) { return number(settings(ed).acount); },
+     [](Editor& ed, const std::string& v) { settings(ed).acount = std::max(n_of(v), 0); return TRUE; }},
+    {"asave", [](Editor& ed) { return number(settings(ed).asave); },
+     [](Editor& ed, const std::string& v) { settings(ed).asave = std::max(n_of(v), 0); return TRUE; }},
+    {"bpaste", [](Editor& ed) { return truth(settings(ed).bpaste); },
+     [](Editor& ed, const std::string& v) { settings(ed).bpaste = b_of(v); return TRUE; }},
+    {"bufhook", read_hook<&Hooks::buffer_hook>, assign_hook<&Hooks::buffer_hook>},
+    {"cbflags", [](Editor& ed) { return number(buffer(ed).flags); },
+     [](Editor& ed, const std::string& v) {
+       constexpr int settable = BUFFER_INVISIBLE | BUFFER_CHANGED;
+       buffer(ed).flags = (buffer(ed).flags & ~settable) | (n_of(v) & settable);
+       mark_changed(ed, WINDOW_MODE);
+       return TRUE;
+     }},
+    {"cbufname", [](Editor& ed) { return buffer(ed).name; },
+     [](Editor& ed, const std::string& v) {
+       buffer(ed).name = v.substr(0, BUFFER_NAME_LIMIT);
+       window(ed).flags |= WINDOW_MODE;
+       return TRUE;
+     }},
+    {"cfname", [](Editor& ed) { return buffer(ed).file_name; },
+     [](Editor& ed, const std::string& v) {
+       if (ed.restricted) return refuse_restricted(ed);
+       buffer(ed).file_name = v;
+       window(ed).flags |= WINDOW_MODE;
+       return TRUE;
+     }},
+    {"clipboard", [](Editor& ed) { return truth(settings(ed).clipboard); },
+     [](Editor& ed, const std::string& v) { settings(ed).clipboard = b_of(v); return TRUE; }},
+    {"cmdhook", read_hook<&Hooks::command_hook>, assign_hook<&Hooks::command_hook>},
+    {"cmode", [](Editor& ed) { return number(buffer(ed).modes); },
+     [](Editor& ed, const std::string& v) {
+       buffer(ed).modes = n_of(v);
+       window(ed).flags |= WINDOW_MODE;
+       return TRUE;
+     }},
+    {"curchar",
+     [](Editor& ed) {
+       const Position& point = window(ed).point;
+       if (point.line == buffer(ed).header) return number('\r');
+       return number(character_at(*point.line, point.offset, ed.settings.utf8));
+     },
+     [](Editor& ed, const std::string& v) {
+       const Position& point = ed.point();
+       bool utf8 = settings(ed).utf8;
+       Status status =
+           delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer(ed).header, 1, utf8), false);
+       if (status != TRUE) return status;
+       // With $utf8 a code point beyond ASCII goes in as its UTF-8 bytes.
+       int n = n_of(v);
+       std::string code = utf8 && n >= 0x80 ? encode_utf8(n) : std::string();
+       if (!code.empty()) status = insert_bytes(ed, code);
+       else status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
+       if (status != TRUE) return status;
+       ignore(backward_character(ed, false, 1));
+       return TRUE;
+     }},
+    {"curcol", [](Editor& ed) { return number(point_column(ed, false)); },
+     [](Editor& ed, const std::string& v) { return move_to_column(ed, n_of(v)); }},
+    {"curline", [](Editor& ed) { return number(line_number(buffer(ed), window(ed).point.line)); },
+     [](Editor& ed, const std::string& v) { return goto_line(ed, true, n_of(v)); }},
+    {"curwidth", [](Editor& ed) { return number(ed.term.cols); },
+     [](Editor& ed, const std::string& v) { return change_screen_width(ed, true, n_of(v)); }},
+    {"curwind", [](Editor& ed) { return number(1 + count_windows(ed, &window(ed))); },
+     [](Editor& ed, const std::string& v) {
+       ignore(next_window(ed, true, n_of(v)));
+       return TRUE;
+     }},
+    {"cwline", [](Editor& ed) { return number(1 + lines_above_point(window(ed))); },
+     [](Editor& ed, const std::string& v) {
+       int row = 1 + lines_above_point(window(ed));
+       int64_t lines = int64_t{n_of(v)} - row;
+       return next_line(ed, true, static_cast<int>(std::clamp<int64_t>(lines, INT_MIN, INT_MAX)));
+     }},
+    {"debug", [](Editor& ed) { return truth(ed.macro.debug); },
+     [](Editor& ed, const std::string& v) { ed.macro.debug = b_of(v); return TRUE; }},
+    {"deskcolor", [](Editor& ed) { return std::string(colour_names[settings(ed).desk_colour]); },
+     [](Editor& ed, const std::string& v) {
+       std::string upper = v;
+       for (char& c : upper) c = static_cast<char>(ed.case_tables.to_upper(static_cast<unsigned char>(c)));
+       int colour = colour_index(upper);
+       if (colour >= 0) {
+         settings(ed).desk_colour = colour;
+         mark_screen_garbage(ed);
+       }
+       return TRUE;
+     }},
+    {"diagflag", [](Editor& ed) { return truth(settings(ed).diagflag); },
+     [](Editor& ed, const std::string& v) { settings(ed).diagflag = b_of(v); return TRUE; }},
+    {"discmd", [](Editor& ed) { return truth(ed.message.discmd); },
+     [](Editor& ed, const std::string& v) { ed.message.discmd = b_of(v); return TRUE; }},
+    {"disinp", [](Editor& ed) { return truth(ed.message.disinp); },
+     [](Editor& ed, const std::string& v) { ed.message.disinp = b_of(v); return TRUE; }},
+    {"disphigh", [](Editor& ed) { return truth(settings(ed).disphigh); },
+     [](Editor& ed, const std::string& v) {
+       if (settings(ed).disphigh != b_of(v)) mark_all_windows(ed);
+       settings(ed).disphigh = b_of(v);
+       return TRUE;
+     }},
+    {"exbhook", read_hook<&Hooks::exit_buffer_hook>, assign_hook<&Hooks::exit_buffer_hook>},
+    {"fcol", [](Editor& ed) { return number(window(ed).first_column); },
+     [](Editor& ed, const std::string& v) {
+       window(ed).first_column = std::clamp(n_of(v), 0, COLUMN_LIMIT);
+       window(ed).flags |= WINDOW_HARD | WINDOW_MODE;
+       return TRUE;
+     }},
+    {"fillcol", [](Editor& ed) { return number(settings(ed).fillcol); },
+     [](Editor& ed, const std::string& v) { settings(ed).fillcol = n_of(v); return TRUE; }},
+    {"flicker", [](Editor& ed) { return truth(settings(ed).flicker); },
+     [](Editor& ed, const std::string& v) { settings(ed).flicker = b_of(v); return TRUE; }},
+    {"fmtlead", [](Editor& ed) { return settings(ed).fmtlead; },
+     [](Editor& ed, const std::string& v) { settings(ed).fmtlead = v.substr(0, 128); return TRUE; }},
+    {"gflags", [](Editor& ed) { return number(ed.global_flags); },
+     [](Editor& ed, const std::string& v) { ed.global_flags = n_of(v); return TRUE; }},
+    {"gmode", [](Editor& ed) { return number(ed.global_modes); },
+     [](Editor& ed, const std::string& v) { ed.global_modes = n_of(v); return TRUE; }},
+    {"hardtab", [](Editor& ed) { return number(settings(ed).hardtab); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).hardtab = std::clamp(n_of(v), 1, TAB_WIDTH_LIMIT);  // a tab is at least one column wide
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"hilight", [](Editor& ed) { return number(settings(ed).hilight); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).hilight = n_of(v) > 16 ? 255 : n_of(v);
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"hjump", [](Editor& ed) { return number(settings(ed).hjump); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).hjump = std::min(std::max(n_of(v), 1), std::max(ed.term.cols - 1, 1));
+       return TRUE;
+     }},
+    {"hscrlbar", [](Editor& ed) { return truth(settings(ed).hscrlbar); },
+     [](Editor& ed, const std::string& v) { settings(ed).hscrlbar = b_of(v); return TRUE; }},
+    {"hscroll", [](Editor& ed) { return truth(settings(ed).hscroll); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).hscroll = b_of(v);
+       ed.display.line_shift = 0;
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"isterm", [](Editor& ed) { return key_to_text(ed.isearch_terminator); },
+     [](Editor& ed, const std::string& v) { ed.isearch_terminator = text_to_key(v); return TRUE; }},
+    {"journal", [](Editor& ed) { return truth(settings(ed).journal); },
+     [](Editor& ed, const std::string& v) { set_journalling(ed, b_of(v)); return TRUE; }},
+    {"kill", [](Editor& ed) { return ed.kill_ring.current().text().substr(0, TOKEN_LIMIT); }, nullptr},
+    {"language", [](Editor&) { return std::string("english"); }, nullptr},
+    {"lastkey", [](Editor& ed) { return number(ed.keys.last_key); },
+     [](Editor& ed, const std::string& v) { ed.keys.last_key = n_of(v); return TRUE; }},
+    {"lastmesg", [](Editor& ed) { return ed.message.last_message; },
+     [](Editor& ed, const std::string& v) {
+       ed.message.last_message = v.substr(0, LAST_MESSAGE_LIMIT);
+       return TRUE;
+     }},
+    {"line", [](Editor& ed) { return current_line_text(ed); },
+     [](Editor& ed, const std::string& v) { return replace_current_line(ed, v); }},
+    {"lterm", [](Editor& ed) { return settings(ed).lterm; },
+     [](Editor& ed, const std::string& v) { settings(ed).lterm = v.substr(0, 128); return TRUE; }},
+    {"lwidth",
+     [](Editor& ed) {
+       const Position& point = window(ed).point;
+       return number(point.line == buffer(ed).header ? 0 : point.line->used());
+     },
+     nullptr},
+    {"match", [](Editor& ed) { return ed.search.match.as_value(); }, nullptr},
+    {"mmove", [](Editor& ed) { return number(settings(ed).mmove); },
+     [](Editor& ed, const std::string& v) { settings(ed).mmove = std::clamp(n_of(v), 0, 2); return TRUE; }},
+    {"modeflag", [](Editor& ed) { return truth(settings(ed).modeflag); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).modeflag = b_of(v);
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"msflag", [](Editor& ed) { return truth(settings(ed).msflag); },
+     [](Editor& ed, const std::string& v) { settings(ed).msflag = b_of(v); return TRUE; }},
+    {"numwind", [](Editor& ed) { return number(count_windows(ed, nullptr)); }, nullptr},
+    {"orgcol", [](Editor& ed) { return number(ed.term.col_origin); },
+     [](Editor& ed, const std::string& v) { return change_screen_column(ed, true, n_of(v)); }},
+    {"orgrow", [](Editor& ed) { return number(ed.term.row_origin); },
+     [](Editor& ed, const std::string& v) { return change_screen_row(ed, true, n_of(v)); }},
+    {"os", [](Editor&) { return std::string(os_name); }, nullptr},
+    {"overlap", [](Editor& ed) { return number(settings(ed).overlap); },
+     [](Editor& ed, const std::string& v) { settings(ed).overlap = std::max(n_of(v), 0); return TRUE; }},
+    {"pagelen", [](Editor& ed) { return number(ed.term.rows + 1); },
+     [](Editor& ed, const std::string& v) { return change_screen_size(ed, true, n_of(v)); }},
+    {"palette", [](Editor& ed) { return settings(ed).palette; },
+     [](Editor& ed, const std::string& v) { settings(ed).palette = v.substr(0, 48); return TRUE; }},
+    {"paralead", [](Editor& ed) { return settings(ed).paralead; },
+     [](Editor& ed, const std::string& v) { settings(ed).paralead = v.substr(0, 128); return TRUE; }},
+    {"pending", [](Editor& ed) { return truth(ed.term.key_waiting()); }, nullptr},
+    {"popflag", [](Editor& ed) { return truth(settings(ed).popflag); },
+     [](Editor& ed, const std::string& v) { settings(ed).popflag = b_of(v); return TRUE; }},
+    {"posflag", [](Editor& ed) { return truth(settings(ed).posflag); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).posflag = b_of(v);
+       mark_mode_lines(ed);
+       return TRUE;
+     }},
+    {"progname", [](Editor&) { return std::string(editor_name); }, nullptr},
+    {"ram", [](Editor&) { return std::string("0"); }, nullptr},
+    {"readhook", read_hook<&Hooks::read_hook>, assign_hook<&Hooks::read_hook>},
+    {"region",
+     [](Editor& ed) {
+       Region region;
+       if (compute_region(ed, region) != TRUE) return std::string("ERROR");
+       return region_to_text(region).substr(0, TOKEN_LIMIT);
+     },
+     nullptr},
+    {"replace", [](Editor& ed) { return ed.search.replacement; },
+     [](Editor& ed, const std::string& v) {
+       ed.search.replacement = v.substr(0, TOKEN_LIMIT);
+       clear_replacement(ed);
+       return TRUE;
+     }},
+    {"rval", [](Editor& ed) { return number(ed.rval); }, nullptr},
+    {"scrname", [](Editor& ed) { return ed.first_screen ? ed.first_screen->name : std::string(); },
+     [](Editor& ed, const std::string& v) {
+       for (Screen* screen = ed.first_screen ? ed.first_screen->next : nullptr; screen; screen = screen->next)
+         if (screen->name == v) return select_screen(ed, screen, true);
+       return TRUE;
+     }},
+    {"search", [](Editor& ed) { return ed.search.pattern; },
+     [](Editor& ed, const std::string& v) {
+       set_search_pattern(ed, v.substr(0, TOKEN_LIMIT));
+       return TRUE;
+     }},
+    {"searchpnt", [](Editor& ed) { return number(settings(ed).searchpnt); },
+     [](Editor& ed, const std::string& v) {
+       int n = n_of(v);
+       settings(ed).searchpnt = n >= 0 && n <= 2 ? n : 0;
+       return TRUE;
+     }},
+    {"seed", [](Editor& ed) { return number(static_cast<int16_t>(ed.macro.random_seed & 0xFFFF)); },
+     [](Editor& ed, const std::string& v) {
+       int n = n_of(v);
+       int64_t seed = n < 0 ? -static_cast<int64_t>(n) : n;
+       // The generator has no cycle through 0: a seed of 0 is taken as 1.
+       ed.macro.random_seed = seed == 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(seed, 2147483646));
+       return TRUE;
+     }},
+    {"softtab", [](Editor& ed) { return number(settings(ed).softtab); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).softtab = std::clamp(n_of(v), 0, TAB_WIDTH_LIMIT);
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"sres", [](Editor& ed) { return ed.term.screen_resolution; },
+     [](Editor& ed, const std::string& v) { return ed.term.change_resolution(v) ? TRUE : FALSE; }},
+    {"ssave", [](Editor& ed) { return truth(settings(ed).ssave); },
+     [](Editor& ed, const std::string& v) { settings(ed).ssave = b_of(v); return TRUE; }},
+    {"sscroll", [](Editor& ed) { return truth(settings(ed).sscroll); },
+     [](Editor& ed, const std::string& v) { settings(ed).sscroll = b_of(v); return TRUE; }},
+    {"status", [](Editor& ed) { return truth(ed.macro.status); },
+     [](Editor& ed, const std::string& v) { ed.macro.status = b_of(v); return TRUE; }},
+    {"sterm", [](Editor& ed) { return key_to_text(ed.search_terminator); },
+     [](Editor& ed, const std::string& v) { ed.search_terminator = text_to_key(v); return TRUE; }},
+    {"syntax", [](Editor& ed) { return truth(settings(ed).syntax); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).syntax = b_of(v);
+       mark_all_windows(ed);
+       return TRUE;
+     }},
+    {"target",
+     [](Editor& ed) {
+       ed.macro.saved_command_flags = ed.last_command_flags;
+       return number(ed.goal_column);
+     },
+     [](Editor& ed, const std::string& v) {
+       ed.goal_column = n_of(v);
+       ed.this_command_flags = ed.macro.saved_command_flags;
+       return TRUE;
+     }},
+    {"time", [](Editor&) { return clock_text(); }, nullptr},
+    {"timeflag", [](Editor& ed) { return truth(settings(ed).timeflag); },
+     [](Editor& ed, const std::string& v) {
+       settings(ed).timeflag = b_of(v);
+       mark_mode_lines(ed);
+       return TRUE;
+     }},
+    {"tpause", [](Editor& ed) { return number(settings(ed).tpause); },
+     [](Editor& ed, const std::string& v) { settings(ed).tpause = n_of(v); return TRUE; }},
+    {"utf8", [](Editor& ed) { return truth(settings(ed).utf8); },
+     [](Editor& ed, const std::string& v) {
+       if (settings(ed).utf8 != b_of(v)) {
+         mark_all_windows(ed);
+         clear_magic(ed);  // a MAGIC pattern is compiled again for the new characters
+       }
+       settings(ed).utf8 = b_of(v);
+       return TRUE;
+     }},
+    {"version", [](Editor&) { return std::string(editor_version); }, nullptr},
+    {"vscrlbar", [](Editor& ed) { return truth(settings(ed).vscrlbar); },
+     [](Editor& ed, const std::string& v) { settings(ed).vscrlbar = b_of(v); return TRUE; }},
+    {"wchars",
+     [](Editor& ed) {
+       const Settings& s = settings(ed);
+       std::string list;
+       if (s.custom_word_characters)
+         for (int c = 0; c < 256; ++c)
+           if (s.word_characters[static_cast<size_t>(c)]) list += static_cast<char>(c);
+       return list;
+     },
+     [](Editor& ed, const std::string& v) {
+       Settings& s = settings(ed);
+       s.word_characters.fill(false);
+       s.custom_word_characters = !v.empty();
+       for (char c : v) s.word_characters[static_cast<unsigned char>(c)] = true;
+       return TRUE;
+     }},
+    {"wline", [](Editor& ed) { return number(window(ed).rows); },
+     [](Editor& ed, const std::string& v) { return resize_window(ed, true, n_of(v)); }},
+    {"wraphook", read_hook<&Hooks::wrap_hook>, assign_hook<&Hooks::wrap_hook>},
+    {"writehook", read_hook<&Hooks::write_hook>, assign_hook<&Hooks::write_hook>},
+    {"xpos", [](Editor& ed) { return number(ed.keys.x_position); },
+     [](Editor& ed, const std::string& v) {
+       ed.keys.x_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
+       return TRUE;
+     }},
+    {"yankflag", [](Editor& ed) { return truth(settings(ed).yankflag); },
+     [](Editor& ed, const std::string& v) { settings(ed).yankflag = b_of(v); return TRUE; }},
+    {"ypos", [](Editor& ed) { return number(ed.keys.y_position); },
+     [](Editor& ed, const std::string& v) {
+       ed.keys.y_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
+       return TRUE;
+     }},
+};
+constexpr int ENVIRONMENT_COUNT = static_cast<int>(std::size(environment_variables));
+
+constexpr bool names_ascend() {
+  for (int i = 1; i < ENVIRONMENT_COUNT; ++i)
+    if (std::string_view(environment_variables[i - 1].name) >= environment_variables[i].name) return false;
+  return true;
+}
+static_assert(names_ascend(), "the editor's variables are kept in order of name");
 
 }  // namespace
 
@@ -76,7 +427,7 @@ VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) 
   std::string rest = name.substr(1);
   if (name[0] == '$') {
     for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
-      if (rest == environment_names[i]) return {VariableKind::environment, i};
+      if (rest == environment_variables[i].name) return {VariableKind::environment, i};
     return {};
   }
   if (name[0] == '%') {
@@ -97,295 +448,7 @@ VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) 
   return {};
 }
 
-namespace {
-
-std::string read_environment(Editor& ed, int index) {
-  const Settings& s = ed.settings;
-  Window& window = *ed.current_window;
-  Buffer& buffer = *ed.current_buffer;
-  const Position& point = window.point;
-  switch (index) {
-    case ACOUNT: return number(s.acount);
-    case ASAVE: return number(s.asave);
-    case BUFHOOK: case CMDHOOK: case EXBHOOK: case READHOOK: case WRAPHOOK: case WRITEHOOK:
-      return binding_name(&hook_of(ed, index)->binding);
-    case CBFLAGS: return number(buffer.flags);
-    case CBUFNAME: return buffer.name;
-    case CFNAME: return buffer.file_name;
-    case CMODE: return number(buffer.modes);
-    case CURCHAR:
-      return number(point.line == buffer.header ? '\r' : character_at(*point.line, point.offset, ed.settings.utf8));
-    case CURCOL: return number(point_column(ed, false));
-    case CURLINE: return number(line_number(buffer, point.line));
-    case CURWIDTH: return number(ed.term.cols);
-    case CURWIND: {
-      int count = 1;
-      for (Window* w = ed.window_list; w && w != &window; w = w->next) ++count;
-      return number(count);
-    }
-    case CWLINE: return number(1 + lines_above_point(window));
-    case DEBUG: return truth(ed.macro.debug);
-    case DESKCOLOR: return colour_names[s.desk_colour];
-    case DIAGFLAG: return truth(s.diagflag);
-    case DISCMD: return truth(ed.message.discmd);
-    case DISINP: return truth(ed.message.disinp);
-    case DISPHIGH: return truth(s.disphigh);
-    case FCOL: return number(window.first_column);
-    case FILLCOL: return number(s.fillcol);
-    case FLICKER: return truth(s.flicker);
-    case FMTLEAD: return s.fmtlead;
-    case GFLAGS: return number(ed.global_flags);
-    case GMODE: return number(ed.global_modes);
-    case HARDTAB: return number(s.hardtab);
-    case HILIGHT: return number(s.hilight);
-    case HJUMP: return number(s.hjump);
-    case HSCRLBAR: return truth(s.hscrlbar);
-    case HSCROLL: return truth(s.hscroll);
-    case JOURNAL: return truth(s.journal);
-    case ISTERM: return key_to_text(ed.isearch_terminator);
-    case KILL: return ed.kill_ring.current().text().substr(0, TOKEN_LIMIT);
-    case LANGUAGE: return "english";
-    case LASTKEY: return number(ed.keys.last_key);
-    case LASTMESG: return ed.message.last_message;
-    case LINE: return current_line_text(ed);
-    case LTERM: return s.lterm;
-    case LWIDTH: return number(point.line == buffer.header ? 0 : point.line->used());
-    case MATCH: return ed.search.match.as_value();
-    case MMOVE: return number(s.mmove);
-    case MODEFLAG: return truth(s.modeflag);
-    case MSFLAG: return truth(s.msflag);
-    case BPASTE: return truth(s.bpaste);
-    case NUMWIND: {
-      int count = 0;
-      for (Window* w = ed.window_list; w; w = w->next) ++count;
-      return number(count);
-    }
-    case ORGCOL: return number(ed.term.col_origin);
-    case ORGROW: return number(ed.term.row_origin);
-    case OS: return os_name;
-    case OVERLAP: return number(s.overlap);
-    case PAGELEN: return number(ed.term.rows + 1);
-    case PALETTE: return s.palette;
-    case PARALEAD: return s.paralead;
-    case PENDING: return truth(ed.term.key_waiting());
-    case POPFLAG: return truth(s.popflag);
-    case POSFLAG: return truth(s.posflag);
-    case PROGNAME: return editor_name;
-    case RAM: return "0";
-    case REGION: {
-      Region region;
-      if (compute_region(ed, region) != TRUE) return "ERROR";
-      return region_to_text(region).substr(0, TOKEN_LIMIT);
-    }
-    case REPLACE: return ed.search.replacement;
-    case RVAL: return number(ed.rval);
-    case SCRNAME: return ed.first_screen ? ed.first_screen->name : std::string();
-    case SEARCH: return ed.search.pattern;
-    case SEARCHPNT: return number(s.searchpnt);
-    case SEED: return number(static_cast<int16_t>(ed.macro.random_seed & 0xFFFF));
-    case SOFTTAB: return number(s.softtab);
-    case SRES: return ed.term.screen_resolution;
-    case SSAVE: return truth(s.ssave);
-    case SSCROLL: return truth(s.sscroll);
-    case SYNTAX: return truth(s.syntax);
-    case STATUS: return truth(ed.macro.status);
-    case STERM: return key_to_text(ed.search_terminator);
-    case TARGET:
-      ed.macro.saved_command_flags = ed.last_command_flags;
-      return number(ed.goal_column);
-    case TIME: return clock_text();
-    case TIMEFLAG: return truth(s.timeflag);
-    case TPAUSE: return number(s.tpause);
-    case UTF8: return truth(s.utf8);
-    case VERSION: return editor_version;
-    case VSCRLBAR: return truth(s.vscrlbar);
-    case WCHARS: {
-      std::string list;
-      if (s.custom_word_characters)
-        for (int c = 0; c < 256; ++c)
-          if (s.word_characters[static_cast<size_t>(c)]) list += static_cast<char>(c);
-      return list;
-    }
-    case WLINE: return number(window.rows);
-    case XPOS: return number(ed.keys.x_position);
-    case YANKFLAG: return truth(s.yankflag);
-    case CLIPBOARD: return truth(s.clipboard);
-    case YPOS: return number(ed.keys.y_position);
-    default: return "ERROR";
-  }
-}
-
-int assign_environment(Editor& ed, int index, const std::string& value) {
-  Settings& s = ed.settings;
-  Window& window = *ed.current_window;
-  Buffer& buffer = *ed.current_buffer;
-  int n = text_to_integer(value);
-  bool b = text_to_boolean(value);
-  auto mode_lines = [&] { mark_mode_lines(ed); };
-  switch (index) {
-    // Numbers are kept within what the code that reads them can add to
-    // without overflowing.
-    case ACOUNT: s.acount = std::max(n, 0); return TRUE;
-    case ASAVE: s.asave = std::max(n, 0); return TRUE;
-    case BUFHOOK: case CMDHOOK: case EXBHOOK: case READHOOK: case WRAPHOOK: case WRITEHOOK: {
-      // A hook's name reads back as "[name]" for a procedure: assigning that
-      // text binds the same procedure again.
-      std::string name = value;
-      if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-      return resolve_binding_name(ed, name, hook_of(ed, index)->binding);
-    }
-    case CBFLAGS:
-      buffer.flags = (buffer.flags & ~(BUFFER_INVISIBLE | BUFFER_CHANGED)) | (n & (BUFFER_INVISIBLE | BUFFER_CHANGED));
-      mark_changed(ed, WINDOW_MODE);
-      return TRUE;
-    case CBUFNAME:
-      buffer.name = value.substr(0, BUFFER_NAME_LIMIT);
-      window.flags |= WINDOW_MODE;
-      return TRUE;
-    case CFNAME:
-      if (ed.restricted) return refuse_restricted(ed);
-      buffer.file_name = value;
-      window.flags |= WINDOW_MODE;
-      return TRUE;
-    case CMODE:
-      buffer.modes = n;
-      window.flags |= WINDOW_MODE;
-      return TRUE;
-    case CURCHAR: {
-      const Position& point = ed.point();
-      int status = delete_chars(ed, bytes_of_characters(point.line, point.offset, buffer.header, 1, s.utf8), false);
-      if (status != TRUE) return status;
-      // With $utf8 a code point beyond ASCII goes in as its UTF-8 bytes.
-      std::string code = s.utf8 && n >= 0x80 ? encode_utf8(n) : std::string();
-      if (!code.empty()) status = insert_bytes(ed, code);
-      else status = (n & 0xFF) == '\r' ? insert_newline(ed) : linsert(ed, 1, static_cast<unsigned char>(n & 0xFF));
-      if (status != TRUE) return status;
-      backward_character(ed, false, 1);
-      return TRUE;
-    }
-    case CURCOL: return move_to_column(ed, n);
-    case CURLINE: return goto_line(ed, true, n);
-    case CURWIDTH: return change_screen_width(ed, true, n);
-    case CURWIND: next_window(ed, true, n); return TRUE;
-    case CWLINE: {
-      int row = 1 + lines_above_point(window);
-      int64_t lines = int64_t{n} - row;
-      return next_line(ed, true, static_cast<int>(std::clamp<int64_t>(lines, INT_MIN, INT_MAX)));
-    }
-    case DEBUG: ed.macro.debug = b; return TRUE;
-    case DESKCOLOR: {
-      std::string upper = value;
-      for (char& c : upper) c = static_cast<char>(ed.case_tables.to_upper(static_cast<unsigned char>(c)));
-      int colour = colour_index(upper);
-      if (colour >= 0) {
-        s.desk_colour = colour;
-        mark_screen_garbage(ed);
-      }
-      return TRUE;
-    }
-    case DIAGFLAG: s.diagflag = b; return TRUE;
-    case DISCMD: ed.message.discmd = b; return TRUE;
-    case DISINP: ed.message.disinp = b; return TRUE;
-    case DISPHIGH:
-      if (s.disphigh != b) mark_all_windows(ed);
-      s.disphigh = b;
-      return TRUE;
-    case FCOL:
-      window.first_column = std::clamp(n, 0, COLUMN_LIMIT);
-      window.flags |= WINDOW_HARD | WINDOW_MODE;
-      return TRUE;
-    case FILLCOL: s.fillcol = n; return TRUE;
-    case FLICKER: s.flicker = b; return TRUE;
-    case FMTLEAD: s.fmtlead = value.substr(0, 128); return TRUE;
-    case GFLAGS: ed.global_flags = n; return TRUE;
-    case GMODE: ed.global_modes = n; return TRUE;
-    case HARDTAB:
-      s.hardtab = std::clamp(n, 1, TAB_WIDTH_LIMIT);  // a tab is at least one column wide
-      mark_all_windows(ed);
-      return TRUE;
-    case HILIGHT: s.hilight = n > 16 ? 255 : n; mark_all_windows(ed); return TRUE;
-    case HJUMP: s.hjump = std::min(std::max(n, 1), std::max(ed.term.cols - 1, 1)); return TRUE;
-    case HSCRLBAR: s.hscrlbar = b; return TRUE;
-    case HSCROLL:
-      s.hscroll = b;
-      ed.display.line_shift = 0;
-      mark_all_windows(ed);
-      return TRUE;
-    case ISTERM: ed.isearch_terminator = text_to_key(value); return TRUE;
-    case JOURNAL: set_journalling(ed, b); return TRUE;
-    case LASTKEY: ed.keys.last_key = n; return TRUE;
-    case LASTMESG: ed.message.last_message = value.substr(0, LAST_MESSAGE_LIMIT); return TRUE;
-    case LINE: return replace_current_line(ed, value);
-    case LTERM: s.lterm = value.substr(0, 128); return TRUE;
-    case MMOVE: s.mmove = std::clamp(n, 0, 2); return TRUE;
-    case MODEFLAG: s.modeflag = b; mark_all_windows(ed); return TRUE;
-    case MSFLAG: s.msflag = b; return TRUE;
-    case BPASTE: s.bpaste = b; return TRUE;
-    case ORGCOL: return change_screen_column(ed, true, n);
-    case ORGROW: return change_screen_row(ed, true, n);
-    case OVERLAP: s.overlap = std::max(n, 0); return TRUE;
-    case PAGELEN: return change_screen_size(ed, true, n);
-    case PALETTE: s.palette = value.substr(0, 48); return TRUE;
-    case PARALEAD: s.paralead = value.substr(0, 128); return TRUE;
-    case POPFLAG: s.popflag = b; return TRUE;
-    case POSFLAG: s.posflag = b; mode_lines(); return TRUE;
-    case REPLACE:
-      ed.search.replacement = value.substr(0, TOKEN_LIMIT);
-      clear_replacement(ed);
-      return TRUE;
-    case SCRNAME:
-      for (Screen* screen = ed.first_screen ? ed.first_screen->next : nullptr; screen; screen = screen->next)
-        if (screen->name == value) return select_screen(ed, screen, true);
-      return TRUE;
-    case SEARCH: set_search_pattern(ed, value.substr(0, TOKEN_LIMIT)); return TRUE;
-    case SEARCHPNT: s.searchpnt = n >= 0 && n <= 2 ? n : 0; return TRUE;
-    case SEED: {
-      int64_t seed = n < 0 ? -static_cast<int64_t>(n) : n;
-      // The generator has no cycle through 0: a seed of 0 is taken as 1.
-      ed.macro.random_seed = seed == 0 ? 1 : static_cast<int32_t>(std::min<int64_t>(seed, 2147483646));
-      return TRUE;
-    }
-    case SOFTTAB: s.softtab = std::clamp(n, 0, TAB_WIDTH_LIMIT); mark_all_windows(ed); return TRUE;
-    case SRES: return ed.term.change_resolution(value) ? TRUE : FALSE;
-    case SSAVE: s.ssave = b; return TRUE;
-    case SSCROLL: s.sscroll = b; return TRUE;
-    case SYNTAX:
-      s.syntax = b;
-      mark_all_windows(ed);
-      return TRUE;
-    case STATUS: ed.macro.status = b; return TRUE;
-    case STERM: ed.search_terminator = text_to_key(value); return TRUE;
-    case TARGET:
-      ed.goal_column = n;
-      ed.this_command_flags = ed.macro.saved_command_flags;
-      return TRUE;
-    case TIMEFLAG: s.timeflag = b; mode_lines(); return TRUE;
-    case TPAUSE: s.tpause = n; return TRUE;
-    case UTF8:
-      if (s.utf8 != b) {
-        mark_all_windows(ed);
-        clear_magic(ed);  // a MAGIC pattern is compiled again for the new characters
-      }
-      s.utf8 = b;
-      return TRUE;
-    case VSCRLBAR: s.vscrlbar = b; return TRUE;
-    case WCHARS:
-      s.word_characters.fill(false);
-      s.custom_word_characters = !value.empty();
-      for (char c : value) s.word_characters[static_cast<unsigned char>(c)] = true;
-      return TRUE;
-    case WLINE: return resize_window(ed, true, n);
-    case XPOS: ed.keys.x_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
-    case YANKFLAG: s.yankflag = b; return TRUE;
-    case CLIPBOARD: s.clipboard = b; return TRUE;
-    case YPOS: ed.keys.y_position = std::clamp(n, 0, MOUSE_COORDINATE_LIMIT); return TRUE;
-    default: return TRUE;  // read-only: accepted, nothing changes
-  }
-}
-
-}  // namespace
-
-int assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
+Status assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
   switch (ref.kind) {
     case VariableKind::user: {
       UserVariable& slot = ed.user_variables[static_cast<size_t>(ref.index)];
@@ -393,7 +456,10 @@ int assign_variable(Editor& ed, VariableRef ref, const std::string& value) {
       slot.value = value;
       return value == "ERROR" ? FALSE : TRUE;
     }
-    case VariableKind::environment: return assign_environment(ed, ref.index, value);
+    case VariableKind::environment: {
+      auto assign = environment_variables[ref.index].assign;
+      return assign ? assign(ed, value) : TRUE;
+    }
     case VariableKind::none: break;
   }
   return FALSE;
@@ -405,7 +471,7 @@ std::string read_variable(Editor& ed, VariableRef ref) {
       const UserVariable& slot = ed.user_variables[static_cast<size_t>(ref.index)];
       return slot.has_value ? slot.value : "ERROR";
     }
-    case VariableKind::environment: return read_environment(ed, ref.index);
+    case VariableKind::environment: return environment_variables[ref.index].read(ed);
     case VariableKind::none: break;
   }
   return "ERROR";
@@ -422,7 +488,7 @@ namespace {
 
 // The name set and display work on: the next token of a running line, as
 // it stands, or a reply at the keyboard.
-int ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
+Status ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
   if (ed.macro.executing) {
     name = next_token(ed.macro.line, ed.macro.cursor, 11);
     return TRUE;
@@ -432,9 +498,9 @@ int ask_variable_name(Editor& ed, const char* prompt, std::string& name) {
 
 }  // namespace
 
-int set(Editor& ed, bool f, int n) {
+Status set(Editor& ed, bool f, int n) {
   std::string name;
-  int status = ask_variable_name(ed, "Variable to set: ", name);
+  Status status = ask_variable_name(ed, "Variable to set: ", name);
   if (status != TRUE) return status;
   VariableRef ref = find_variable(ed, name);
   if (ref.kind == VariableKind::none) {
@@ -464,9 +530,9 @@ int set(Editor& ed, bool f, int n) {
   return status;
 }
 
-int display(Editor& ed, bool, int) {
+Status display(Editor& ed, bool, int) {
   std::string name;
-  int status = ask_variable_name(ed, "Variable to display: ", name);
+  Status status = ask_variable_name(ed, "Variable to display: ", name);
   if (status != TRUE) return status;
   if (find_variable(ed, name).kind == VariableKind::none) {
     message_write(ed, "%%No such variable as '%s'", name);
@@ -478,7 +544,7 @@ int display(Editor& ed, bool, int) {
   return TRUE;
 }
 
-int describe_variables(Editor& ed, bool, int) {
+Status describe_variables(Editor& ed, bool, int) {
   return show_listing(ed, "Variable list", "Can not display variable list", "[Building variable list]", [&ed] {
     auto line = [](char sign, const std::string& name, const std::string& value) {
       std::string text(1, sign);
@@ -487,8 +553,8 @@ int describe_variables(Editor& ed, bool, int) {
       return text + value;
     };
     std::vector<std::string> lines;
-    for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
-      lines.push_back(line('$', environment_names[i], read_variable(ed, {VariableKind::environment, i})));
+    for (const EnvironmentVariable& variable : environment_variables)
+      lines.push_back(line('$', variable.name, variable.read(ed)));
     lines.emplace_back();
     for (const UserVariable& slot : ed.user_variables)
       lines.push_back(line('%', slot.name, slot.has_value ? slot.value : "ERROR"));

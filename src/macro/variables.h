@@ -23,14 +23,14 @@ constexpr size_t USER_VARIABLE_NAME_LIMIT = 9;
 // the name; capacity bounds that token.
 VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity = 11);
 // FALSE when the value is "ERROR" (it is stored all the same).
-int assign_variable(Editor& ed, VariableRef ref, const std::string& value);
+Status assign_variable(Editor& ed, VariableRef ref, const std::string& value);
 // The value of a variable, or "ERROR".
 std::string read_variable(Editor& ed, VariableRef ref);
 // The value of the user variable of that name (without its "%"), or "ERROR".
 std::string read_user_variable(Editor& ed, const std::string& name);
 
-int set(Editor& ed, bool f, int n);
-int display(Editor& ed, bool f, int n);
-int describe_variables(Editor& ed, bool f, int n);
+Status set(Editor& ed, bool f, int n);
+Status display(Editor& ed, bool f, int n);
+Status describe_variables(Editor& ed, bool f, int n);
 
 }  // namespace bp

@@ -29,9 +29,9 @@ class IncrementalSearch {
       : ed_(ed), direction_(direction), start_direction_(direction), saved_pattern_(ed.search.pattern),
         start_(ed.point()) {}
 
-  int run() {
+  Status run() {
     ed_.mouse_moves_enabled = false;
-    int status = search();
+    Status status = search();
     // Whatever happened, $search holds the pattern as it now is, its tables
     // built and any MAGIC form of an older pattern forgotten.
     set_search_pattern(ed_, ed_.search.pattern);
@@ -90,7 +90,7 @@ class IncrementalSearch {
   }
 
   // FALSE when the pattern is full: it is given back as it was and the search ends.
-  int add_char(int c) {
+  Status add_char(int c) {
     if (typed_.size() >= PATTERN_LIMIT) {
       message_write(ed_, "? Search string too long");
       ed_.search.pattern = saved_pattern_;
@@ -139,7 +139,7 @@ class IncrementalSearch {
     return false;
   }
 
-  int search() {
+  Status search() {
     while (true) {
       show_prompt();
       typed_.clear();
@@ -222,8 +222,8 @@ class IncrementalSearch {
   bool failing_ = false;
 };
 
-int run_search(Editor& ed, Direction direction) {
-  int status = IncrementalSearch(ed, direction).run();
+Status run_search(Editor& ed, Direction direction) {
+  Status status = IncrementalSearch(ed, direction).run();
   if (status == TRUE) message_erase(ed);
   else if (status == FALSE) message_write(ed, "[search failed]");
   return status;
@@ -231,10 +231,10 @@ int run_search(Editor& ed, Direction direction) {
 
 }  // namespace
 
-int incremental_search(Editor& ed, bool, int) { return run_search(ed, Direction::forward); }
+Status incremental_search(Editor& ed, bool, int) { return run_search(ed, Direction::forward); }
 
-int reverse_incremental_search(Editor& ed, bool, int) {
-  backward_character(ed, true, 1);
+Status reverse_incremental_search(Editor& ed, bool, int) {
+  ignore(backward_character(ed, true, 1));
   return run_search(ed, Direction::backward);
 }
 

@@ -5,7 +5,7 @@
 
 namespace bp {
 
-int incremental_search(Editor& ed, bool f, int n);
-int reverse_incremental_search(Editor& ed, bool f, int n);
+Status incremental_search(Editor& ed, bool f, int n);
+Status reverse_incremental_search(Editor& ed, bool f, int n);
 
 }  // namespace bp

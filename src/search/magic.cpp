@@ -305,7 +305,7 @@ class Runner {
 
   // Finds the first match from position; its two ends and the group bounds
   // are left in the record. TRUE, FALSE, or ABORT when interrupted.
-  int run(Position position, Position& near_end, Position& far_end) {
+  Status run(Position position, Position& near_end, Position& far_end) {
     WayList current;
     WayList next;
     bool matched = false;
@@ -479,7 +479,7 @@ class Runner {
 
 bool in_magic_mode(const Editor& ed) { return (ed.current_buffer->modes & MODE_MAGIC) != 0; }
 
-int scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count) {
+Status scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count) {
   if (ed.search.has_magic && in_magic_mode(ed)) return magic_scan(ed, direction, point_at_end, count);
   return plain_scan(ed, direction, point_at_end, count);
 }
@@ -512,7 +512,7 @@ void clear_magic(Editor& ed) {
   search.has_magic = false;
 }
 
-int compile_magic(Editor& ed) {
+Status compile_magic(Editor& ed) {
   SearchState& search = ed.search;
   if (search.has_magic) clear_magic(ed);
   Compiler compiler{ed, search.pattern, {}, {}, 0, false, false};
@@ -527,7 +527,7 @@ int compile_magic(Editor& ed) {
   return TRUE;
 }
 
-int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
+Status magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   SearchState& search = ed.search;
   const Buffer& buffer = *ed.current_buffer;
   const std::vector<PatternElement>& elements = direction == Direction::forward ? search.compiled : search.reversed_compiled;
@@ -541,7 +541,7 @@ int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   for (int found = 0; found < std::max(count, 1); ++found) {
     Position near_end;
     Position far_end;
-    int status = runner.run(from, near_end, far_end);
+    Status status = runner.run(from, near_end, far_end);
     if (status == ABORT) return report_abort(ed);
     if (status != TRUE) return FALSE;
     bool forward = direction == Direction::forward;

@@ -12,16 +12,16 @@
 namespace bp {
 
 // Compiles the search pattern; FALSE (after the message) when it is wrong.
-int compile_magic(Editor& ed);
+Status compile_magic(Editor& ed);
 // Forgets the compiled pattern, the match and the groups.
 void clear_magic(Editor& ed);
 // The MAGIC counterpart of plain_scan.
-int magic_scan(Editor& ed, Direction direction, bool point_at_end, int count);
+Status magic_scan(Editor& ed, Direction direction, bool point_at_end, int count);
 // Whether the current buffer is in MAGIC mode.
 bool in_magic_mode(const Editor& ed);
 // The scan a search uses: the MAGIC one when the pattern holds a
 // metacharacter and the buffer is in MAGIC mode, else the plain one.
-int scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count);
+Status scan_pattern(Editor& ed, Direction direction, bool point_at_end, int count);
 // Whether one element accepts one character (a line end is '\r').
 bool element_accepts(const Editor& ed, const PatternElement& element, int c);
 

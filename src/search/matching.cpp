@@ -318,7 +318,7 @@ void set_search_pattern(Editor& ed, std::string_view text) {
   clear_magic(ed);
 }
 
-int record_match(Editor& ed, int group_count) {
+Status record_match(Editor& ed, int group_count) {
   SearchState& search = ed.search;
   const Buffer& buffer = *ed.current_buffer;
   search.match = text_at(buffer, search.match_start, search.match_length);
@@ -335,7 +335,7 @@ int record_match(Editor& ed, int group_count) {
   return TRUE;
 }
 
-int accept_match(Editor& ed, const Position& start, const Position& end, bool point_at_end, int group_count) {
+Status accept_match(Editor& ed, const Position& start, const Position& end, bool point_at_end, int group_count) {
   SearchState& search = ed.search;
   search.match_start = start;
   search.match_length = distance_between(start, end);
@@ -344,7 +344,7 @@ int accept_match(Editor& ed, const Position& start, const Position& end, bool po
   return record_match(ed, group_count);
 }
 
-int plain_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
+Status plain_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   const Buffer& buffer = *ed.current_buffer;
   SearchState& search = ed.search;
   if (search.pattern.empty()) return FALSE;

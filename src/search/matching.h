@@ -70,11 +70,11 @@ void prepare_pattern(Editor& ed);
 // Searches from point for the count-th occurrence of the pattern (at least
 // one) and places point on it, after its last character when point_at_end.
 // TRUE found, FALSE not found (point stays), ABORT interrupted.
-int plain_scan(Editor& ed, Direction direction, bool point_at_end, int count);
+Status plain_scan(Editor& ed, Direction direction, bool point_at_end, int count);
 // Takes a match found from start to end: records it and moves point.
 // group_count groups of a MAGIC match have their bounds in the record.
-int accept_match(Editor& ed, const Position& start, const Position& end, bool point_at_end, int group_count);
+Status accept_match(Editor& ed, const Position& start, const Position& end, bool point_at_end, int group_count);
 // Copies the last match and the texts of its first group_count groups.
-int record_match(Editor& ed, int group_count);
+Status record_match(Editor& ed, int group_count);
 
 }  // namespace bp

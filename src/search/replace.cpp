@@ -24,14 +24,14 @@ namespace bp {
 namespace {
 
 // Typed text: a carriage return breaks the line.
-int insert_typed(Editor& ed, const std::string& text) {
-  int status = insert_text(ed, text);
+Status insert_typed(Editor& ed, const std::string& text) {
+  Status status = insert_text(ed, text);
   if (status == TRUE) ed.search.inserted_length += static_cast<int64_t>(text.size());
   return status;
 }
 
 // Text taken from the buffer goes back byte for byte.
-int insert_taken(Editor& ed, const BufferText& text) {
+Status insert_taken(Editor& ed, const BufferText& text) {
   for (size_t i = 0; i < text.lines.size(); ++i) {
     if (i > 0 && insert_newline(ed) != TRUE) return FALSE;
     if (insert_bytes(ed, text.lines[i]) != TRUE) return FALSE;
@@ -40,9 +40,9 @@ int insert_taken(Editor& ed, const BufferText& text) {
   return TRUE;
 }
 
-int replace_by(Editor& ed, int64_t length, const BufferText& text) {
+Status replace_by(Editor& ed, int64_t length, const BufferText& text) {
   ed.search.inserted_length = 0;
-  int status = delete_chars(ed, length, false);
+  Status status = delete_chars(ed, length, false);
   if (status != TRUE) {
     message_write(ed, "%%ERROR while deleting");
     return status;
@@ -152,8 +152,8 @@ bool abort_between_matches(Editor& ed, int& since_look) {
 // line start differs (a search from offset 0 may match "^" again), so the
 // line is rebuilt first when everything before the next search has gone.
 // none: not such a match; the caller replaces it the usual way.
-std::optional<int> replace_on_line(Editor& ed, bool f, int n, int& found, int& substitutions, int& since_look,
-                                   TrackedPosition& start) {
+std::optional<Status> replace_on_line(Editor& ed, bool f, int n, int& found, int& substitutions, int& since_look,
+                                      TrackedPosition& start) {
   SearchState& search = ed.search;
   if (search.match_length == 0 || search.match.lines.size() != 1) return std::nullopt;
   std::optional<std::string> bytes = replacement_bytes(ed);
@@ -167,7 +167,7 @@ std::optional<int> replace_on_line(Editor& ed, bool f, int n, int& found, int& s
     pieces.push_back({ed.point().offset, length, std::move(text)});
   };
   add_piece(std::move(*bytes));
-  int status = TRUE;
+  Status status = TRUE;
   while (true) {
     int end = pieces.back().offset + pieces.back().length;
     ed.point() = {line, end};
@@ -176,7 +176,7 @@ std::optional<int> replace_on_line(Editor& ed, bool f, int n, int& found, int& s
       status = ABORT;
       break;
     }
-    int scanned = scan_pattern(ed, Direction::forward, false, 1);
+    Status scanned = scan_pattern(ed, Direction::forward, false, 1);
     if (scanned == ABORT) {
       status = ABORT;
       break;
@@ -191,7 +191,7 @@ std::optional<int> replace_on_line(Editor& ed, bool f, int n, int& found, int& s
   }
   if (line == start.get().line) start.get().offset = 0;
   ed.point() = {line, pieces.front().offset};
-  int replaced = replace_pieces(ed, *line, pieces);
+  Status replaced = replace_pieces(ed, *line, pieces);
   if (replaced != TRUE) return replaced;
   substitutions += static_cast<int>(pieces.size());
   search.inserted_length = static_cast<int64_t>(pieces.back().text.size());
@@ -241,10 +241,10 @@ class MouseMovesOff {
   Editor& ed_;
 };
 
-int replace_strings(Editor& ed, bool f, int n, bool query) {
+Status replace_strings(Editor& ed, bool f, int n, bool query) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (f && n < 0) return FALSE;
-  int status = ask_for_pattern(ed, query ? "Query replace " : "Replace ", true);
+  Status status = ask_for_pattern(ed, query ? "Query replace " : "Replace ", true);
   if (status != TRUE) return status;
   if (ask_for_pattern(ed, "with ", false) == ABORT) return ABORT;
 
@@ -281,7 +281,7 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
         return FALSE;
       }
       if (answer == Answer::skip) {
-        forward_character(ed, false, 1);
+        ignore(forward_character(ed, false, 1));
         continue;
       }
       if (answer == Answer::undo) {
@@ -307,7 +307,7 @@ int replace_strings(Editor& ed, bool f, int n, bool query) {
       if (answer == Answer::replace_rest) query = false;
     }
     if (!query) {
-      if (std::optional<int> done = replace_on_line(ed, f, n, found, substitutions, since_look, start)) {
+      if (std::optional<Status> done = replace_on_line(ed, f, n, found, substitutions, since_look, start)) {
         if (*done != TRUE) return *done;
         continue;
       }
@@ -347,7 +347,7 @@ void clear_replacement(Editor& ed) {
   ed.search.replacement_is_magic = false;
 }
 
-int compile_replacement(Editor& ed) {
+Status compile_replacement(Editor& ed) {
   clear_replacement(ed);
   SearchState& search = ed.search;
   const std::string& typed = search.replacement;
@@ -385,10 +385,10 @@ int compile_replacement(Editor& ed) {
   return TRUE;
 }
 
-int delete_and_insert(Editor& ed, int64_t length, bool use_compiled) {
+Status delete_and_insert(Editor& ed, int64_t length, bool use_compiled) {
   SearchState& search = ed.search;
   search.inserted_length = 0;
-  int status = delete_chars(ed, length, false);
+  Status status = delete_chars(ed, length, false);
   if (status != TRUE) {
     message_write(ed, "%%ERROR while deleting");
     return status;
@@ -403,8 +403,8 @@ int delete_and_insert(Editor& ed, int64_t length, bool use_compiled) {
   return TRUE;
 }
 
-int replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, false); }
+Status replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, false); }
 
-int query_replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, true); }
+Status query_replace_string(Editor& ed, bool f, int n) { return replace_strings(ed, f, n, true); }
 
 }  // namespace bp

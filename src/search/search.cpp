@@ -15,7 +15,7 @@ namespace {
 
 // Where point lands, and the count adjusted so that a repeated search steps
 // over the occurrence point stands on.
-int hunt(Editor& ed, Direction direction, int n) {
+Status hunt(Editor& ed, Direction direction, int n) {
   SearchState& search = ed.search;
   const std::string& pattern = direction == Direction::forward ? search.pattern : search.reversed;
   if (pattern.empty()) {
@@ -31,7 +31,7 @@ int hunt(Editor& ed, Direction direction, int n) {
   }
   Position from = ed.point();
   int count = n == 0 ? 1 : n;
-  int status = scan_pattern(ed, direction, point_at_end, count);
+  Status status = scan_pattern(ed, direction, point_at_end, count);
   // A match of nothing where the last search left point (^$ on an empty
   // line) would hold a repeated search there for ever: it moves on.
   if (status == TRUE && (ed.last_command_flags & CMD_SEARCH) && search.match_length == 0 &&
@@ -46,11 +46,11 @@ int hunt(Editor& ed, Direction direction, int n) {
 
 }  // namespace
 
-int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
+Status ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
   SearchState& search = ed.search;
   std::string& pattern = is_search ? search.pattern : search.replacement;
   std::string reply;
-  int status;
+  Status status;
   if (ed.macro.executing) {
     status = take_line_reply(ed, reply, PATTERN_LIMIT + 1);
   } else {
@@ -76,24 +76,24 @@ int ask_for_pattern(Editor& ed, const std::string& prompt, bool is_search) {
   return is_search ? compile_magic(ed) : compile_replacement(ed);
 }
 
-int search_forward(Editor& ed, bool f, int n) {
+Status search_forward(Editor& ed, bool f, int n) {
   if (n < 0) return search_reverse(ed, f, opposite(n));
-  int status = ask_for_pattern(ed, "Search ", true);
+  Status status = ask_for_pattern(ed, "Search ", true);
   return status == TRUE ? hunt_forward(ed, f, n) : status;
 }
 
-int search_reverse(Editor& ed, bool f, int n) {
+Status search_reverse(Editor& ed, bool f, int n) {
   if (n < 0) return search_forward(ed, f, opposite(n));
-  int status = ask_for_pattern(ed, "Reverse search ", true);
+  Status status = ask_for_pattern(ed, "Reverse search ", true);
   return status == TRUE ? hunt_backward(ed, f, n) : status;
 }
 
-int hunt_forward(Editor& ed, bool f, int n) {
+Status hunt_forward(Editor& ed, bool f, int n) {
   if (n < 0) return hunt_backward(ed, f, opposite(n));
   return hunt(ed, Direction::forward, n);
 }
 
-int hunt_backward(Editor& ed, bool f, int n) {
+Status hunt_backward(Editor& ed, bool f, int n) {
   if (n < 0) return hunt_forward(ed, f, opposite(n));
   return hunt(ed, Direction::backward, n);
 }

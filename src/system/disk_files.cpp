@@ -148,15 +148,12 @@ int create_unnamed_file(UniqueFd& file) {
   return error;
 }
 
-int reopen_from_start(int fd) {
-  int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return -errno;
-  if (::lseek(copy, 0, SEEK_SET) < 0) {
-    int error = errno;
-    ::close(copy);
-    return -error;
-  }
-  return copy;
+int reopen_from_start(int fd, UniqueFd& copy) {
+  UniqueFd made(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (!made.valid()) return errno;
+  if (::lseek(made.get(), 0, SEEK_SET) < 0) return errno;
+  copy = std::move(made);
+  return 0;
 }
 
 void TemporaryFile::discard() {
@@ -165,23 +162,28 @@ void TemporaryFile::discard() {
   name_.clear();
 }
 
-int open_existing_for_writing(const std::string& path, bool append) {
+int open_existing_for_writing(const std::string& path, bool append, UniqueFd& file) {
   int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0);
   int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return -errno;
+  if (fd < 0) return errno;
   // Writes may wait for a slow reader once one is there.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  file = UniqueFd(fd);
+  return 0;
 }
 
-int open_for_reading(const std::string& path) {
+int open_for_reading(const std::string& path, UniqueFd& file) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  return fd >= 0 ? fd : -errno;
+  if (fd < 0) return errno;
+  file = UniqueFd(fd);
+  return 0;
 }
 
-int create_new_file(const std::string& path, unsigned mode) {
+int create_new_file(const std::string& path, UniqueFd& file, unsigned mode) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
-  return fd >= 0 ? fd : -errno;
+  if (fd < 0) return errno;
+  file = UniqueFd(fd);
+  return 0;
 }
 
 int reserve_space(int fd, int64_t size) {
@@ -300,11 +302,15 @@ int copy_extended_attributes(const std::string& from_path, int to) {
   return 0;
 }
 
-ssize_t read_some(int fd, void* data, size_t count) {
+int read_some(int fd, void* data, size_t count, size_t& got) {
+  got = 0;
   while (true) {
-    ssize_t got = ::read(fd, data, count);
-    if (got >= 0) return got;
-    if (errno != EINTR) return -errno;
+    ssize_t done = ::read(fd, data, count);
+    if (done >= 0) {
+      got = static_cast<size_t>(done);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
   }
 }
 
@@ -446,10 +452,10 @@ int read_small_file(const std::string& path, size_t limit, std::string& bytes) {
   bytes.resize(limit);
   size_t have = 0;
   while (have < limit) {
-    ssize_t got = read_some(fd, bytes.data() + have, limit - have);
-    if (got < 0) return static_cast<int>(-got);
+    size_t got = 0;
+    if (int error = read_some(fd, bytes.data() + have, limit - have, got)) return error;
     if (got == 0) break;
-    have += static_cast<size_t>(got);
+    have += got;
   }
   bytes.resize(have);
   return 0;

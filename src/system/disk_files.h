@@ -1,6 +1,10 @@
 // Files on disk as the writer of buffers needs them: what a path names,
 // descriptors and temporary files that give themselves back, space
 // reserved before a byte changes, and copies kept aside.
+//
+// Every function here that can fail returns the system's error number, or 0
+// when it succeeded; what it makes (a descriptor, a count) comes back
+// through an argument.
 #pragma once
 
 #include <sys/types.h>
@@ -97,17 +101,15 @@ class TemporaryFile {
 // descriptor goes to file; the system's error number, or 0.
 int create_unnamed_file(UniqueFd& file);
 // A second descriptor of an open file, to read it from its start.
-// The descriptor, or -errno.
-int reopen_from_start(int fd);
+int reopen_from_start(int fd, UniqueFd& copy);
 
 // Opens an existing file for writing over its bytes, without truncating it
 // and without waiting: a FIFO with no reader fails at once with ENXIO.
-// The descriptor, or -errno.
-int open_existing_for_writing(const std::string& path, bool append);
-// Opens a file for reading its bytes without waiting; the descriptor or -errno.
-int open_for_reading(const std::string& path);
-// Creates a file that must not exist yet (mode less the umask); the descriptor or -errno.
-int create_new_file(const std::string& path, unsigned mode = 0666);
+int open_existing_for_writing(const std::string& path, bool append, UniqueFd& file);
+// Opens a file for reading its bytes without waiting.
+int open_for_reading(const std::string& path, UniqueFd& file);
+// Creates a file that must not exist yet (mode less the umask).
+int create_new_file(const std::string& path, UniqueFd& file, unsigned mode = 0666);
 
 // Makes sure size bytes from the start of the file have room on the disk,
 // so that rewriting them cannot run out of space or past a size limit. A
@@ -130,9 +132,9 @@ int copy_extended_attributes(const std::string& from_path, int to);
 // Copies count bytes from the start of one file to the start of another.
 // The system's error number, or 0.
 int copy_bytes(int from, int to, int64_t count);
-// Reads what is there, up to count bytes, retrying when interrupted: the
-// number of bytes (0 at the end), or -errno.
-ssize_t read_some(int fd, void* data, size_t count);
+// Reads what is there, up to count bytes, retrying when interrupted; got
+// is the number of bytes (0 at the end). The system's error number, or 0.
+int read_some(int fd, void* data, size_t count, size_t& got);
 // Writes all the bytes, retrying interrupted and partial writes; the
 // system's error number, or 0.
 int write_fully(int fd, const char* data, size_t count);

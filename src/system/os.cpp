@@ -233,10 +233,11 @@ int64_t available_memory() {
   return static_cast<int64_t>(pages) * page_size;
 }
 
-int last_error() { return errno; }
-bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
-bool rename_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
-bool remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+int delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int rename_file(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+int remove_directory(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
 
 std::vector<DirectoryEntry> list_directory(const std::string& directory, const std::string& prefix) {
   std::vector<DirectoryEntry> entries;

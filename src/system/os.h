@@ -77,11 +77,10 @@ void unmap_memory(void* memory, size_t bytes);
 // The memory the system could give this process now, in bytes.
 int64_t available_memory();
 
-// The last failed service's error number.
-int last_error();
-bool delete_file(const std::string& path);
-bool rename_file(const std::string& from, const std::string& to);
-bool remove_directory(const std::string& path);
+// The system's error number, or 0.
+int delete_file(const std::string& path);
+int rename_file(const std::string& from, const std::string& to);
+int remove_directory(const std::string& path);
 
 struct DirectoryEntry {
   std::string name;

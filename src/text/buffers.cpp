@@ -52,7 +52,7 @@ Buffer* find_buffer(TextState& ed, const std::string& full_name, bool create, in
   return buffer;
 }
 
-int clear_buffer(TextState& ed, Buffer& buffer) {
+Status clear_buffer(TextState& ed, Buffer& buffer) {
   if (has_unsaved_changes(buffer)) return FALSE;
   buffer.undo.clear();  // a new text: undo never reaches back past this
   journal_text_replaced(buffer, true);
@@ -98,7 +98,7 @@ bool has_unsaved_changes(const Buffer& buffer) {
   return !(buffer.flags & BUFFER_INVISIBLE) && (buffer.flags & BUFFER_CHANGED);
 }
 
-int delete_buffer_record(TextState& ed, Buffer& buffer) {
+Status delete_buffer_record(TextState& ed, Buffer& buffer) {
   if (buffer.window_count > 0) {
     notice(ed, "Buffer is being displayed");
     return FALSE;
@@ -107,7 +107,7 @@ int delete_buffer_record(TextState& ed, Buffer& buffer) {
     notice(ed, "%%Can not kill an executing buffer");
     return FALSE;
   }
-  int status = clear_buffer(ed, buffer);
+  Status status = clear_buffer(ed, buffer);
   if (status != TRUE) return status;
   if (ed.forget_buffer) ed.forget_buffer(buffer);
   if (ed.undo_start_buffer == &buffer) ed.undo_start_buffer = nullptr;

@@ -16,7 +16,7 @@ struct Buffer;
 Buffer* find_buffer(TextState& ed, const std::string& name, bool create, int flags);
 // Empties a buffer. FALSE, leaving it as it is, when it has unsaved changes
 // a user could lose: the command asks "Discard changes" first.
-int clear_buffer(TextState& ed, Buffer& buffer);
+Status clear_buffer(TextState& ed, Buffer& buffer);
 // True for a visible buffer with unsaved changes.
 bool has_unsaved_changes(const Buffer& buffer);
 // The current window lets go of its buffer, which keeps the window's
@@ -27,7 +27,7 @@ void attach_buffer(TextState& ed, Buffer& buffer);
 void show_attached_buffer(TextState& ed);
 // Deletes a buffer that no window shows and no macro runs, and that has
 // no unsaved changes (FALSE otherwise).
-int delete_buffer_record(TextState& ed, Buffer& buffer);
+Status delete_buffer_record(TextState& ed, Buffer& buffer);
 // TRUE when a visible buffer has unsaved changes.
 bool any_changed_buffer(TextState& ed);
 

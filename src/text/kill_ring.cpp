@@ -44,7 +44,7 @@ void kill_start_new(TextState& ed) {
   kill_clear(ed);
 }
 
-int kill_save(TextState& ed, KillDirection direction, unsigned char c) {
+Status kill_save(TextState& ed, KillDirection direction, unsigned char c) {
   KillSlot& slot = ed.kill_ring.current();
   ed.kill_ring.clipboard_due = true;
   if (ed.current_buffer && (ed.current_buffer->modes & MODE_CRYPT)) ed.kill_ring.holds_secret = true;

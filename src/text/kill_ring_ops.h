@@ -18,6 +18,6 @@ void kill_start_new(TextState& ed);
 // that this one did.
 void kill_begin(TextState& ed);
 // Adds one character at the end (forward) or the start (backward) of the current slot.
-int kill_save(TextState& ed, KillDirection direction, unsigned char c);
+Status kill_save(TextState& ed, KillDirection direction, unsigned char c);
 
 }  // namespace bp

@@ -223,7 +223,7 @@ void record_gap(TextState& ed, const Gap& gap, int n) {
 
 }  // namespace
 
-int linsert(TextState& ed, int n, unsigned char c) {
+Status linsert(TextState& ed, int n, unsigned char c) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (n == 0) return TRUE;
   if (n < 0) return FALSE;
@@ -234,7 +234,7 @@ int linsert(TextState& ed, int n, unsigned char c) {
   return TRUE;
 }
 
-int insert_bytes(TextState& ed, std::string_view run) {
+Status insert_bytes(TextState& ed, std::string_view run) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (run.empty()) return TRUE;
   if (run.size() > static_cast<size_t>(INT_MAX)) {
@@ -248,11 +248,11 @@ int insert_bytes(TextState& ed, std::string_view run) {
   return TRUE;
 }
 
-int insert_lines(TextState& ed, std::string_view text) {
+Status insert_lines(TextState& ed, std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t end = text.find('\r', start);
-    int status = insert_bytes(ed, text.substr(start, end == std::string_view::npos ? end : end - start));
+    Status status = insert_bytes(ed, text.substr(start, end == std::string_view::npos ? end : end - start));
     if (status != TRUE || end == std::string_view::npos) return status;
     status = insert_newline(ed);
     if (status != TRUE) return status;
@@ -276,7 +276,7 @@ bool room_for_lines(TextState& ed, int64_t count) {
   return false;
 }
 
-int insert_newline(TextState& ed) {
+Status insert_newline(TextState& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* line = ed.point().line;
   int offset = ed.point().offset;
@@ -305,7 +305,7 @@ int insert_newline(TextState& ed) {
   return TRUE;
 }
 
-int join_next_line(TextState& ed) {
+Status join_next_line(TextState& ed) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Line* first = ed.point().line;
   Line* second = first->next;
@@ -352,7 +352,7 @@ int join_next_line(TextState& ed) {
   return TRUE;
 }
 
-int delete_chars(TextState& ed, int64_t count, bool to_kill) {
+Status delete_chars(TextState& ed, int64_t count, bool to_kill) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   Buffer* buffer = ed.current_buffer;
   Position& point = ed.point();
@@ -417,8 +417,8 @@ int delete_chars(TextState& ed, int64_t count, bool to_kill) {
   return TRUE;
 }
 
-int insert_text(TextState& ed, std::string_view text) {
-  int status = insert_lines(ed, text);
+Status insert_text(TextState& ed, std::string_view text) {
+  Status status = insert_lines(ed, text);
   if (status != TRUE) notice(ed, "%%Can not insert string");
   return status;
 }
@@ -437,7 +437,7 @@ void replace_character(TextState& ed, Line& line, int offset, unsigned char c, i
   remember_line(ed, &line, number);
 }
 
-int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
+Status replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag) {
   if (offset < 0 || length < 0 || offset + length > line.used()) return FALSE;
   if (static_cast<int>(bytes.size()) == length) {
     if (flag) mark_changed(ed, flag);
@@ -447,7 +447,7 @@ int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string
   }
   Position kept = ed.point();
   ed.point() = {&line, offset};
-  int status = delete_chars(ed, length, false);
+  Status status = delete_chars(ed, length, false);
   if (status == TRUE) status = insert_bytes(ed, bytes);
   if (kept.line == &line && kept.offset > offset) {
     if (kept.offset >= offset + length) kept.offset += static_cast<int>(bytes.size()) - length;
@@ -458,7 +458,7 @@ int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string
   return status;
 }
 
-int replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces) {
+Status replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   if (pieces.empty()) return TRUE;
   int first = pieces.front().offset;
@@ -519,14 +519,14 @@ int replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& piec
 namespace {
 
 // Types character (its bytes) over the one at point.
-int overwrite_character(TextState& ed, std::string_view character) {
+Status overwrite_character(TextState& ed, std::string_view character) {
   Position& point = ed.point();
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
   // always worked here (typing in OVER mode uses the column and $hardtab).
   if (point.offset < point.line->used() &&
       (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
-    int status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
+    Status status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
     if (status != TRUE) return status;
   }
   return insert_bytes(ed, character);
@@ -534,13 +534,13 @@ int overwrite_character(TextState& ed, std::string_view character) {
 
 }  // namespace
 
-int overwrite_char(TextState& ed, unsigned char c) {
+Status overwrite_char(TextState& ed, unsigned char c) {
   char byte = static_cast<char>(c);
   return overwrite_character(ed, std::string_view(&byte, 1));
 }
 
-int overwrite_text(TextState& ed, std::string_view text) {
-  int status = TRUE;
+Status overwrite_text(TextState& ed, std::string_view text) {
+  Status status = TRUE;
   for (size_t at = 0; at < text.size() && status == TRUE;) {
     // With $utf8 a character of several bytes takes the place of one.
     size_t end = static_cast<size_t>(next_character(text, static_cast<int>(at), ed.settings.utf8));
@@ -551,7 +551,7 @@ int overwrite_text(TextState& ed, std::string_view text) {
   return status;
 }
 
-int append_line(TextState& ed, Buffer& buffer, std::string_view text) {
+Status append_line(TextState& ed, Buffer& buffer, std::string_view text) {
   buffer.undo.clear();  // text put in from outside the log
   journal_text_replaced(buffer, false);
   Line* line = allocate_line(ed, static_cast<int>(text.size()));

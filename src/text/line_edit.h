@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/status.h"
+
 #include "text/records.h"
 
 namespace bp {
@@ -23,12 +25,12 @@ void link_line_before(TextState& ed, Line* line, Line* before);
 // Unlinks and frees a line; positions on it move to the next line, offset 0.
 void release_line(TextState& ed, Line* line);
 void mark_changed(TextState& ed, int flag);
-int linsert(TextState& ed, int n, unsigned char c);
+Status linsert(TextState& ed, int n, unsigned char c);
 // Inserts bytes at point as one run, as n calls of linsert would.
-int insert_bytes(TextState& ed, std::string_view run);
+Status insert_bytes(TextState& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
-int insert_lines(TextState& ed, std::string_view text);
-int insert_newline(TextState& ed);
+Status insert_lines(TextState& ed, std::string_view text);
+Status insert_newline(TextState& ed);
 // What a line costs in memory besides its text: its node and the rounding
 // of its text.
 constexpr int64_t LINE_OVERHEAD = 32;
@@ -41,11 +43,11 @@ bool room_for_bytes(TextState& ed, int64_t bytes);
 bool room_for_lines(TextState& ed, int64_t count);
 // Deletes count characters forward (backward when negative); line breaks
 // count one each and go to the kill ring as carriage returns.
-int delete_chars(TextState& ed, int64_t count, bool to_kill);
-int join_next_line(TextState& ed);
+Status delete_chars(TextState& ed, int64_t count, bool to_kill);
+Status join_next_line(TextState& ed);
 // A carriage return in text breaks the line.
-int insert_text(TextState& ed, std::string_view text);
-int overwrite_char(TextState& ed, unsigned char c);
+Status insert_text(TextState& ed, std::string_view text);
+Status overwrite_char(TextState& ed, unsigned char c);
 // Puts c in place of the character at offset of a line of the current
 // buffer; its length does not change. The windows on the buffer get flag
 // (0: the caller has flagged them already).
@@ -53,7 +55,7 @@ void replace_character(TextState& ed, Line& line, int offset, unsigned char c, i
 // Puts bytes (no line break among them) in place of length bytes at offset
 // of a line of the current buffer; point, when after them, moves with the
 // text. The windows on the buffer get flag. FALSE when memory is short.
-int replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
+Status replace_bytes(TextState& ed, Line& line, int offset, int length, std::string_view bytes, int flag);
 // A piece of a line's text and the bytes (no line break among them) that
 // take its place.
 struct LinePiece {
@@ -68,10 +70,10 @@ struct LinePiece {
 // deleting and then inserting there would leave it; a later one moves with
 // the text. Undo takes it back as one change. FALSE, after "%%Out of
 // memory", with nothing changed when memory is short.
-int replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces);
-int overwrite_text(TextState& ed, std::string_view text);
+Status replace_pieces(TextState& ed, Line& line, const std::vector<LinePiece>& pieces);
+Status overwrite_text(TextState& ed, std::string_view text);
 // Appends a line to any buffer, outside the undo log (which it empties).
-int append_line(TextState& ed, Buffer& buffer, std::string_view text);
+Status append_line(TextState& ed, Buffer& buffer, std::string_view text);
 
 // Every change above is recorded in the current buffer's undo log
 // (text/undo_log.h); a boundary ends the step it goes in.

@@ -7,19 +7,19 @@ namespace bp {
 
 bool in_view_mode(const TextState& ed) { return (ed.current_buffer->modes & MODE_VIEW) != 0; }
 
-int refuse_in_view_mode(TextState& ed) {
+Status refuse_in_view_mode(TextState& ed) {
   if (ed.beep) ed.beep();
   notice(ed, "[Key illegal in VIEW mode]");
   return FALSE;
 }
 
-int refuse_restricted(TextState& ed) {
+Status refuse_restricted(TextState& ed) {
   if (ed.beep) ed.beep();
   notice(ed, "[That command is RESTRICTED]");
   return FALSE;
 }
 
-int report_out_of_memory(TextState& ed) {
+Status report_out_of_memory(TextState& ed) {
   notice_forced(ed, "%%Out of memory");
   return FALSE;
 }

@@ -12,16 +12,16 @@ struct TextState;
 // True when the current buffer is in VIEW mode.
 bool in_view_mode(const TextState& ed);
 // Beeps, says "[Key illegal in VIEW mode]", FALSE.
-int refuse_in_view_mode(TextState& ed);
+Status refuse_in_view_mode(TextState& ed);
 // Beeps, says "[That command is RESTRICTED]", FALSE.
-int refuse_restricted(TextState& ed);
+Status refuse_restricted(TextState& ed);
 // Says "%Out of memory" (even with $discmd FALSE), FALSE.
-int report_out_of_memory(TextState& ed);
+Status report_out_of_memory(TextState& ed);
 // Runs work (a command, a command line): running out of memory in it
 // becomes "%Out of memory" and FALSE instead of ending the editor with
 // every unsaved text lost.
 template <typename Work>
-int within_memory(TextState& ed, Work&& work) {
+Status within_memory(TextState& ed, Work&& work) {
   try {
     return work();
   } catch (const std::bad_alloc&) {

@@ -3,10 +3,15 @@
 
 namespace bp {
 
-// FALSE: the work cannot be done. ABORT: the user aborted.
-constexpr int FALSE = 0;
-constexpr int TRUE = 1;
-constexpr int ABORT = 2;
+// What a command or an operation reports. TRUE: done. FALSE: the work
+// cannot be done. ABORT: the user aborted. A result left unlooked-at is a
+// compile error, so no failure is dropped by accident; a caller that does
+// not care says so with ignore().
+enum class [[nodiscard]] Status { FALSE = 0, TRUE = 1, ABORT = 2 };
+using enum Status;
+
+// Drops a status on purpose.
+constexpr void ignore(Status) {}
 
 // A count the other way round; the most negative count, which has no
 // opposite, becomes the largest.

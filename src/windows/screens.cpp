@@ -29,9 +29,9 @@ void sync_terminal_to_screen(WindowsLayerState& ed) {
   // one that filled the terminal's height or width when it was left fills
   // it again after a resize.
   if (term.rows > term.max_rows || (screen->full_height && term.rows != term.max_rows))
-    change_screen_size(ed, true, term.max_rows + 1);
+    ignore(change_screen_size(ed, true, term.max_rows + 1));
   if (term.cols > term.max_cols || (screen->full_width && term.cols != term.max_cols))
-    change_screen_width(ed, true, term.max_cols);
+    ignore(change_screen_width(ed, true, term.max_cols));
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ Screen* create_screen(WindowsLayerState& ed, const std::string& name, Buffer& bu
   return screen;
 }
 
-int select_screen(WindowsLayerState& ed, Screen* screen, bool announce) {
+Status select_screen(WindowsLayerState& ed, Screen* screen, bool announce) {
   if (!screen) return FALSE;
   if (screen == ed.first_screen) return TRUE;
   Screen* outgoing = ed.first_screen;
@@ -120,7 +120,7 @@ void redraw_screens(WindowsLayerState& ed) {
   // From the last to the first: each selection moves its screen to the
   // front, so the list ends as it was, the same screen current.
   for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen) {
-    select_screen(ed, *screen, false);
+    ignore(select_screen(ed, *screen, false));
     mark_screen_garbage(ed);
     update_display(ed, true);
   }

@@ -15,7 +15,7 @@ struct Screen;
 Screen* create_screen(WindowsLayerState& ed, const std::string& name, Buffer& buffer);
 // Makes a screen current: it moves to the head of the list and the terminal
 // takes its size (or it takes the terminal's, when that has shrunk).
-int select_screen(WindowsLayerState& ed, Screen* screen, bool announce);
+Status select_screen(WindowsLayerState& ed, Screen* screen, bool announce);
 // The screen of that name exactly, or none.
 Screen* screen_by_name(WindowsLayerState& ed, const std::string& name);
 // Unlinks a screen that is not current from the list and frees it; its

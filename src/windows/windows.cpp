@@ -79,14 +79,14 @@ int current_window_number(WindowsLayerState& ed) {
 
 int window_count_of_screen(WindowsLayerState& ed) { return window_count(ed); }
 
-int redraw_display(WindowsLayerState& ed, bool f, int n) {
+Status redraw_display(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   ed.current_window->force_row = std::clamp(n, -128, 127);  // a signed 8-bit row request
   ed.current_window->flags |= WINDOW_FORCE;
   return TRUE;
 }
 
-int clear_and_redraw(WindowsLayerState& ed, bool f, int) {
+Status clear_and_redraw(WindowsLayerState& ed, bool f, int) {
   if (!f) {
     mark_screen_garbage(ed);
     mark_all_windows(ed);
@@ -97,7 +97,7 @@ int clear_and_redraw(WindowsLayerState& ed, bool f, int) {
   return TRUE;
 }
 
-int next_window(WindowsLayerState& ed, bool f, int n) {
+Status next_window(WindowsLayerState& ed, bool f, int n) {
   Window* chosen = nullptr;
   if (f) {
     int count = window_count(ed);
@@ -115,14 +115,14 @@ int next_window(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int previous_window(WindowsLayerState& ed, bool f, int n) {
+Status previous_window(WindowsLayerState& ed, bool f, int n) {
   if (f) return next_window(ed, true, opposite(n));
   Window* chosen = window_before(ed, ed.current_window);
   select_window(ed, chosen ? chosen : last_window(ed));
   return TRUE;
 }
 
-int move_window_up(WindowsLayerState& ed, bool, int n) {
+Status move_window_up(WindowsLayerState& ed, bool, int n) {
   Window& window = *ed.current_window;
   Line* header = window.buffer->header;
   if (n > 0) window.top_line = step_back(window.top_line, header, n);
@@ -138,11 +138,11 @@ int move_window_up(WindowsLayerState& ed, bool, int n) {
   return TRUE;
 }
 
-int move_window_down(WindowsLayerState& ed, bool f, int n) {
+Status move_window_down(WindowsLayerState& ed, bool f, int n) {
   return move_window_up(ed, f, opposite(n));
 }
 
-int delete_other_windows(WindowsLayerState& ed, bool, int) {
+Status delete_other_windows(WindowsLayerState& ed, bool, int) {
   Window* keep = ed.current_window;
   Window* w = ed.window_list;
   while (w) {
@@ -159,7 +159,7 @@ int delete_other_windows(WindowsLayerState& ed, bool, int) {
   return TRUE;
 }
 
-int delete_window(WindowsLayerState& ed, bool, int) {
+Status delete_window(WindowsLayerState& ed, bool, int) {
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
     message_write(ed, "Can not delete this window");
@@ -188,7 +188,7 @@ int delete_window(WindowsLayerState& ed, bool, int) {
   return TRUE;
 }
 
-int split_current_window(WindowsLayerState& ed, bool f, int n) {
+Status split_current_window(WindowsLayerState& ed, bool f, int n) {
   Window* current = ed.current_window;
   if (current->rows < (ed.settings.modeflag ? 3 : 2)) {
     message_write(ed, "Cannot split a %d line window", current->rows);
@@ -238,7 +238,7 @@ int split_current_window(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int grow_window(WindowsLayerState& ed, bool f, int n) {
+Status grow_window(WindowsLayerState& ed, bool f, int n) {
   if (n < 0) return shrink_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
@@ -265,7 +265,7 @@ int grow_window(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int shrink_window(WindowsLayerState& ed, bool f, int n) {
+Status shrink_window(WindowsLayerState& ed, bool f, int n) {
   if (n < 0) return grow_window(ed, f, opposite(n));
   Window* current = ed.current_window;
   if (window_count(ed) == 1) {
@@ -292,19 +292,19 @@ int shrink_window(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int resize_window(WindowsLayerState& ed, bool f, int n) {
+Status resize_window(WindowsLayerState& ed, bool f, int n) {
   if (!f || n == ed.current_window->rows) return TRUE;
   // A change past what an int holds is impossible on any screen all the same.
   int64_t change = static_cast<int64_t>(n) - ed.current_window->rows;
   return grow_window(ed, true, static_cast<int>(std::clamp<int64_t>(change, -INT_MAX, INT_MAX)));
 }
 
-int save_window(WindowsLayerState& ed, bool, int) {
+Status save_window(WindowsLayerState& ed, bool, int) {
   ed.saved_window = ed.current_window;
   return TRUE;
 }
 
-int restore_window(WindowsLayerState& ed, bool, int) {
+Status restore_window(WindowsLayerState& ed, bool, int) {
   for (Window* w = ed.window_list; w; w = w->next) {
     if (w == ed.saved_window) {
       select_window(ed, w);
@@ -315,7 +315,7 @@ int restore_window(WindowsLayerState& ed, bool, int) {
   return FALSE;
 }
 
-int change_screen_size(WindowsLayerState& ed, bool f, int n) {
+Status change_screen_size(WindowsLayerState& ed, bool f, int n) {
   TerminalDriver& term = ed.term;
   if (!f) n = term.max_rows + 1;
   if (n < 3 || n > term.max_rows + 1) {
@@ -355,7 +355,7 @@ int change_screen_size(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_width(WindowsLayerState& ed, bool f, int n) {
+Status change_screen_width(WindowsLayerState& ed, bool f, int n) {
   TerminalDriver& term = ed.term;
   if (!f) n = term.max_cols;
   if (n < 10 || n > term.max_cols) {
@@ -369,7 +369,7 @@ int change_screen_width(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_column(WindowsLayerState& ed, bool f, int n) {
+Status change_screen_column(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   if (n < 0 || n > ed.term.max_cols - ed.term.cols) {
     message_write(ed, "%%Column origin out of range");
@@ -380,7 +380,7 @@ int change_screen_column(WindowsLayerState& ed, bool f, int n) {
   return TRUE;
 }
 
-int change_screen_row(WindowsLayerState& ed, bool f, int n) {
+Status change_screen_row(WindowsLayerState& ed, bool f, int n) {
   if (!f) n = 0;
   if (n < 0 || n > ed.term.max_rows - ed.term.rows) {
     message_write(ed, "%%Row origin out of range");
@@ -407,8 +407,8 @@ void fit_windows_to_terminal(WindowsLayerState& ed, int terminal_rows, int termi
   term.max_cols = std::max(terminal_cols, 10);
   size_images(ed);
   // The windows follow as they do when the size is set by command.
-  change_screen_size(ed, true, term.max_rows + 1);
-  change_screen_width(ed, true, term.max_cols);
+  ignore(change_screen_size(ed, true, term.max_rows + 1));
+  ignore(change_screen_width(ed, true, term.max_cols));
   mark_all_windows(ed);
   mark_screen_garbage(ed);
 }

@@ -10,26 +10,26 @@ struct Buffer;
 struct WindowsLayerState;
 struct Window;
 
-int redraw_display(WindowsLayerState& ed, bool f, int n);
-int clear_and_redraw(WindowsLayerState& ed, bool f, int n);
-int next_window(WindowsLayerState& ed, bool f, int n);
-int previous_window(WindowsLayerState& ed, bool f, int n);
-int move_window_down(WindowsLayerState& ed, bool f, int n);
-int move_window_up(WindowsLayerState& ed, bool f, int n);
-int delete_other_windows(WindowsLayerState& ed, bool f, int n);
-int delete_window(WindowsLayerState& ed, bool f, int n);
+Status redraw_display(WindowsLayerState& ed, bool f, int n);
+Status clear_and_redraw(WindowsLayerState& ed, bool f, int n);
+Status next_window(WindowsLayerState& ed, bool f, int n);
+Status previous_window(WindowsLayerState& ed, bool f, int n);
+Status move_window_down(WindowsLayerState& ed, bool f, int n);
+Status move_window_up(WindowsLayerState& ed, bool f, int n);
+Status delete_other_windows(WindowsLayerState& ed, bool f, int n);
+Status delete_window(WindowsLayerState& ed, bool f, int n);
 // Makes the window current, its buffer the current buffer.
 void select_window(WindowsLayerState& ed, Window* window);
-int split_current_window(WindowsLayerState& ed, bool f, int n);
-int grow_window(WindowsLayerState& ed, bool f, int n);
-int shrink_window(WindowsLayerState& ed, bool f, int n);
-int resize_window(WindowsLayerState& ed, bool f, int n);
-int save_window(WindowsLayerState& ed, bool f, int n);
-int restore_window(WindowsLayerState& ed, bool f, int n);
-int change_screen_size(WindowsLayerState& ed, bool f, int n);
-int change_screen_width(WindowsLayerState& ed, bool f, int n);
-int change_screen_column(WindowsLayerState& ed, bool f, int n);
-int change_screen_row(WindowsLayerState& ed, bool f, int n);
+Status split_current_window(WindowsLayerState& ed, bool f, int n);
+Status grow_window(WindowsLayerState& ed, bool f, int n);
+Status shrink_window(WindowsLayerState& ed, bool f, int n);
+Status resize_window(WindowsLayerState& ed, bool f, int n);
+Status save_window(WindowsLayerState& ed, bool f, int n);
+Status restore_window(WindowsLayerState& ed, bool f, int n);
+Status change_screen_size(WindowsLayerState& ed, bool f, int n);
+Status change_screen_width(WindowsLayerState& ed, bool f, int n);
+Status change_screen_column(WindowsLayerState& ed, bool f, int n);
+Status change_screen_row(WindowsLayerState& ed, bool f, int n);
 
 // The window stops showing its buffer; the last window to leave a buffer
 // leaves its point, marks and sideways scroll with it.
