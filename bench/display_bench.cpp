@@ -6,9 +6,9 @@
 #include <string>
 
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "core/startup.h"
 #include "display/display.h"
+#include "input/editor_record.h"
 #include "text/line_edit.h"
 #include "timing.h"
 

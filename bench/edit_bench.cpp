@@ -26,7 +26,7 @@
 #include "commands/regions.h"
 #include "commands/words.h"
 #include "core/command_loop.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "quiet_console.h"
 #include "timing.h"
 #include "core/startup.h"

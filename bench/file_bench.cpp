@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"

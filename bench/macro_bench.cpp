@@ -16,7 +16,7 @@
 #include <cstdlib>
 
 #include "core/command_loop.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "core/startup.h"
 #include "macro/command_lines.h"
 #include "quiet_console.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "commands/buffer_commands.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"

@@ -20,7 +20,7 @@
 #include <functional>
 #include <string>
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "macro/command_lines.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
 #include "text/line_edit.h"
 #include "text/syntax.h"
 #include "timing.h"

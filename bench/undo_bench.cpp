@@ -15,7 +15,7 @@
 #include "commands/regions.h"
 #include "commands/undo_commands.h"
 #include "core/command_loop.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "quiet_console.h"

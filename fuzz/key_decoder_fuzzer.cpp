@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "core/status.h"
+#include "input/command_function.h"
 #include "system/key_decoder.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/editor.h"
 #include "core/startup.h"
+#include "input/editor_record.h"
 #include "system/posix_console.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "session.h"

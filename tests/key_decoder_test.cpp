@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/status.h"
+#include "input/command_function.h"
 #include "system/key_decoder.h"
 
 namespace bp {

@@ -1,7 +1,7 @@
 // The folders are layers: a file may include headers of its own layer and
-// of the layers below it, never of one above (the editor record and the
-// status values excepted, which the layers from the input up still share:
-// the windows, display, text and system layers work on state of their own).
+// of the layers below it, never of one above, with no exception: the
+// editor record the commands receive is assembled in the input layer from
+// the layers' records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,8 +37,6 @@ TEST(Layering, NoFolderIncludesAHigherOne) {
       std::smatch match;
       if (!std::regex_search(line, match, include)) continue;
       std::string header = match[1].str() + "/" + match[2].str();
-      bool shared = header == "core/editor.h" || header == "core/status.h";
-      if (shared && own->second >= layer_of.at("input")) continue;
       auto theirs = layer_of.find(match[1].str());
       ASSERT_NE(theirs, layer_of.end()) << entry.path() << ":" << number << " includes an unknown folder";
       EXPECT_LE(theirs->second, own->second) << entry.path() << ":" << number << " includes " << header;

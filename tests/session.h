@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "screen_model.h"
 #include "system/console.h"
 #include "system/key_decoder.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/bindings.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "core/startup_files.h"
 #include "input/key_text.h"
 #include "text/buffers.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/pop_up.h"

@@ -1,7 +1,7 @@
 // The buffer commands and the buffer listing.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -4,8 +4,8 @@
 
 #include "commands/editing.h"
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "display/display.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "text/characters.h"
 #include "text/line_edit.h"

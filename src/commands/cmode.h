@@ -1,7 +1,7 @@
 // C mode and fences.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

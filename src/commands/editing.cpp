@@ -7,9 +7,9 @@
 
 #include "commands/cmode.h"
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
 #include "input/prompts.h"

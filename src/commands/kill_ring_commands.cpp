@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/editor.h"
 #include "display/message_line.h"
 #include "display/terminal_driver.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"

@@ -1,7 +1,7 @@
 // The commands that bring killed text back and turn the kill ring.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

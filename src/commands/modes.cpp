@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 
 namespace bp {

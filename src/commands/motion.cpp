@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "macro/values.h"
 #include "text/characters.h"

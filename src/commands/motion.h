@@ -1,7 +1,7 @@
 // Moving point: by characters, lines, to the ends, to a line number.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

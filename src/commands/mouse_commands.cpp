@@ -3,9 +3,9 @@
 #include "commands/kill_ring_commands.h"
 #include "commands/motion.h"
 #include "commands/regions.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "files/leaving.h"
+#include "input/editor_record.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
 

@@ -4,7 +4,7 @@
 // character drawn under the pointer.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "commands/buffer_commands.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
 #include "files/file_writer.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/prompts.h"
 #include "system/disk_files.h"

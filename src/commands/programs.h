@@ -2,7 +2,7 @@
 // a command's output into a buffer, and the buffer through a filter.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "text/characters.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"

@@ -1,8 +1,8 @@
 #include "commands/screen_commands.h"
 
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/pop_up.h"
 #include "input/prompts.h"
 #include "windows/screens.h"

@@ -1,7 +1,7 @@
 // The commands on named screens.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

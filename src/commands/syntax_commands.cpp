@@ -3,9 +3,9 @@
 #include <string>
 
 #include "commands/modes.h"
-#include "core/editor.h"
 #include "display/message_line.h"
 #include "display/syntax_colours.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 
 namespace bp {

@@ -1,7 +1,7 @@
 // The colours of source text.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -1,7 +1,7 @@
 // Undo and redo of every change of a buffer's text.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

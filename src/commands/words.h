@@ -1,7 +1,7 @@
 // Words and paragraphs.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

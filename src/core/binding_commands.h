@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

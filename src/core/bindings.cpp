@@ -2,8 +2,8 @@
 
 #include "core/command_table.h"
 #include "core/commands.h"
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "macro/command_lines.h"
 #include "text/buffers.h"
@@ -271,21 +271,7 @@ void Hooks::forget_procedure(const Buffer* procedure) {
     if (hook->binding.kind == BindingKind::procedure && hook->binding.procedure == procedure) hook->binding = {};
 }
 
-std::string binding_name(const KeyBinding* binding) {
-  if (!binding) return {};
-  if (binding->kind == BindingKind::command) {
-    for (const CommandEntry& entry : command_table())
-      if (entry.function == binding->command) return entry.name;
-    return {};
-  }
-  if (binding->kind == BindingKind::procedure && binding->procedure) return binding->procedure->name;
-  return {};
-}
-
-std::string binding_name_for_key_text(Editor& ed, const std::string& text) {
-  std::string name = binding_name(ed.bindings.find(text_to_key(text)));
-  return name.empty() ? "ERROR" : name;
-}
+std::string binding_name(const KeyBinding* binding) { return binding_name(command_table(), binding); }
 
 Status execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
   return within_memory(ed, [&] {
@@ -313,23 +299,6 @@ Status run_hook(Editor& ed, HookBinding& hook, bool f, int n) {
   Status status = execute_binding(ed, binding, f, n);
   hook.running = false;
   return status;
-}
-
-Status resolve_binding_name(Editor& ed, const std::string& name, KeyBinding& binding) {
-  if (name.empty()) {
-    binding = {};
-    return TRUE;
-  }
-  if (CommandFunction command = command_by_name(name)) {
-    binding = {0, BindingKind::command, command, nullptr};
-    return TRUE;
-  }
-  if (Buffer* procedure = find_buffer(ed, "[" + name + "]", false, 0)) {
-    binding = {0, BindingKind::procedure, nullptr, procedure};
-    return TRUE;
-  }
-  message_write(ed, "[No such function]");
-  return FALSE;
 }
 
 }  // namespace bp

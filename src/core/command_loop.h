@@ -1,7 +1,7 @@
 // The command loop: one key at a time, with numeric arguments and prefixes.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

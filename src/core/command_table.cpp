@@ -16,7 +16,7 @@
 #include "commands/words.h"
 #include "commands/motion.h"
 #include "core/commands.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "core/binding_commands.h"
 #include "core/keyboard_macros.h"
 #include "display/display.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

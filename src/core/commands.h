@@ -1,7 +1,7 @@
 // The commands of the command loop.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -1,5 +1,6 @@
-#include "core/editor.h"
+#include "input/editor_record.h"
 
+#include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/commands.h"
 #include "display/message_line.h"
@@ -7,7 +8,7 @@
 
 namespace bp {
 
-Editor::Editor(Console& console) : WindowsLayerState(console), commands(command_table()) {
+Editor::Editor(Console& console) : InputLayerState(console), commands(command_table()) {
   show_message = [this](std::string_view text, bool forced) { message_show(*this, text, forced); };
   evaluate_token = [this](const std::string& token) { return bp::evaluate_token(*this, token); };
   beep = [this] { term.beep(); };

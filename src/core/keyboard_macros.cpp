@@ -1,7 +1,7 @@
 #include "core/keyboard_macros.h"
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 
 namespace bp {
 

@@ -2,7 +2,7 @@
 // typed again (the recording and playback happen in the raw key read).
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

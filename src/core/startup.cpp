@@ -6,7 +6,7 @@
 #include "commands/motion.h"
 #include "core/command_loop.h"
 #include "core/command_table.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "text/refusals.h"
 #include "core/startup_files.h"
 #include "display/display.h"

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include "core/editor.h"
 #include "display/message_line.h"
 #include "files/file_search.h"
+#include "input/editor_record.h"
 #include "macro/command_lines.h"
 #include "system/disk_files.h"
 #include "system/os.h"

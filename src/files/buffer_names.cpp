@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "text/buffers.h"
 
 namespace bp {

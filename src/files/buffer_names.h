@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

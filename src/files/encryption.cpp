@@ -1,7 +1,7 @@
 #include "files/encryption.h"
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "system/os.h"
 

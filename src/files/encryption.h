@@ -10,28 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/status.h"
+#include "input/command_function.h"
+#include "input/file_records.h"
 
 namespace bp {
 
 struct Buffer;
-
-// The starting state of every file's cipher, and where the counter wraps.
-// Changing either makes every file written before unreadable.
-constexpr uint16_t CRYPT_START = 0x2F4D;
-constexpr uint16_t CRYPT_COUNTER_LIMIT = 0x7A69;
-// The longest key, in characters.
-constexpr size_t CRYPT_KEY_LIMIT = 127;
-
-struct Cipher {
-  uint32_t accumulator = 0;
-  uint16_t counter = 0;
-
-  void reset(uint16_t start);
-  // Runs the cipher over the bytes in place, in order.
-  void apply(unsigned char* bytes, size_t count);
-  void apply(std::string& text) { apply(reinterpret_cast<unsigned char*>(text.data()), text.size()); }
-};
 
 // The form a typed key is kept in: the key run through the cipher from the
 // start. It has the key's length.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "commands/buffer_commands.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"

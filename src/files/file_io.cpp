@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "text/line_edit.h"
 
 namespace bp {

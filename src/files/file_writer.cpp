@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/editor.h"
 #include "display/message_line.h"
 #include "files/journal.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "system/os.h"
 

@@ -1,8 +1,8 @@
 #include "files/hangup_save.h"
 
-#include "core/editor.h"
 #include "files/encryption.h"
 #include "files/file_writer.h"
+#include "input/editor_record.h"
 #include "system/disk_files.h"
 #include "system/os.h"
 #include "text/characters.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "commands/buffer_commands.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "system/journal_files.h"
 #include "system/os.h"

@@ -1,7 +1,7 @@
 // Leaving the editor: exit-brind and quick-exit.
 #include "files/leaving.h"
 
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"

@@ -1,7 +1,7 @@
 // Leaving the editor: exit-brind and quick-exit.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "system/disk_files.h"
 #include "system/os.h"

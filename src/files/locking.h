@@ -7,28 +7,12 @@
 // before going on. The locks an editor made are removed when it ends.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-#include "core/status.h"
+#include "input/command_function.h"
+#include "input/file_records.h"
 
 namespace bp {
-
-constexpr size_t LOCK_TABLE_LIMIT = 256;
-
-struct HeldLock {
-  std::string path;       // the lock file
-  std::string directory;  // its "_xlk" directory
-  uint64_t device = 0;    // the lock file made, so only it is ever removed
-  uint64_t inode = 0;
-};
-
-struct LockTable {
-  std::vector<HeldLock> held;
-  // Why the last file claimed could not be locked, for the reader to show.
-  std::string warning;
-};
 
 // Claims a file for editing: TRUE when it is locked, could not be locked
 // (the reason left in the table's warning) or the user chose to go on;

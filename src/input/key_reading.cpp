@@ -3,8 +3,8 @@
 #include <chrono>
 #include <optional>
 
-#include "core/editor.h"
 #include "display/display.h"
+#include "input/editor_record.h"
 #include "system/key_decoder.h"
 #include "text/notices.h"
 #include "text/refusals.h"

@@ -1,7 +1,7 @@
 // Turning input bytes into keys.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commands/buffer_commands.h"
-#include "core/editor.h"
+#include "input/editor_record.h"
 #include "files/file_search.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"

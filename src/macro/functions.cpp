@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/editor.h"
 #include "display/message_line.h"
 #include "files/file_search.h"
+#include "input/binding_names.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
 #include "input/pop_up.h"

@@ -1,7 +1,7 @@
 #include "macro/tokens.h"
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "macro/functions.h"
 #include "macro/values.h"

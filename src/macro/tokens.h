@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/status.h"
+#include "input/command_function.h"
 #include "input/line_tokens.h"
 
 namespace bp {

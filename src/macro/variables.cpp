@@ -7,7 +7,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "core/editor.h"
+#include "input/binding_names.h"
+#include "input/editor_record.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "input/pop_up.h"
@@ -55,7 +56,7 @@ Buffer& buffer(Editor& ed) { return *ed.current_buffer; }
 // A hook's value is the name of what it runs.
 template <HookBinding Hooks::*hook>
 std::string read_hook(Editor& ed) {
-  return binding_name(&(ed.hooks.*hook).binding);
+  return binding_name(ed.commands, &(ed.hooks.*hook).binding);
 }
 
 template <HookBinding Hooks::*hook>

@@ -5,9 +5,9 @@
 
 #include "commands/editing.h"
 #include "commands/motion.h"
-#include "core/editor.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/prompts.h"
 #include "search/matching.h"

@@ -1,7 +1,7 @@
 // Incremental search: point follows the pattern as it is typed.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 
 namespace bp {
 

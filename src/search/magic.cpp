@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "text/characters.h"
 #include "text/refusals.h"

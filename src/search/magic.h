@@ -6,7 +6,7 @@
 // next character literally.
 #pragma once
 
-#include "core/status.h"
+#include "input/command_function.h"
 #include "search/matching.h"
 
 namespace bp {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "search/magic.h"
 #include "text/characters.h"

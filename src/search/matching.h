@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/status.h"
-#include "search/search_state.h"
+#include "input/command_function.h"
+#include "input/search_state.h"
 
 namespace bp {
 

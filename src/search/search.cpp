@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "core/editor.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "search/magic.h"
 #include "search/matching.h"

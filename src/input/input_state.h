@@ -1,30 +1,19 @@
-// The editor's state: one record that a test can make fresh.
+// The state the input layer and the layers above it keep, over the windows
+// layer's: keys, bindings, the keyboard macro, the macro language's line,
+// search, and the files being read, written and locked. Records only.
 #pragma once
 
-#include <functional>
-#include <array>
-#include <map>
-#include <memory>
-#include <optional>
-#include <span>
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/bindings.h"
-#include "core/status.h"
-#include "display/display_state.h"
-#include "windows/windows_state.h"
-#include "files/file_io.h"
-#include "files/locking.h"
-#include "search/search_state.h"
-#include "system/os.h"
-#include "text/case_tables.h"
-#include "text/columns.h"
-#include "text/kill_ring.h"
+#include "input/binding_table.h"
+#include "input/command_function.h"
+#include "input/file_records.h"
+#include "input/search_state.h"
 #include "text/records.h"
-#include "text/settings.h"
-#include "text/text_state.h"
+#include "windows/windows_state.h"
 
 namespace bp {
 
@@ -93,59 +82,18 @@ struct UserVariable {
 };
 constexpr int USER_VARIABLE_SLOTS = 512;
 
-struct Editor : WindowsLayerState {
-  explicit Editor(Console& console);
-  ~Editor();
-  Editor(const Editor&) = delete;
-  Editor& operator=(const Editor&) = delete;
+struct InputLayerState : WindowsLayerState {
+  using WindowsLayerState::WindowsLayerState;
 
   KeyState keys;
-  CaseTables case_tables;
   FileIO file_io;
   LockTable locks;  // the files this editor has locked
   BindingTable bindings;
   Hooks hooks;
   std::vector<UserVariable> user_variables;
   MacroState macro;
-
-  // The command loop.
-  bool pending_error_pause = false;
-  int pending_prefix = 0;
-  bool pending_prefix_f = false;
-  int pending_prefix_n = 1;
-  KeyCode universal_argument_key = ctrl_key('U');
-  KeyCode abort_key = ctrl_key('G');
-  KeyCode quote_key = ctrl_key('Q');
-  KeyCode search_terminator = ctrl_key('[');
-  KeyCode isearch_terminator = ctrl_key('[');
-  bool restricted = false;
-  // How another program is run: the system's way, replaced where nothing
-  // may run (a fuzzing harness records what would have run instead).
-  std::function<int(const std::string& program, const std::vector<std::string>& arguments, ProgramStreams streams)>
-      run_program = bp::run_program;
-  bool mouse_moves_enabled = true;
   MouseState mouse;
-
   SearchState search;
-  int rval = 0;                 // $rval: the exit code of the last program run
-
-  int goal_column = 0;
-
-  // The command-name table, sorted by name; handed to the layers below the
-  // command loop (completion, command lines).
-  std::span<const CommandEntry> commands;
-  // The command of that name; none when there is none.
-  CommandFunction command_named(std::string_view name) const;
-
-  // Runs a hook (a procedure the user bound to an event such as reading a
-  // file) unless it is running already; installed by the editor for the
-  // commands, which run below the macro language.
-  std::function<Status(HookBinding& hook, bool f, int n)> hook_runner;
-
-  // The value of a token of a command line, none when it has none;
-  // installed by the editor for the prompts, below the macro language.
-  std::function<std::optional<std::string>(const std::string& token)> evaluate_token;
-
 };
 
 }  // namespace bp
