@@ -167,8 +167,8 @@ int main(int argc, char** argv) {
     double best[2] = {1e9, 1e9};
     write_lines(plain, false);
     ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
-    bp::read_into_buffer(ed, plain, false);
-    bp::goto_line(ed, true, LINES / 2);
+    bp::ignore(bp::read_into_buffer(ed, plain, false));
+    bp::ignore(bp::goto_line(ed, true, LINES / 2));
     bp::update_display(ed, true);
     for (int round = 0; round < 20; ++round) {
       for (int with = 0; with < 2; ++with) {
@@ -195,18 +195,18 @@ int main(int argc, char** argv) {
       for (int i = 0; i < scaled(1 << 20); ++i) out << line << '\n';
     }
     bp::Editor big(console);
-    bp::create_editor_state(big);
+    bp::ignore(bp::create_editor_state(big));
     big.journal.directory = journal_directory;
     big.journal.active = true;
-    double read = seconds_of([&] { bp::read_into_buffer(big, huge, false); });
+    double read = seconds_of([&] { bp::ignore(bp::read_into_buffer(big, huge, false)); });
     bp::update_display(big, true);
     double first = seconds_of([&] {
-      bp::execute_key(big, 'x', false, 1);
+      bp::ignore(bp::execute_key(big, 'x', false, 1));
       bp::write_journals(big);
       bp::update_display(big, false);
     });
     double second = seconds_of([&] {
-      bp::execute_key(big, 'x', false, 1);
+      bp::ignore(bp::execute_key(big, 'x', false, 1));
       bp::write_journals(big);
       bp::update_display(big, false);
     });

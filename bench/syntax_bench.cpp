@@ -81,13 +81,13 @@ struct Figures {
 Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
   SizedConsole console(rows, cols);
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   ed.settings.syntax = syntax;
-  bp::read_into_buffer(ed, path, false);
+  bp::ignore(bp::read_into_buffer(ed, path, false));
   bp::update_display(ed, true);
   // Into the middle of the file, after a name in a function's body
   // ("  int words"), where a letter typed leaves the code valid.
-  bp::goto_line(ed, true, 5005);
+  bp::ignore(bp::goto_line(ed, true, 5005));
   ed.point().offset = std::min(11, ed.point().line->used());
   bp::update_display(ed, true);
   const int repeats = bench_support::scaled(2000);
@@ -108,23 +108,23 @@ Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
     return middle;
   };
   for (int i = 0; i < repeats; ++i) {
-    figures.key_micros += timed_key([&] { bp::linsert(ed, 1, 'x'); });
-    figures.key_micros += timed_key([&] { bp::delete_chars(ed, -1, false); });
+    figures.key_micros += timed_key([&] { bp::ignore(bp::linsert(ed, 1, 'x')); });
+    figures.key_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   }
   figures.key_micros = median();
   // A letter before a statement's first word: a syntax error, which the
   // parser's error recovery works through.
-  bp::beginning_of_line(ed, false, 1);
+  bp::ignore(bp::beginning_of_line(ed, false, 1));
   bp::update_display(ed, true);
   for (int i = 0; i < repeats / 10 + 1; ++i) {
-    figures.error_micros += timed_key([&] { bp::linsert(ed, 1, 'x'); });
-    figures.error_micros += timed_key([&] { bp::delete_chars(ed, -1, false); });
+    figures.error_micros += timed_key([&] { bp::ignore(bp::linsert(ed, 1, 'x')); });
+    figures.error_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
   }
   figures.error_micros = median();
   bp::update_display(ed, true);
   for (int i = 0; i < repeats / 10 + 1; ++i) {
-    figures.comment_micros += timed_key([&] { bp::insert_bytes(ed, "/*"); });
-    figures.comment_micros += timed_key([&] { bp::delete_chars(ed, -2, false); });
+    figures.comment_micros += timed_key([&] { bp::ignore(bp::insert_bytes(ed, "/*")); });
+    figures.comment_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -2, false)); });
   }
   figures.comment_micros = median();
   for (int i = 0; i < repeats / 10 + 1; ++i) {
@@ -140,10 +140,10 @@ Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
 double open_seconds(const std::string& path, bool syntax) {
   SizedConsole console(25, 80);
   bp::Editor ed(console);
-  bp::create_editor_state(ed);
+  bp::ignore(bp::create_editor_state(ed));
   ed.settings.syntax = syntax;
   double seconds = bench_support::seconds_of([&] {
-    bp::read_into_buffer(ed, path, false);
+    bp::ignore(bp::read_into_buffer(ed, path, false));
     bp::update_display(ed, true);
   });
   return seconds;
