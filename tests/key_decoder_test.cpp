@@ -2,16 +2,17 @@
 
 #include "core/status.h"
 #include "system/key_decoder.h"
+#include "session.h"
 
 namespace bp {
 namespace {
 
 std::string decode(const std::string& input, bool then_timeout = true) {
   KeyDecoder decoder;
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
   if (then_timeout) decoder.timeout(out);
-  return std::string(out.begin(), out.end());
+  return test::event_bytes(out);
 }
 
 std::string key(int code) {
@@ -84,10 +85,10 @@ TEST(KeyDecoder, SequencesAndStringsOfAnyLengthAreDroppedWhole) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.input), c.keys) << c.what;
   // A string arriving in pieces is still one string.
   KeyDecoder decoder;
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   for (const std::string piece : {"\x1b]11;rgb:ff", "ff/0000", "/0000\x1b", "\\z"})
     decoder.feed(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(), out);
-  EXPECT_EQ(std::string(out.begin(), out.end()), "z");
+  EXPECT_EQ(test::event_bytes(out), "z");
   EXPECT_EQ(decoder.wait_ms(), 50);
 }
 
@@ -125,10 +126,10 @@ TEST(KeyDecoder, DescribedKeysAddToTheKnownOnes) {
     decoder.add_key("\x1b[[F", KEY_FN | '6');    // in the Linux console's form
     decoder.add_key("\x1b" "A", KEY_FN | 'b');      // a VT52's Up
     decoder.add_key("\x1b[A", KEY_FN | 'h');     // known already as Up
-    std::deque<unsigned char> out;
+    std::deque<InputEvent> out;
     decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
     decoder.timeout(out);
-    return std::string(out.begin(), out.end());
+    return test::event_bytes(out);
   };
   const SequenceCase cases[] = {
       {"\x1b[224z", KEY_FN | '1'}, {"\x1bOw", KEY_FN | 'g'}, {"\x1b[[F", KEY_FN | '6'},

@@ -60,7 +60,7 @@ TEST(TerminalDriver, BuffersUntilFlushAndFlushesBeforeReading) {
   term.put_char('x');
   EXPECT_EQ(console.output, "");
   console.input.push_back('k');
-  EXPECT_EQ(term.get_char(), 'k');
+  EXPECT_EQ(term.read_event().key, 'k');
   EXPECT_EQ(console.output, "\x1b[2;2Hx");
 }
 

@@ -30,7 +30,8 @@ class TerminalDriver {
 
   bool open();
   void close();
-  int get_char();
+  // The next input event, once what is buffered has been shown.
+  InputEvent read_event();
   bool key_waiting();
   // One display byte. Control and C1 bytes never pass as themselves.
   void put_char(unsigned char c);
