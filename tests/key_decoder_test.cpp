@@ -143,3 +143,53 @@ TEST(KeyDecoder, DescribedKeysAddToTheKnownOnes) {
 
 }  // namespace
 }  // namespace bp
+
+namespace bp {
+
+void PrintTo(const InputEvent& event, std::ostream* os) {
+  *os << "key 0x" << std::hex << event.key << std::dec << " at " << event.column << "," << event.row;
+}
+
+namespace {
+
+// The decoder gives the keys the commands are bound to, and a mouse event
+// its cell whole, however wide the terminal.
+TEST(KeyDecoder, GivesWholeKeysAndPlaces) {
+  const char bytes[] = "a\x01\x00\x7f\x1b[A\x1b[Z\x1b[97;7u\x1b[<0;280;3M\x1b[<36;300;70001M\x1b";
+  const std::string input(bytes, sizeof bytes - 1);
+  const std::deque<InputEvent> expected = {
+      {'a', 0, 0},
+      {KEY_CTRL | 'A', 0, 0},
+      {KEY_CTRL | ' ', 0, 0},  // a NUL
+      {KEY_CTRL | '?', 0, 0},
+      {KEY_FN | 'b', 0, 0},
+      {KEY_SHIFT | KEY_CTRL | 'I', 0, 0},
+      {KEY_ALT | KEY_CTRL | 'A', 0, 0},  // Ctrl+Alt+a as CSI u
+      {KEY_MOUSE | 'a', 279, 2},
+      {KEY_MOUSE | KEY_SHIFT | 'm', 299, MOUSE_COORDINATE_LIMIT},
+      {KEY_CTRL | '[', 0, 0},  // a lone ESC, once nothing more came
+  };
+  KeyDecoder decoder;
+  std::deque<InputEvent> out;
+  decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
+  decoder.timeout(out);
+  EXPECT_EQ(out, expected);
+}
+
+// A keyboard macro keeps each event as values and plays back the same event.
+TEST(KeyDecoder, EventsComeBackWholeFromTheirValues) {
+  const InputEvent events[] = {{'x', 0, 0},           {KEY_CTRL | 'G', 0, 0},       {KEY_CTRL | ' ', 0, 0},
+                               {KEY_FN | KEY_CTRL | 'b', 0, 0}, {KEY_PASTE, 0, 0}, {KEY_MOUSE | 'a', 254, 255},
+                               {KEY_MOUSE | 'x', 65535, 0},     {KEY_ALT | KEY_CTRL | 'A', 0, 0}};
+  for (const InputEvent& event : events) {
+    std::vector<int> values;
+    append_event_values(event, values);
+    size_t at = 0;
+    InputEvent back = event_from_values([&] { return at < values.size() ? values[at++] : -1; });
+    EXPECT_EQ(back, event) << event.key;
+    EXPECT_EQ(at, values.size()) << event.key;
+  }
+}
+
+}  // namespace
+}  // namespace bp

@@ -112,11 +112,6 @@ void TerminalDriver::close() {
   opened_ = false;
 }
 
-InputEvent TerminalDriver::read_event() {
-  flush();
-  return console_.read_event();
-}
-
 bool TerminalDriver::key_waiting() { return console_.event_waiting(); }
 
 void TerminalDriver::put_char(unsigned char c) {

@@ -71,12 +71,18 @@ void set_terminal_modes(Editor& ed) {
 
 bool terminal_values_left(const KeyState& keys) { return keys.terminal_value_position < keys.terminal_values.size(); }
 
+// The terminal's next event, once the user sees all that was drawn.
+InputEvent read_terminal_event(Editor& ed) {
+  ed.term.flush();
+  return ed.term.console().read_event();
+}
+
 // Reads the terminal's next event into its values, none of them read yet.
 void read_terminal_values(Editor& ed) {
   KeyState& keys = ed.keys;
   keys.terminal_values.clear();
   keys.terminal_value_position = 0;
-  append_event_values(ed.term.read_event(), keys.terminal_values);
+  append_event_values(read_terminal_event(ed), keys.terminal_values);
 }
 
 // The text that comes with a paste key: a playback's own, or the
@@ -119,7 +125,7 @@ KeyCode read_key(Editor& ed) {
   if (!keys.has_pushed_back && ed.keyboard_macro_mode != KeyboardMacroMode::play && !terminal_values_left(keys)) {
     // The usual case: a whole event, as the terminal's input was decoded.
     set_terminal_modes(ed);
-    event = ed.term.read_event();
+    event = read_terminal_event(ed);
     std::vector<int> values;
     append_event_values(event, values);
     keys.last_key = values.back();
