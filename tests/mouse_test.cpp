@@ -57,6 +57,13 @@ TEST(Mouse, AClickBeyondColumn255LandsThere) {
   EXPECT_EQ(s.point(), Pos(1, 280));
 }
 
+// A click that ends an incremental search runs where it was made.
+TEST(Mouse, AClickThatEndsASearchLandsThere) {
+  Session s({"find me here", "second line"});
+  s.type_text(test::key_bytes("C-x s m e") + left_click(3, 1));
+  EXPECT_EQ(s.point(), Pos(2, 3));
+}
+
 TEST(Mouse, ALeftClickLandsOnTheCharacterDrawnThere) {
   struct Case {
     std::string line;

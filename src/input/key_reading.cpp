@@ -122,6 +122,9 @@ int read_raw_key(Editor& ed) {
 KeyCode read_key(Editor& ed) {
   KeyState& keys = ed.keys;
   InputEvent event;
+  // A key given back as its code alone keeps what came with it when it was
+  // first read: a mouse event's place, a paste's text.
+  bool whole = true;
   if (!keys.has_pushed_back && ed.keyboard_macro_mode != KeyboardMacroMode::play && !terminal_values_left(keys)) {
     // The usual case: a whole event, as the terminal's input was decoded.
     set_terminal_modes(ed);
@@ -140,11 +143,13 @@ KeyCode read_key(Editor& ed) {
       first = false;
       return value;
     });
+    whole = keys.reading_group;
     if (keys.reading_group) {
       keys.reading_group = false;
       if (ed.keyboard_macro_mode == KeyboardMacroMode::record) keys.macro_group_end = keys.macro_keys.size();
     }
   }
+  if (!whole) return event.key;
   if (event.key & KEY_MOUSE) {
     keys.x_position = event.column;
     keys.y_position = event.row;
