@@ -24,7 +24,8 @@ inline void PrintTo(Status status, std::ostream* out) {
 
 namespace bp::test {
 
-// Feeds input byte groups and collects every output byte. Reading past the
+// Feeds input, scripted as the values a keyboard macro keeps, an event at a
+// time, and collects every output byte. Reading past the
 // script gives the abort key and counts a starvation, so a command that
 // asks for more than the test typed ends instead of hanging.
 class ScriptedConsole : public Console {

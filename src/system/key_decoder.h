@@ -28,7 +28,7 @@ class KeyDecoder {
   // keys, anything longer is a broken sequence and is dropped; a paste
   // whose end marker never came ends with what it has.
   void timeout(std::deque<InputEvent>& out);
-  // The text of the oldest paste whose key group (KEY_PASTE) has been
+  // The text of the oldest paste whose KEY_PASTE event has been
   // given out and not yet taken; false when there is none.
   bool take_paste(std::string& text);
   // A key the terminal's description names: its sequence (ESC and more)
@@ -57,7 +57,7 @@ class KeyDecoder {
   std::deque<std::string> pastes_;   // pastes given out as keys, not yet taken
 };
 
-// The KeyCode of the extended key group for a key with these modifiers.
+// The KeyCode of an extended key with these modifiers.
 int modified_key(int base, bool shift, bool alt, bool ctrl);
 
 }  // namespace bp
