@@ -23,8 +23,8 @@ class CountingConsole : public bp::Console {
     bytes += count;
     ++writes;
   }
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return false; }
+  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
+  bool event_waiting() override { return false; }
   bool size(int& rows, int& cols) override {
     rows = rows_;
     cols = cols_;

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   bp::KeyDecoder decoder;
   std::string pasted;
   double paste = seconds_of([&] {
-    std::deque<unsigned char> keys;
+    std::deque<bp::InputEvent> keys;
     for (size_t at = 0; at < bytes.size(); at += 4096)
       decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at), keys);
     decoder.take_paste(pasted);

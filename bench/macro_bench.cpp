@@ -58,11 +58,11 @@ class AbortLater : public bp::Console {
   bool open() override { return true; }
   void close() override {}
   void write(const char*, size_t) override {}
-  int read_byte() override {
+  bp::InputEvent read_event() override {
     typed = true;
-    return 7;
+    return {bp::ctrl_key('G'), 0, 0};
   }
-  bool byte_waiting() override { return std::chrono::steady_clock::now() >= at_; }
+  bool event_waiting() override { return std::chrono::steady_clock::now() >= at_; }
   bool size(int& rows, int& cols) override {
     rows = 25;
     cols = 80;

@@ -10,9 +10,9 @@ class QuietConsole : public bp::Console {
   bool open() override { return true; }
   void close() override {}
   void write(const char*, size_t) override {}
-  int read_byte() override { return 7; }
+  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
   // True while a paste arrives: the display waits for the keys to end.
-  bool byte_waiting() override { return pasting; }
+  bool event_waiting() override { return pasting; }
   bool size(int& rows, int& cols) override {
     rows = 25;
     cols = 80;

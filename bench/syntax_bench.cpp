@@ -26,8 +26,8 @@ class SizedConsole : public bp::Console {
   bool open() override { return true; }
   void close() override {}
   void write(const char*, size_t count) override { bytes += count; }
-  int read_byte() override { return 7; }
-  bool byte_waiting() override { return false; }
+  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
+  bool event_waiting() override { return false; }
   bool size(int& rows, int& cols) override {
     rows = rows_;
     cols = cols_;

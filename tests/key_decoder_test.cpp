@@ -2,16 +2,17 @@
 
 #include "input/command_function.h"
 #include "system/key_decoder.h"
+#include "session.h"
 
 namespace bp {
 namespace {
 
 std::string decode(const std::string& input, bool then_timeout = true) {
   KeyDecoder decoder;
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
   if (then_timeout) decoder.timeout(out);
-  return std::string(out.begin(), out.end());
+  return test::event_bytes(out);
 }
 
 std::string key(int code) {
@@ -84,10 +85,10 @@ TEST(KeyDecoder, SequencesAndStringsOfAnyLengthAreDroppedWhole) {
   for (const auto& c : cases) EXPECT_EQ(decode(c.input), c.keys) << c.what;
   // A string arriving in pieces is still one string.
   KeyDecoder decoder;
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   for (const std::string piece : {"\x1b]11;rgb:ff", "ff/0000", "/0000\x1b", "\\z"})
     decoder.feed(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(), out);
-  EXPECT_EQ(std::string(out.begin(), out.end()), "z");
+  EXPECT_EQ(test::event_bytes(out), "z");
   EXPECT_EQ(decoder.wait_ms(), 50);
 }
 
@@ -125,10 +126,10 @@ TEST(KeyDecoder, DescribedKeysAddToTheKnownOnes) {
     decoder.add_key("\x1b[[F", KEY_FN | '6');    // in the Linux console's form
     decoder.add_key("\x1b" "A", KEY_FN | 'b');      // a VT52's Up
     decoder.add_key("\x1b[A", KEY_FN | 'h');     // known already as Up
-    std::deque<unsigned char> out;
+    std::deque<InputEvent> out;
     decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
     decoder.timeout(out);
-    return std::string(out.begin(), out.end());
+    return test::event_bytes(out);
   };
   const SequenceCase cases[] = {
       {"\x1b[224z", KEY_FN | '1'}, {"\x1bOw", KEY_FN | 'g'}, {"\x1b[[F", KEY_FN | '6'},
@@ -138,6 +139,56 @@ TEST(KeyDecoder, DescribedKeysAddToTheKnownOnes) {
   EXPECT_EQ(decode_with("\x1b[225z" "a"), "a");      // unknown still dropped whole
   EXPECT_EQ(decode_with("\x1b" "B"), "\x1b" "B");     // ESC and a letter no key sends: M-B as before
   EXPECT_EQ(decode("\x1b[224z" "a"), "a");           // without the description: nothing
+}
+
+}  // namespace
+}  // namespace bp
+
+namespace bp {
+
+void PrintTo(const InputEvent& event, std::ostream* os) {
+  *os << "key 0x" << std::hex << event.key << std::dec << " at " << event.column << "," << event.row;
+}
+
+namespace {
+
+// The decoder gives the keys the commands are bound to, and a mouse event
+// its cell whole, however wide the terminal.
+TEST(KeyDecoder, GivesWholeKeysAndPlaces) {
+  const char bytes[] = "a\x01\x00\x7f\x1b[A\x1b[Z\x1b[97;7u\x1b[<0;280;3M\x1b[<36;300;70001M\x1b";
+  const std::string input(bytes, sizeof bytes - 1);
+  const std::deque<InputEvent> expected = {
+      {'a', 0, 0},
+      {KEY_CTRL | 'A', 0, 0},
+      {KEY_CTRL | ' ', 0, 0},  // a NUL
+      {KEY_CTRL | '?', 0, 0},
+      {KEY_FN | 'b', 0, 0},
+      {KEY_SHIFT | KEY_CTRL | 'I', 0, 0},
+      {KEY_ALT | KEY_CTRL | 'A', 0, 0},  // Ctrl+Alt+a as CSI u
+      {KEY_MOUSE | 'a', 279, 2},
+      {KEY_MOUSE | KEY_SHIFT | 'm', 299, MOUSE_COORDINATE_LIMIT},
+      {KEY_CTRL | '[', 0, 0},  // a lone ESC, once nothing more came
+  };
+  KeyDecoder decoder;
+  std::deque<InputEvent> out;
+  decoder.feed(reinterpret_cast<const unsigned char*>(input.data()), input.size(), out);
+  decoder.timeout(out);
+  EXPECT_EQ(out, expected);
+}
+
+// A keyboard macro keeps each event as values and plays back the same event.
+TEST(KeyDecoder, EventsComeBackWholeFromTheirValues) {
+  const InputEvent events[] = {{'x', 0, 0},           {KEY_CTRL | 'G', 0, 0},       {KEY_CTRL | ' ', 0, 0},
+                               {KEY_FN | KEY_CTRL | 'b', 0, 0}, {KEY_PASTE, 0, 0}, {KEY_MOUSE | 'a', 254, 255},
+                               {KEY_MOUSE | 'x', 65535, 0},     {KEY_ALT | KEY_CTRL | 'A', 0, 0}};
+  for (const InputEvent& event : events) {
+    std::vector<int> values;
+    append_event_values(event, values);
+    size_t at = 0;
+    InputEvent back = event_from_values([&] { return at < values.size() ? values[at++] : -1; });
+    EXPECT_EQ(back, event) << event.key;
+    EXPECT_EQ(at, values.size()) << event.key;
+  }
 }
 
 }  // namespace

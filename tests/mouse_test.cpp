@@ -46,15 +46,22 @@ TEST(Mouse, AClickInAKeyboardMacroDoesNotEndItsPlayback) {
 TEST(Mouse, AClickBeyondColumn255LandsThere) {
   Session s({std::string(400, 'x')}, 25, 300);
   KeyDecoder decoder;
-  std::deque<unsigned char> bytes;
+  std::deque<InputEvent> events;
   const std::string report = "\x1b[<0;281;1M\x1b[<0;281;1m";  // column 280 of the screen
-  decoder.feed(reinterpret_cast<const unsigned char*>(report.data()), report.size(), bytes);
+  decoder.feed(reinterpret_cast<const unsigned char*>(report.data()), report.size(), events);
   s.type("C-x (");
-  s.type_text(std::string(bytes.begin(), bytes.end()));
+  s.type_text(test::event_bytes(events));
   s.type("C-x )");
   EXPECT_EQ(s.point(), Pos(1, 280));
   s.type("C-a C-x e");
   EXPECT_EQ(s.point(), Pos(1, 280));
+}
+
+// A click that ends an incremental search runs where it was made.
+TEST(Mouse, AClickThatEndsASearchLandsThere) {
+  Session s({"find me here", "second line"});
+  s.type_text(test::key_bytes("C-x s m e") + left_click(3, 1));
+  EXPECT_EQ(s.point(), Pos(2, 3));
 }
 
 TEST(Mouse, ALeftClickLandsOnTheCharacterDrawnThere) {

@@ -18,9 +18,9 @@ using test::Session;
 std::string bracketed(const std::string& text) { return "\x1b[200~" + text + "\x1b[201~"; }
 
 std::string decode(KeyDecoder& decoder, const std::string& bytes) {
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out);
-  return std::string(out.begin(), out.end());
+  return test::event_bytes(out);
 }
 
 const std::string paste_key("\0\x80p", 3);
@@ -28,10 +28,10 @@ const std::string paste_key("\0\x80p", 3);
 // Keys, a paste and keys again, typed in one go (a prompt reads on past
 // what a single call types).
 void type_around(Session& s, const std::string& before, const std::string& paste, const std::string& after) {
-  std::deque<unsigned char> decoded;
+  std::deque<InputEvent> decoded;
   std::string bytes = bracketed(paste);
   s.console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
-  s.type_text(test::key_bytes(before) + std::string(decoded.begin(), decoded.end()) + test::key_bytes(after));
+  s.type_text(test::key_bytes(before) + test::event_bytes(decoded) + test::key_bytes(after));
 }
 
 TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
@@ -57,9 +57,9 @@ TEST(Paste, AMissingEndMarkerEndsThePasteAfterTheLongWait) {
   EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), "");
   ASSERT_TRUE(decoder.waiting());
   EXPECT_EQ(decoder.wait_ms(), 1000);  // not the 50 ms of a key's sequence
-  std::deque<unsigned char> out;
+  std::deque<InputEvent> out;
   decoder.timeout(out);
-  EXPECT_EQ(std::string(out.begin(), out.end()), paste_key);
+  EXPECT_EQ(test::event_bytes(out), paste_key);
   std::string text;
   ASSERT_TRUE(decoder.take_paste(text));
   EXPECT_EQ(text, "abc\x1b[20");

@@ -11,15 +11,23 @@
 
 namespace bp::test {
 
-int ScriptedConsole::read_byte() {
+InputEvent ScriptedConsole::read_event() {
   if (before_read) before_read();
-  if (input.empty()) {
-    ++starved;
-    return 0x07;
-  }
-  int byte = input.front();
-  input.pop_front();
-  return byte;
+  return event_from_values([this] {
+    if (input.empty()) {
+      ++starved;
+      return 0x07;
+    }
+    int byte = input.front();
+    input.pop_front();
+    return byte;
+  });
+}
+
+std::string event_bytes(const std::deque<InputEvent>& events) {
+  std::vector<int> values;
+  for (const InputEvent& event : events) append_event_values(event, values);
+  return std::string(values.begin(), values.end());
 }
 
 std::string key_bytes(const std::string& keys) {
@@ -77,10 +85,9 @@ void Session::type_text(const std::string& text) {
 }
 
 void Session::type_terminal(const std::string& bytes) {
-  std::deque<unsigned char> decoded;
+  std::deque<InputEvent> decoded;
   console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
-  std::string keys(decoded.begin(), decoded.end());
-  type_text(keys);
+  type_text(event_bytes(decoded));
 }
 
 std::pair<int, int> Session::position(const Position& p) {

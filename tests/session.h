@@ -24,7 +24,8 @@ inline void PrintTo(Status status, std::ostream* out) {
 
 namespace bp::test {
 
-// Feeds input byte groups and collects every output byte. Reading past the
+// Feeds input, scripted as the values a keyboard macro keeps, an event at a
+// time, and collects every output byte. Reading past the
 // script gives the abort key and counts a starvation, so a command that
 // asks for more than the test typed ends instead of hanging.
 class ScriptedConsole : public Console {
@@ -35,9 +36,9 @@ class ScriptedConsole : public Console {
     output.append(data, count);
     if (after_write) after_write();
   }
-  int read_byte() override;
+  InputEvent read_event() override;
   bool take_paste(std::string& text) override { return decoder.take_paste(text); }
-  bool byte_waiting() override { return typed_ahead && !input.empty(); }
+  bool event_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {
     rows = terminal_rows;
     cols = terminal_cols;
@@ -59,7 +60,7 @@ class ScriptedConsole : public Console {
     output += "<handed over>";
   }
   void take_back(bool wait_for_key) override {
-    if (wait_for_key) read_byte();
+    if (wait_for_key) read_event();
     output += "<taken back>";
     resized = true;
   }
@@ -85,6 +86,9 @@ class ScriptedConsole : public Console {
   // Called after each write of output, when it has been added.
   std::function<void()> after_write;
 };
+
+// The input bytes of decoded events, as a keyboard macro keeps them.
+std::string event_bytes(const std::deque<InputEvent>& events);
 
 // Turns key names into input bytes: "C-x" control, "M-x" ESC then x, "ESC",
 // "RET", "TAB", "SPC", "DEL", "C-SPC", "F1".."F12", "S-F1"; any other word

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "display/terminal_driver.h"
+#include "input/key_reading.h"
 #include "session.h"
 
 namespace bp {
@@ -54,13 +55,17 @@ TEST(TerminalDriver, SendsTheDesignedSequences) {
 }
 
 TEST(TerminalDriver, BuffersUntilFlushAndFlushesBeforeReading) {
-  test::ScriptedConsole console;
-  TerminalDriver term(console);
+  // Keys are read by the editor, which shows what the driver holds first.
+  test::Session s(std::vector<std::string>{});
+  s.ed.term.flush();
+  s.console.output.clear();
+  test::ScriptedConsole& console = s.console;
+  TerminalDriver& term = s.ed.term;
   term.move(1, 1);
   term.put_char('x');
   EXPECT_EQ(console.output, "");
   console.input.push_back('k');
-  EXPECT_EQ(term.get_char(), 'k');
+  EXPECT_EQ(read_key(s.ed), 'k');
   EXPECT_EQ(console.output, "\x1b[2;2Hx");
 }
 

@@ -112,12 +112,7 @@ void TerminalDriver::close() {
   opened_ = false;
 }
 
-int TerminalDriver::get_char() {
-  flush();
-  return console_.read_byte();
-}
-
-bool TerminalDriver::key_waiting() { return console_.byte_waiting(); }
+bool TerminalDriver::key_waiting() { return console_.event_waiting(); }
 
 void TerminalDriver::put_char(unsigned char c) {
   if (c < 0x20 || c == 0x7F) {

@@ -30,8 +30,9 @@ class TerminalDriver {
 
   bool open();
   void close();
-  int get_char();
   bool key_waiting();
+  // The terminal, for reading keys: what is buffered is flushed first.
+  Console& console() { return console_; }
   // One display byte. Control and C1 bytes never pass as themselves.
   void put_char(unsigned char c);
   // Sends one character of UTF-8 text (with the marks on it) as it is; a

@@ -33,8 +33,10 @@ struct MouseState {
 struct KeyState {
   bool has_pushed_back = false;  // a key the pop-up listing gave back
   int pushed_back = 0;
-  bool has_typed_ahead = false;  // a byte typed during a playback, read after it
-  int typed_ahead = 0;
+  // The values of a terminal event read a value at a time (a key typed
+  // during a playback, a byte asked for alone), not yet all read.
+  std::vector<int> terminal_values;
+  size_t terminal_value_position = 0;
   int64_t last_stop_look_ns = 0;  // when long work last looked for the abort key
   // The keyboard macro: raw input values, recorded and played back (its
   // mode is the display layer's keyboard_macro_mode).

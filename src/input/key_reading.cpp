@@ -5,6 +5,7 @@
 
 #include "display/display.h"
 #include "input/editor_record.h"
+#include "system/input_event.h"
 #include "system/key_decoder.h"
 #include "text/notices.h"
 #include "text/refusals.h"
@@ -48,12 +49,41 @@ void record_value(Editor& ed, int value) {
   }
 }
 
-// One coordinate of a mouse event, one byte or three (see the key decoder).
-int read_mouse_coordinate(Editor& ed) {
-  int first = read_raw_key(ed);
-  if (first != MOUSE_COORDINATE_ESCAPE) return first;
-  int high = read_raw_key(ed);
-  return high * 256 + read_raw_key(ed);
+// Records a whole event read from the terminal as the values it would have
+// been read as one by one, so the recording and its limit are the same.
+void record_event_values(Editor& ed, const std::vector<int>& values) {
+  KeyState& keys = ed.keys;
+  for (size_t i = 0; i < values.size() && ed.keyboard_macro_mode == KeyboardMacroMode::record; ++i) {
+    keys.reading_group = i > 0;
+    record_value(ed, values[i]);
+  }
+  keys.reading_group = false;
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) keys.macro_group_end = keys.macro_keys.size();
+}
+
+// Mouse reports are asked of the terminal only as far as they are wanted.
+void set_terminal_modes(Editor& ed) {
+  int mouse = 0;
+  if (ed.settings.msflag)
+    mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
+  ed.term.set_mouse_reporting(mouse);
+  ed.term.set_bracketed_paste(ed.settings.bpaste);
+}
+
+bool terminal_values_left(const KeyState& keys) { return keys.terminal_value_position < keys.terminal_values.size(); }
+
+// The terminal's next event, once the user sees all that was drawn.
+InputEvent read_terminal_event(Editor& ed) {
+  ed.term.flush();
+  return ed.term.console().read_event();
+}
+
+// Reads the terminal's next event into its values, none of them read yet.
+void read_terminal_values(Editor& ed) {
+  KeyState& keys = ed.keys;
+  keys.terminal_values.clear();
+  keys.terminal_value_position = 0;
+  append_event_values(read_terminal_event(ed), keys.terminal_values);
 }
 
 // The text that comes with a paste key: a playback's own, or the
@@ -81,48 +111,52 @@ int read_raw_key(Editor& ed) {
   }
   if (ed.keyboard_macro_mode == KeyboardMacroMode::play)
     if (std::optional<int> value = played_value(ed)) return *value;
-  // Mouse reports are asked of the terminal only as far as they are wanted.
-  int mouse = 0;
-  if (ed.settings.msflag)
-    mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
-  ed.term.set_mouse_reporting(mouse);
-  ed.term.set_bracketed_paste(ed.settings.bpaste);
-  int byte = 0;
-  if (ed.keys.has_typed_ahead) {
-    ed.keys.has_typed_ahead = false;
-    byte = ed.keys.typed_ahead;
-  } else {
-    byte = ed.term.get_char() & 0xFF;
-  }
-  ed.keys.last_key = byte;
-  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) record_value(ed, byte);
-  return byte;
+  set_terminal_modes(ed);
+  KeyState& keys = ed.keys;
+  if (!terminal_values_left(keys)) read_terminal_values(ed);
+  int value = keys.terminal_values[keys.terminal_value_position++];
+  keys.last_key = value;
+  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) record_value(ed, value);
+  return value;
 }
 
 KeyCode read_key(Editor& ed) {
-  int byte = read_raw_key(ed);
-  KeyCode code = byte;
-  if (byte == 0) {
-    ed.keys.reading_group = true;
-    int flags = read_raw_key(ed);
-    if (flags & 0x10) {
-      ed.keys.x_position = read_mouse_coordinate(ed);
-      ed.keys.y_position = read_mouse_coordinate(ed);
+  KeyState& keys = ed.keys;
+  InputEvent event;
+  // A key given back as its code alone keeps what came with it when it was
+  // first read: a mouse event's place, a paste's text.
+  bool whole = true;
+  if (!keys.has_pushed_back && ed.keyboard_macro_mode != KeyboardMacroMode::play && !terminal_values_left(keys)) {
+    // The usual case: a whole event, as the terminal's input was decoded.
+    set_terminal_modes(ed);
+    event = read_terminal_event(ed);
+    std::vector<int> values;
+    append_event_values(event, values);
+    keys.last_key = values.back();
+    record_event_values(ed, values);
+  } else {
+    // Values kept one at a time: a playback, a key given back, a key typed
+    // during a playback.
+    bool first = true;
+    event = event_from_values([&] {
+      int value = read_raw_key(ed);
+      if (first) keys.reading_group = value == 0;
+      first = false;
+      return value;
+    });
+    whole = keys.reading_group;
+    if (keys.reading_group) {
+      keys.reading_group = false;
+      if (ed.keyboard_macro_mode == KeyboardMacroMode::record) keys.macro_group_end = keys.macro_keys.size();
     }
-    int c = read_raw_key(ed);
-    ed.keys.reading_group = false;
-    if (ed.keyboard_macro_mode == KeyboardMacroMode::record) ed.keys.macro_group_end = ed.keys.macro_keys.size();
-    code = flags * 256 + c;
-    if (code == KEY_PASTE) {
-      take_paste_text(ed);
-      return code;
-    }
-    // Ctrl-Space arrives as the group 0, 0, 0 and is the key "^@".
-    if (code == 0) return KEY_CTRL | ' ';
   }
-  int low = code & 0xFF;
-  if (low < 0x20 || low == 0x7F) code = (code ^ 0x40) | KEY_CTRL;
-  return code;
+  if (!whole) return event.key;
+  if (event.key & KEY_MOUSE) {
+    keys.x_position = event.column;
+    keys.y_position = event.row;
+  }
+  if (event.key == KEY_PASTE) take_paste_text(ed);
+  return event.key;
 }
 
 KeyCode read_command_key(Editor& ed) {
@@ -174,11 +208,12 @@ bool abort_key_typed(Editor& ed) {
     // The playback's own values are not what the user typed: the terminal's
     // byte is looked at, and kept for after the playback when it is not
     // the abort key.
-    if (keys.has_typed_ahead) return false;
-    int c = ed.term.get_char() & 0xFF;
-    if (c == key_to_char(ed.abort_key)) return true;
-    keys.has_typed_ahead = true;
-    keys.typed_ahead = c;
+    if (terminal_values_left(keys)) return false;
+    read_terminal_values(ed);
+    if (keys.terminal_values[0] == key_to_char(ed.abort_key)) {
+      keys.terminal_values.clear();
+      return true;
+    }
     return false;
   }
   // Only one key can be kept back: with one kept already, the check waits.

@@ -1,4 +1,4 @@
-// Turning input bytes into keys.
+// Reading keys: the terminal's events, or the values a keyboard macro keeps.
 #pragma once
 
 #include "input/command_function.h"
@@ -8,9 +8,10 @@ namespace bp {
 // Beeps, says "[Aborted]", ABORT; a keyboard macro being recorded stops,
 // keeping what it has.
 Status report_abort(Editor& ed);
-// One input byte, through the terminal driver.
+// One input value (see append_event_values): a byte, or a part of an
+// extended key's or a mouse event's values.
 int read_raw_key(Editor& ed);
-// One key: extended keys and mouse events assembled, control bytes folded.
+// One key, with a mouse event's place and a paste's text taken beside it.
 KeyCode read_key(Editor& ed);
 // One key with at most one META or ^X prefix applied.
 KeyCode read_command_key(Editor& ed);

@@ -1,15 +1,15 @@
-// The byte stream between the terminal driver and the terminal.
+// The terminal: bytes out from the terminal driver, input in as events.
 //
-// Input arrives already decoded into the editor's byte groups: a character
-// byte; 0 and two bytes for an extended key; 0 and four bytes for a mouse
-// event. The real Linux console and the scripted console of the tests both
-// implement this.
+// Input arrives already decoded, a whole key or mouse event at a time. The
+// real Linux console and the scripted console of the tests both implement
+// this.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 
+#include "system/input_event.h"
 #include "system/terminal_answers.h"
 #include "system/terminal_description.h"
 
@@ -51,10 +51,10 @@ class Console {
   }
   // Writes bytes at once; the driver buffers and calls this at its flush points.
   virtual void write(const char* data, size_t count) = 0;
-  // The next input byte; waits for one.
-  virtual int read_byte() = 0;
-  // True when a byte can be read without waiting.
-  virtual bool byte_waiting() = 0;
+  // The next input event; waits for one.
+  virtual InputEvent read_event() = 0;
+  // True when an event can be read without waiting.
+  virtual bool event_waiting() = 0;
   // Called with the new size when the terminal is resized while the
   // editor waits for a key.
   virtual void set_resize_handler(std::function<void(int rows, int cols)> handler) { (void)handler; }
@@ -69,17 +69,17 @@ class Console {
     (void)cols;
     return false;
   }
-  // Waits up to timeout_ms for input; true as soon as a byte can be read.
+  // Waits up to timeout_ms for input; true as soon as an event can be read.
   virtual bool wait_for_input(int timeout_ms) {
     (void)timeout_ms;
-    return byte_waiting();
+    return event_waiting();
   }
   // Mouse reporting wanted: 0 off, 1 presses and releases, 2 all moves too.
   virtual void set_mouse_reporting(int mode) { (void)mode; }
   // Pasted text marked by the terminal, or arriving as typed keys.
   virtual void set_bracketed_paste(bool on) { (void)on; }
-  // The text of the oldest paste whose key group (0, PASTE_GROUP_FLAGS,
-  // 'p') has been read; false when there is none.
+  // The text of the oldest paste whose KEY_PASTE event has been read;
+  // false when there is none.
   virtual bool take_paste(std::string& text) {
     (void)text;
     return false;

@@ -15,19 +15,9 @@ constexpr unsigned char ESC = 0x1B;
 // What ends a bracketed paste.
 constexpr char paste_end[] = "\x1b[201~";
 
-void put_key(std::deque<unsigned char>& out, int code) {
-  out.push_back(0);
-  out.push_back(static_cast<unsigned char>((code >> 8) & 0xFF));
-  out.push_back(static_cast<unsigned char>(code & 0xFF));
-}
+void put_key(std::deque<InputEvent>& out, int code) { out.push_back({group_key(code & 0xFFFF), 0, 0}); }
 
-void put_char(std::deque<unsigned char>& out, unsigned char c) {
-  if (c == 0) {
-    put_key(out, 0);  // Ctrl-Space: the group 0, 0, 0
-  } else {
-    out.push_back(c);
-  }
-}
+void put_char(std::deque<InputEvent>& out, unsigned char c) { out.push_back({byte_key(c), 0, 0}); }
 
 // Grey cursor and editing keys by their xterm final letter or "~" number.
 int letter_key(char final) {
@@ -100,7 +90,7 @@ std::vector<int> parameters(const std::string& text) {
 
 // A character typed with modifiers reported separately (CSI u and
 // modifyOtherKeys).
-void put_modified_char(std::deque<unsigned char>& out, int code, int modifiers) {
+void put_modified_char(std::deque<InputEvent>& out, int code, int modifiers) {
   int bits = modifiers > 1 ? modifiers - 1 : 0;
   bool alt = bits & 2;
   bool ctrl = bits & 4;
@@ -116,7 +106,7 @@ void put_modified_char(std::deque<unsigned char>& out, int code, int modifiers) 
   put_key(out, KEY_ALT | c);
 }
 
-void put_mouse(std::deque<unsigned char>& out, int button, int column, int row, bool release) {
+void put_mouse(std::deque<InputEvent>& out, int button, int column, int row, bool release) {
   if ((button & 64) && release) return;  // a wheel notch is one event
   int flags = 0x10;
   if (button & 4) flags |= 0x20;
@@ -132,22 +122,9 @@ void put_mouse(std::deque<unsigned char>& out, int button, int column, int row, 
     if (which == 3) return;  // a legacy release does not say which button
     letter = static_cast<char>('a' + (which == 2 ? 4 : which == 1 ? 2 : 0) + (release ? 1 : 0));
   }
-  // Coordinates go whole, however wide the terminal (see MOUSE_COORDINATE_ESCAPE).
-  auto put_cell = [&out](int v) {
-    int cell = v < 1 ? 0 : std::min(v - 1, MOUSE_COORDINATE_LIMIT);
-    if (cell < MOUSE_COORDINATE_ESCAPE) {
-      out.push_back(static_cast<unsigned char>(cell));
-      return;
-    }
-    out.push_back(MOUSE_COORDINATE_ESCAPE);
-    out.push_back(static_cast<unsigned char>(cell >> 8));
-    out.push_back(static_cast<unsigned char>(cell & 0xFF));
-  };
-  out.push_back(0);
-  out.push_back(static_cast<unsigned char>(flags));
-  put_cell(column);
-  put_cell(row);
-  out.push_back(static_cast<unsigned char>(letter));
+  // Coordinates go whole, however wide the terminal.
+  auto cell = [](int v) { return v < 1 ? 0 : std::min(v - 1, MOUSE_COORDINATE_LIMIT); };
+  out.push_back({group_key(flags * 256 + letter), cell(column), cell(row)});
 }
 
 }  // namespace
@@ -160,7 +137,7 @@ int modified_key(int base, bool shift, bool alt, bool ctrl) {
   return code;
 }
 
-void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<unsigned char>& out) {
+void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<InputEvent>& out) {
   size_t i = 0;
   while (i < count) {
     if (state_ != State::paste || paste_marker_ > 0) {
@@ -185,7 +162,7 @@ bool KeyDecoder::take_paste(std::string& text) {
   return true;
 }
 
-void KeyDecoder::end_paste(std::deque<unsigned char>& out) {
+void KeyDecoder::end_paste(std::deque<InputEvent>& out) {
   state_ = State::ground;
   pastes_.push_back(std::move(paste_));
   paste_.clear();
@@ -193,7 +170,7 @@ void KeyDecoder::end_paste(std::deque<unsigned char>& out) {
   put_key(out, KEY_PASTE);
 }
 
-void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
+void KeyDecoder::take(unsigned char c, std::deque<InputEvent>& out) {
   switch (state_) {
     case State::ground:
       if (c == ESC) {
@@ -211,7 +188,7 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
       } else if (c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X') {
         state_ = State::string;  // OSC, DCS, APC, PM, SOS: never keys
       } else if (c == ESC) {
-        out.push_back(ESC);  // ESC ESC: the first is a key of its own
+        put_char(out, ESC);  // ESC ESC: the first is a key of its own
         return;
       } else {
         partial_.clear();
@@ -220,7 +197,7 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
           return;
         }
         // ESC and a key that starts no sequence: two keys, so Alt+x reaches M-X.
-        out.push_back(ESC);
+        put_char(out, ESC);
         put_char(out, c);
         state_ = State::ground;
         return;
@@ -303,22 +280,22 @@ void KeyDecoder::take(unsigned char c, std::deque<unsigned char>& out) {
   }
 }
 
-void KeyDecoder::timeout(std::deque<unsigned char>& out) {
+void KeyDecoder::timeout(std::deque<InputEvent>& out) {
   if (state_ == State::paste) {
     end_paste(out);  // what came of a marker's beginning is text too
     return;
   }
   if (state_ == State::escape) {
-    out.push_back(ESC);
+    put_char(out, ESC);
   } else if ((state_ == State::csi || state_ == State::ss3) && partial_.size() == 1) {
-    out.push_back(ESC);  // ESC [ or ESC O typed as two keys
+    put_char(out, ESC);  // ESC [ or ESC O typed as two keys
     put_char(out, static_cast<unsigned char>(partial_[0]));
   }
   state_ = State::ground;
   partial_.clear();
 }
 
-bool KeyDecoder::put_described_key(unsigned char last, std::deque<unsigned char>& out) const {
+bool KeyDecoder::put_described_key(unsigned char last, std::deque<InputEvent>& out) const {
   if (described_keys_.empty()) return false;
   std::string sequence(1, static_cast<char>(ESC));
   sequence += partial_;
@@ -329,7 +306,7 @@ bool KeyDecoder::put_described_key(unsigned char last, std::deque<unsigned char>
   return true;
 }
 
-void KeyDecoder::finish_ss3(unsigned char last, std::deque<unsigned char>& out) {
+void KeyDecoder::finish_ss3(unsigned char last, std::deque<InputEvent>& out) {
   // ESC O, optional parameters (a modifier, or 1 ; modifier), a final letter.
   std::vector<int> v = parameters(partial_.substr(1));
   int modifiers = v.back() > 1 ? v.back() : 1;
@@ -342,7 +319,7 @@ void KeyDecoder::finish_ss3(unsigned char last, std::deque<unsigned char>& out) 
   }
 }
 
-void KeyDecoder::finish_csi(unsigned char last, std::deque<unsigned char>& out) {
+void KeyDecoder::finish_csi(unsigned char last, std::deque<InputEvent>& out) {
   std::string body = partial_.substr(1);
   if (!body.empty() && body[0] == '<') {
     // SGR mouse: ESC [ < button ; column ; row M (press or move) or m (release).

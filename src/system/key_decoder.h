@@ -1,27 +1,19 @@
 // Turns the bytes a terminal sends for keys and mouse reports into the
-// editor's input byte groups: a character byte; 0 and the two bytes of a
-// KeyCode for an extended key; 0, flags, column, row and a letter for a
-// mouse event.
+// editor's input events, once: the layers above read whole keys.
 #pragma once
 
 #include <deque>
 #include <map>
 #include <string>
 
-namespace bp {
+#include "system/input_event.h"
 
-// A mouse event is the group 0, flags (0x10 set), column, row, letter. A
-// coordinate below MOUSE_COORDINATE_ESCAPE is one byte; a larger one is that
-// byte and then the value in two bytes, high first, up to the limit.
-constexpr int MOUSE_COORDINATE_ESCAPE = 255;
-constexpr int MOUSE_COORDINATE_LIMIT = 65535;
-// The bytes of a coordinate that begins with the byte first: 1 or 3.
-inline int mouse_coordinate_length(unsigned char first) { return first == MOUSE_COORDINATE_ESCAPE ? 3 : 1; }
+namespace bp {
 
 class KeyDecoder {
  public:
   // Decodes what it can; an incomplete sequence waits for more bytes.
-  void feed(const unsigned char* bytes, size_t count, std::deque<unsigned char>& out);
+  void feed(const unsigned char* bytes, size_t count, std::deque<InputEvent>& out);
   // True while an incomplete sequence waits: the caller waits wait_ms() for
   // the rest, then calls timeout().
   bool waiting() const { return state_ != State::ground; }
@@ -35,8 +27,8 @@ class KeyDecoder {
   // Nothing more came: a lone ESC is the key ESC, ESC and one byte are two
   // keys, anything longer is a broken sequence and is dropped; a paste
   // whose end marker never came ends with what it has.
-  void timeout(std::deque<unsigned char>& out);
-  // The text of the oldest paste whose key group (see KEY_PASTE) has been
+  void timeout(std::deque<InputEvent>& out);
+  // The text of the oldest paste whose KEY_PASTE event has been
   // given out and not yet taken; false when there is none.
   bool take_paste(std::string& text);
   // A key the terminal's description names: its sequence (ESC and more)
@@ -50,12 +42,12 @@ class KeyDecoder {
   // and ESC inside one; bracketed paste text, running to ESC [ 2 0 1 ~.
   enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape, paste };
 
-  void take(unsigned char c, std::deque<unsigned char>& out);
-  void end_paste(std::deque<unsigned char>& out);
-  void finish_csi(unsigned char final, std::deque<unsigned char>& out);
-  void finish_ss3(unsigned char final, std::deque<unsigned char>& out);
+  void take(unsigned char c, std::deque<InputEvent>& out);
+  void end_paste(std::deque<InputEvent>& out);
+  void finish_csi(unsigned char final, std::deque<InputEvent>& out);
+  void finish_ss3(unsigned char final, std::deque<InputEvent>& out);
   // The described key ESC, partial_ and last make, if there is one.
-  bool put_described_key(unsigned char last, std::deque<unsigned char>& out) const;
+  bool put_described_key(unsigned char last, std::deque<InputEvent>& out) const;
 
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
@@ -65,7 +57,7 @@ class KeyDecoder {
   std::deque<std::string> pastes_;   // pastes given out as keys, not yet taken
 };
 
-// The KeyCode of the extended key group for a key with these modifiers.
+// The KeyCode of an extended key with these modifiers.
 int modified_key(int base, bool shift, bool alt, bool ctrl);
 
 }  // namespace bp

@@ -354,20 +354,11 @@ void PosixConsole::take_back(bool wait_for_key) {
       check_signals();
       fill(50);  // a real wait, so a lone ESC counts as a key
     }
-    size_t length = 1;
-    if (pending_.front() == 0 && pending_.size() >= 2) {
-      length = 3;
-      if (pending_[1] == PASTE_GROUP_FLAGS) {
-        std::string dropped;
-        decoder_.take_paste(dropped);
-      } else if (pending_[1] & 0x10) {
-        length = 2;
-        for (int coordinate = 0; coordinate < 2 && length < pending_.size(); ++coordinate)
-          length += static_cast<size_t>(mouse_coordinate_length(pending_[length]));
-        ++length;  // the letter
-      }
+    if (pending_.front().key == KEY_PASTE) {
+      std::string dropped;
+      decoder_.take_paste(dropped);
     }
-    for (size_t i = 0; i < length && !pending_.empty(); ++i) pending_.pop_front();
+    pending_.pop_front();
   }
   take_terminal_again();
   check_signals();
@@ -462,7 +453,7 @@ void PosixConsole::check_signals() {
   if (signals.ending_signal) end_from_outside(signals.ending_signal);
 }
 
-int PosixConsole::read_byte() {
+InputEvent PosixConsole::read_event() {
   while (pending_.empty()) {
     check_signals();
     int rows = 0;
@@ -470,9 +461,9 @@ int PosixConsole::read_byte() {
     if (resize_handler_ && take_resize(rows, cols)) resize_handler_(rows, cols);
     fill(decoder_.waiting() ? decoder_.wait_ms() : -1);
   }
-  int byte = pending_.front();
+  InputEvent event = pending_.front();
   pending_.pop_front();
-  return byte;
+  return event;
 }
 
 bool PosixConsole::wait_for_input(int timeout_ms) {
@@ -482,7 +473,7 @@ bool PosixConsole::wait_for_input(int timeout_ms) {
   return !pending_.empty();
 }
 
-bool PosixConsole::byte_waiting() {
+bool PosixConsole::event_waiting() {
   check_signals();
   return !pending_.empty() || fill(0);
 }

@@ -22,8 +22,8 @@ class PosixConsole : public Console {
   void close() override;
   TerminalAnswers ask(const std::string& question, int timeout_ms) override;
   void write(const char* data, size_t count) override;
-  int read_byte() override;
-  bool byte_waiting() override;
+  InputEvent read_event() override;
+  bool event_waiting() override;
   bool size(int& rows, int& cols) override;
   void set_resize_handler(std::function<void(int, int)> handler) override { resize_handler_ = std::move(handler); }
   void set_ending_handler(std::function<void()> handler) override { ending_handler_ = std::move(handler); }
@@ -46,7 +46,7 @@ class PosixConsole : public Console {
   bool bracketed_paste_ = false;
   termios saved_{};
   KeyDecoder decoder_;
-  std::deque<unsigned char> pending_;
+  std::deque<InputEvent> pending_;
   std::function<void(int, int)> resize_handler_;
   std::function<void()> ending_handler_;
 
