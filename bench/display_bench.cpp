@@ -121,8 +121,8 @@ void run(int rows, int cols, bool utf8) {
   const char* text = utf8 ? " UTF-8" : "";
   std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "type a character, mid-window", typing.bytes,
               typing.micros);
-  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "insert a character a third along", inserting.bytes,
-              inserting.micros);
+  std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "insert a character a third along",
+              inserting.bytes, inserting.micros);
   std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "move one line past the bottom", scrolling.bytes,
               scrolling.micros);
   std::printf("%4dx%-4d%-6s %-34s %10.1f %12.2f\n", cols, rows, text, "full redraw", redraw.bytes, redraw.micros);

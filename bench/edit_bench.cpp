@@ -26,14 +26,14 @@
 #include "commands/regions.h"
 #include "commands/words.h"
 #include "core/command_loop.h"
-#include "input/editor_record.h"
-#include "quiet_console.h"
-#include "timing.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
 #include "files/journal.h"
+#include "input/editor_record.h"
+#include "quiet_console.h"
 #include "system/key_decoder.h"
+#include "timing.h"
 
 namespace {
 
@@ -119,13 +119,14 @@ int main(int argc, char** argv) {
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   {
     std::ofstream out(plain, std::ios::binary);
-    for (int i = 0; i < scaled(12500); ++i) out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
+    for (int i = 0; i < scaled(12500); ++i)
+      out << "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor\n";
   }
   bp::ignore(bp::read_into_buffer(ed, plain, false));
   double read_paragraph = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
   double fill = seconds_of([&] { bp::ignore(bp::fill_paragraph(ed, false, 1)); });
-  std::printf("fill-paragraph of a 1 MB paragraph: %.3f s (reading it: %.3f s), %d lines after\n", fill,
-              read_paragraph, ed.current_buffer->line_count());
+  std::printf("fill-paragraph of a 1 MB paragraph: %.3f s (reading it: %.3f s), %d lines after\n", fill, read_paragraph,
+              ed.current_buffer->line_count());
 
   // A 10 MB paste into a CMODE and WRAP buffer: the bracketed bytes decoded
   // as the console reads them (4 KB at a time), inserted as one change and
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
   double paste = seconds_of([&] {
     std::deque<bp::InputEvent> keys;
     for (size_t at = 0; at < bytes.size(); at += 4096)
-      decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at), keys);
+      decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at),
+                   keys);
     decoder.take_paste(pasted);
     bp::ignore(bp::insert_pasted_text(pasting, pasted));
     bp::update_display(pasting, false);

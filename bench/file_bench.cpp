@@ -14,10 +14,10 @@
 #include <functional>
 #include <string>
 
-#include "input/editor_record.h"
-#include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
+#include "quiet_console.h"
 #include "text/line_edit.h"
 #include "timing.h"
 
@@ -102,7 +102,8 @@ void bench(const std::string& file, const std::string& label) {
   Run write_only = both;
   write_only.seconds = write_seconds;
   report("editor: write it back (safe save)", write_only, megabytes, bytes);
-  report("cp FILE COPY && sync COPY", command("cp " + file + " " + file + ".cp && sync " + file + ".cp"), megabytes, bytes);
+  report("cp FILE COPY && sync COPY", command("cp " + file + " " + file + ".cp && sync " + file + ".cp"), megabytes,
+         bytes);
   // A second link makes the save rewrite the file in place: the space is
   // reserved and the old bytes are copied aside first.
   std::string link = file + ".link";

@@ -13,12 +13,12 @@
 
 #include "commands/motion.h"
 #include "core/command_loop.h"
-#include "input/editor_record.h"
-#include "quiet_console.h"
-#include "timing.h"
 #include "core/startup.h"
 #include "display/display.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
+#include "quiet_console.h"
+#include "timing.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-#include <cstdlib>
 
 #include "core/command_loop.h"
-#include "input/editor_record.h"
 #include "core/startup.h"
+#include "input/editor_record.h"
 #include "macro/command_lines.h"
 #include "quiet_console.h"
-#include "timing.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
+#include "timing.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ class AbortLater : public bp::Console {
 
 void report_stop(const char* what, const AbortLater& console, double seconds) {
   if (!console.typed) std::printf("%s: did not stop\n", what);
-  else std::printf("%s: stopped %.1f ms after the abort key (ran %.3f s)\n", what, console.since_typed() * 1000, seconds);
+  else
+    std::printf("%s: stopped %.1f ms after the abort key (ran %.3f s)\n", what, console.since_typed() * 1000, seconds);
 }
 
 void stop_procedure_run() {
@@ -148,7 +149,8 @@ int main(int argc, char** argv) {
   compare((numbered + " numbered lines (insert-string &cat, newline)").c_str(),
           run_lines({"set %i 0", "!while &les %i " + numbered, "insert-string &cat \"line \" %i", "newline",
                      "set %i &add %i 1", "!endwhile"}),
-          vim_seconds("let i = 0 | while i < " + numbered + " | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
+          vim_seconds("let i = 0 | while i < " + numbered +
+                      " | call append(line(\"$\"), \"line \" . i) | let i += 1 | endwhile"));
   stop_procedure_run();
   stop_playback();
   ::unlink(path.c_str());

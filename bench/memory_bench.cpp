@@ -13,10 +13,10 @@
 #include <string>
 
 #include "commands/buffer_commands.h"
-#include "input/editor_record.h"
-#include "quiet_console.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
+#include "quiet_console.h"
 #include "text/buffers.h"
 #include "timing.h"
 

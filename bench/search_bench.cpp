@@ -20,12 +20,12 @@
 #include <functional>
 #include <string>
 
-#include "input/editor_record.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
 #include "macro/command_lines.h"
-#include "text/line_edit.h"
 #include "quiet_console.h"
+#include "text/line_edit.h"
 #include "timing.h"
 
 namespace {
@@ -44,8 +44,12 @@ const int LINES = scaled(1000000);
 
 // A letter beyond ASCII and its capital (è, È), written apart from the
 // letters after them, which would otherwise be read as more hex digits.
-const std::string LOWER_WORD = "z\xC3\xA8" "bre_unique";
-const std::string UPPER_WORD = "Z\xC3\x88" "BRE_UNIQUE";
+const std::string LOWER_WORD =
+    "z\xC3\xA8"
+    "bre_unique";
+const std::string UPPER_WORD =
+    "Z\xC3\x88"
+    "BRE_UNIQUE";
 
 void write_file(const std::string& path) {
   std::ofstream out(path, std::ios::binary);

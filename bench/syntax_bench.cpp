@@ -2,10 +2,10 @@
 // full redraw of a 200x60 screen of C, and opening a 5 MB C file (above the
 // size limit) and one just below the limit, each with colouring on and
 // off. Prints a table.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -169,16 +169,14 @@ int main(int argc, char** argv) {
   Figures off = run_keys(small, false, 25, 80);
   Figures on = run_keys(small, true, 25, 80);
   std::printf("%-46s %9.1f us %9.1f us\n", "a key in a 10,000-line C file, 80x25", off.key_micros, on.key_micros);
-  std::printf("%-46s %9.1f us %9.1f us\n", "a key making a syntax error, 80x25", off.error_micros,
-              on.error_micros);
+  std::printf("%-46s %9.1f us %9.1f us\n", "a key making a syntax error, 80x25", off.error_micros, on.error_micros);
   std::printf("%-46s %9.1f us %9.1f us\n", "opening and closing a comment, 80x25", off.comment_micros,
               on.comment_micros);
   Figures wide_off = run_keys(small, false, 60, 200);
   Figures wide_on = run_keys(small, true, 60, 200);
   std::printf("%-46s %9.1f us %9.1f us\n", "a key in a 10,000-line C file, 200x60", wide_off.key_micros,
               wide_on.key_micros);
-  std::printf("%-46s %9.1f us %9.1f us\n", "full redraw of 200x60 of C", wide_off.redraw_micros,
-              wide_on.redraw_micros);
+  std::printf("%-46s %9.1f us %9.1f us\n", "full redraw of 200x60 of C", wide_off.redraw_micros, wide_on.redraw_micros);
   char label[64];
   std::snprintf(label, sizeof label, "opening a %.1f MB C file (drawn)", big_text.size() / 1e6);
   std::printf("%-46s %10.3f s %10.3f s\n", label, open_seconds(big, false), open_seconds(big, true));

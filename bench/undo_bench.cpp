@@ -15,12 +15,12 @@
 #include "commands/regions.h"
 #include "commands/undo_commands.h"
 #include "core/command_loop.h"
-#include "input/editor_record.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
+#include "input/editor_record.h"
 #include "quiet_console.h"
-#include "timing.h"
 #include "text/line_edit.h"
+#include "timing.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 
 namespace {
 
-bool has_metacharacter(const std::string& pattern) {
-  return pattern.find_first_of("^$.[]*+?\\") != std::string::npos;
-}
+bool has_metacharacter(const std::string& pattern) { return pattern.find_first_of("^$.[]*+?\\") != std::string::npos; }
 
 // The most steps a scan may take. The matcher's program has at most one
 // and a half instructions per pattern byte (a closure "a*" is three) and

@@ -37,17 +37,16 @@ TEST(BindingCommands, BindAndUnbindKeepTheSpecialKeysInStep) {
 TEST(BindingCommands, DescribeKeyNamesKeysAsBindToKeyTakesThem) {
   // A mouse event is the group 0, flags, column, row, event letter.
   auto mouse = [](char flags, char letter) { return std::string{'\0', flags, 5, 2, letter}; };
-  const std::pair<std::string, const char*> keys[] = {
-      {test::key_bytes("C-x C-c"), "^X^C exit-brind"},
-      {test::key_bytes("M-f"), "M-F next-word"},
-      {test::key_bytes("C-f"), "^F forward-character"},
-      {test::key_bytes("F1"), "FN1 Not Bound"},
-      {test::key_bytes("S-F3"), "S-FN3 execute-macro-3"},
-      {test::key_bytes("C-x ("), "^X( begin-macro"},
-      {mouse(0x10, 'a'), "MSa mouse-move-down"},
-      {mouse(0x10, 'f'), "MSf mouse-region-up"},
-      {mouse(0x30, 'm'), "S-MSm mouse-move"},
-      {mouse(0x11, 'c'), "MS^c Not Bound"}};
+  const std::pair<std::string, const char*> keys[] = {{test::key_bytes("C-x C-c"), "^X^C exit-brind"},
+                                                      {test::key_bytes("M-f"), "M-F next-word"},
+                                                      {test::key_bytes("C-f"), "^F forward-character"},
+                                                      {test::key_bytes("F1"), "FN1 Not Bound"},
+                                                      {test::key_bytes("S-F3"), "S-FN3 execute-macro-3"},
+                                                      {test::key_bytes("C-x ("), "^X( begin-macro"},
+                                                      {mouse(0x10, 'a'), "MSa mouse-move-down"},
+                                                      {mouse(0x10, 'f'), "MSf mouse-region-up"},
+                                                      {mouse(0x30, 'm'), "S-MSm mouse-move"},
+                                                      {mouse(0x11, 'c'), "MS^c Not Bound"}};
   for (const auto& [typed, shown] : keys) {
     Session s;
     s.type_text(test::key_bytes("C-x ?") + typed);

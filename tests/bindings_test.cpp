@@ -29,7 +29,8 @@ TEST(CommandTable, HoldsTheNamesSortedByByteOrder) {
 }
 
 TEST(CommandTable, FindsEveryNameAndNothingElse) {
-  for (const CommandEntry& entry : command_table()) EXPECT_EQ(command_by_name(entry.name), entry.function) << entry.name;
+  for (const CommandEntry& entry : command_table())
+    EXPECT_EQ(command_by_name(entry.name), entry.function) << entry.name;
   EXPECT_EQ(command_by_name("Abort-command"), nullptr);
   EXPECT_EQ(command_by_name("abort"), nullptr);
   EXPECT_EQ(command_by_name(""), nullptr);
@@ -79,10 +80,9 @@ TEST(Bindings, StartWithTheDefaultTableInOrder) {
   EXPECT_EQ(keys.size(), 191u);  // each key once
 
   const std::pair<const char*, const char*> samples[] = {
-      {"^X^C", "exit-brind"}, {"^X ", "remove-mark"},    {"M- ", "set-mark"},
-      {"^X^", "grow-window"}, {"M-^\\", "execute-file"}, {"S-FN0", "execute-macro-10"},
-      {"A-S", "hunt-forward"}, {"FN^i", "next-paragraph"}, {"MS^m", "mouse-move"},
-      {"^[", "meta-prefix"},  {"M-Z", "quick-exit"},     {"^U", "universal-argument"}};
+      {"^X^C", "exit-brind"},    {"^X ", "remove-mark"},        {"M- ", "set-mark"},     {"^X^", "grow-window"},
+      {"M-^\\", "execute-file"}, {"S-FN0", "execute-macro-10"}, {"A-S", "hunt-forward"}, {"FN^i", "next-paragraph"},
+      {"MS^m", "mouse-move"},    {"^[", "meta-prefix"},         {"M-Z", "quick-exit"},   {"^U", "universal-argument"}};
   for (auto [key, name] : samples) EXPECT_EQ(binding_name(table.find(text_to_key(key))), name) << key;
 }
 

@@ -33,8 +33,7 @@ void check_cache_through_edits(const std::vector<std::string>& pieces, const Col
         s.ed.point() = {&line, offset};
         ignore(delete_chars(s.ed, std::min(3, line.used() - offset), false));
         break;
-      default:
-        break;  // only asking
+      default: break;  // only asking
     }
     int ask = static_cast<int>(random() % static_cast<unsigned>(line.used() + 1));
     ASSERT_EQ(cache.column_at(line, ask, rule), column_of(line, ask, rule)) << "round " << round;
@@ -70,14 +69,18 @@ TEST(ColumnRule, JoinedEmojiTakeTwoColumnsWhereTheTerminalDrawsThemSo) {
   };
   const Case cases[] = {
       {"a family joined by ZWJ", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 6, 2},
-      {"a rainbow flag (ZWJ and a variation selector)", "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", 3, 2},
+      {"a rainbow flag (ZWJ and a variation selector)", "\xF0\x9F\x8F\xB3\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x8C\x88", 3,
+       2},
       {"a flag of two regional indicators", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 2, 2},
       {"a thumb with a skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 4, 2},
       {"a heart in its emoji form", "\xE2\x9D\xA4\xEF\xB8\x8F", 1, 2},
       {"a lone pictograph", "\xE2\x9D\xA4", 1, 1},
       {"a letter and its mark", "e\xCC\x81", 1, 1},
       {"a wide character", "\xE4\xB8\xAD", 2, 2},
-      {"a ZWJ between letters", "a\xE2\x80\x8D" "b", 2, 2},
+      {"a ZWJ between letters",
+       "a\xE2\x80\x8D"
+       "b",
+       2, 2},
   };
   for (const Case& c : cases) {
     test::Session s({c.text});

@@ -151,11 +151,11 @@ struct OverCase {
 TEST(SelfInsert, OverAndRepReplaceCharacters) {
   const OverCase cases[] = {
       {"abcd", 0, MODE_OVER, "XY", "XYcd\n"},
-      {"ab", 1, MODE_OVER, "XYZ", "aXYZ\n"},               // past the end it inserts
-      {"ab\tc", 2, MODE_OVER, "X", "abX\tc\n"},            // a tab is not replaced...
-      {"abcdefg\tz", 7, MODE_OVER, "X", "abcdefgXz\n"},    // ...unless just before its stop
-      {"ab\tc", 2, MODE_REP, "X", "abXc\n"},               // REP replaces tabs too
-      {"abcd", 0, MODE_OVER, "C-u 3 X", "XXXbcd\n"},       // one character whatever the count
+      {"ab", 1, MODE_OVER, "XYZ", "aXYZ\n"},             // past the end it inserts
+      {"ab\tc", 2, MODE_OVER, "X", "abX\tc\n"},          // a tab is not replaced...
+      {"abcdefg\tz", 7, MODE_OVER, "X", "abcdefgXz\n"},  // ...unless just before its stop
+      {"ab\tc", 2, MODE_REP, "X", "abXc\n"},             // REP replaces tabs too
+      {"abcd", 0, MODE_OVER, "C-u 3 X", "XXXbcd\n"},     // one character whatever the count
   };
   for (const OverCase& c : cases) {
     Session s({c.line});

@@ -186,11 +186,11 @@ struct ByteCase {
 
 TEST(Display, EveryByteIsOneVisibleCellOrACaretForm) {
   const ByteCase cases[] = {
-      {"a\x1b[31mb", false, "a^[[31mb"},   // a buffer's escape sequence is shown, not obeyed
+      {"a\x1b[31mb", false, "a^[[31mb"},  // a buffer's escape sequence is shown, not obeyed
       {"tab\there", false, "tab     here"},
       {"\x7f\x01", false, "^?^A"},
-      {"caf\xe9", false, "café"},         // Latin-1 bytes as their characters
-      {"x\x9by", false, "x?y"},             // C1 controls never reach the terminal raw
+      {"caf\xe9", false, "café"},  // Latin-1 bytes as their characters
+      {"x\x9by", false, "x?y"},    // C1 controls never reach the terminal raw
       {"\x81", true, "^!^A"},
       {"\x89", true, "^!^I"},
   };

@@ -157,7 +157,8 @@ TEST(Editing, StringsAreInsertedAndOverwrittenWithCounts) {
     int offset;
     std::string text;
   };
-  const TabCase tabs[] = {{"a\tb", 1, "aX\tb\n"}, {"abcdefg\tx", 7, "abcdefgXx\n"}, {"\x01\x01\x01\tb", 3, "\x01\x01\x01X\tb\n"}};
+  const TabCase tabs[] = {
+      {"a\tb", 1, "aX\tb\n"}, {"abcdefg\tx", 7, "abcdefgXx\n"}, {"\x01\x01\x01\tb", 3, "\x01\x01\x01X\tb\n"}};
   for (const TabCase& c : tabs) {
     Session t({c.line});
     t.ed.point().offset = c.offset;
@@ -177,8 +178,8 @@ TEST(Editing, ColumnsCountTabsAndControlBytesButNotHighBytes) {
     int column;
   };
   const ColumnCase cases[] = {
-      {"\tx", 1, false, 8}, {"a\tx", 2, false, 8}, {"\x01x", 1, false, 2}, {"\x81x", 1, true, 1},
-      {"  \tab", 4, false, 9},
+      {"\tx", 1, false, 8},  {"a\tx", 2, false, 8},   {"\x01x", 1, false, 2},
+      {"\x81x", 1, true, 1}, {"  \tab", 4, false, 9},
   };
   for (const ColumnCase& c : cases) {
     Session s({c.line});

@@ -39,7 +39,11 @@ struct KnownAnswer {
 
 TEST(Encryption, WritesTheKnownBytesAndReadsThemBack) {
   const KnownAnswer answers[] = {
-      {"ab", "jn", {"Hello, World!", "\tx\x80y~ "}, "5C<gv.+?]2V6B\n\tc\x80" "7(y\n"},
+      {"ab",
+       "jn",
+       {"Hello, World!", "\tx\x80y~ "},
+       "5C<gv.+?]2V6B\n\tc\x80"
+       "7(y\n"},
       {"Key!", "!ke*", {"abc", "abc"}, "0DC\n@7[\n"},
   };
   for (const KnownAnswer& a : answers) {
@@ -71,7 +75,7 @@ TEST(Encryption, TheKeyPromptDoesNotEchoAndAbortStopsTheWrite) {
   EXPECT_TRUE(message_line.showed("Encryption String: "));
   EXPECT_EQ(shown.find("hunter2"), std::string::npos);
   EXPECT_EQ(shown.find("*******"), std::string::npos);  // not even its length
-  EXPECT_TRUE(d.entries().empty());  // nothing written, plain or not
+  EXPECT_TRUE(d.entries().empty());                     // nothing written, plain or not
   EXPECT_TRUE(s.buffer().crypt_key.empty());
 }
 

@@ -90,9 +90,13 @@ TEST(EndingFromOutside, ALongPlaybackStopsForASignalAndForTheAbortKey) {
     e.send("x\x18(a\x18)");  // x, then a recording of typing a
     ASSERT_TRUE(e.row_is(24, "[End macro]"));
     ASSERT_TRUE(e.row_is(0, "xa"));
-    e.send("\x15" "2147483647");
+    e.send(
+        "\x15"
+        "2147483647");
     ASSERT_TRUE(e.row_is(24, "Arg: 2147483647"));
-    e.send("\x18" "e");
+    e.send(
+        "\x18"
+        "e");
     ::usleep(200000);  // under way
     if (by_signal) {
       e.kill_with(SIGTERM);
@@ -122,7 +126,9 @@ TEST(EndingFromOutside, AProcedureRunManyTimesStopsForASignalAndForTheAbortKey) 
     ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
     e.send("x");
     ASSERT_TRUE(e.row_is(0, "x"));
-    e.send("\x1b\x18" "2147483647 grow\r");
+    e.send(
+        "\x1b\x18"
+        "2147483647 grow\r");
     ::usleep(200000);  // under way
     if (by_signal) {
       e.kill_with(SIGTERM);
@@ -173,7 +179,9 @@ TEST(EndingFromOutside, AFaultInsideTheAllocatorGivesTheTerminalBackAndEnds) {
   e.send("unsaved");
   ASSERT_TRUE(e.row_is(0, "unsaved"));
   e.kill_with(SIGURG);  // the next allocation faults
-  e.send("\x18" "2more words");
+  e.send(
+      "\x18"
+      "2more words");
   EXPECT_EQ(e.wait_signal(), SIGSEGV);
   EXPECT_TRUE(same_settings(e.settings(), e.before));
   EXPECT_NE(e.output.rfind("\x1b[0m\x1b[?1049l"), std::string::npos);

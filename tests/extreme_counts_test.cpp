@@ -11,9 +11,9 @@
 #include "core/command_table.h"
 #include "macro/command_lines.h"
 #include "macro/variables.h"
-#include "text/columns.h"
 #include "scratch.h"
 #include "session.h"
+#include "text/columns.h"
 
 namespace bp {
 namespace {
@@ -43,20 +43,36 @@ TEST(ExtremeCounts, EveryCommandTakesAnyCount) {
 TEST(ExtremeCounts, EveryNumericVariableTakesAnyValue) {
   struct Bound {
     const char* name;
-    int64_t low;   // the value kept reads back within these
+    int64_t low;  // the value kept reads back within these
     int64_t high;
   };
   const Bound bounds[] = {
-      {"acount", 0, INT_MAX},  {"asave", 0, INT_MAX},     {"curcol", 0, INT_MAX},
-      {"curline", 1, 6},       {"curwidth", 1, INT_MAX},  {"curwind", 1, 2},
-      {"cwline", 1, INT_MAX},  {"fcol", 0, COLUMN_LIMIT}, {"fillcol", INT_MIN, INT_MAX},
-      {"hardtab", 1, TAB_WIDTH_LIMIT},                    {"hilight", INT_MIN, 255},
-      {"hjump", 1, 79},        {"lastkey", INT_MIN, INT_MAX}, {"mmove", 0, 2},
-      {"orgcol", 0, INT_MAX},  {"orgrow", 0, INT_MAX},    {"overlap", 0, INT_MAX},
-      {"pagelen", 1, INT_MAX}, {"searchpnt", 0, 2},       {"seed", INT_MIN, INT_MAX},
-      {"softtab", 0, TAB_WIDTH_LIMIT},                    {"target", INT_MIN, INT_MAX},
-      {"tpause", INT_MIN, INT_MAX},                       {"wline", 1, INT_MAX},
-      {"xpos", 0, 65535},      {"ypos", 0, 65535},
+      {"acount", 0, INT_MAX},
+      {"asave", 0, INT_MAX},
+      {"curcol", 0, INT_MAX},
+      {"curline", 1, 6},
+      {"curwidth", 1, INT_MAX},
+      {"curwind", 1, 2},
+      {"cwline", 1, INT_MAX},
+      {"fcol", 0, COLUMN_LIMIT},
+      {"fillcol", INT_MIN, INT_MAX},
+      {"hardtab", 1, TAB_WIDTH_LIMIT},
+      {"hilight", INT_MIN, 255},
+      {"hjump", 1, 79},
+      {"lastkey", INT_MIN, INT_MAX},
+      {"mmove", 0, 2},
+      {"orgcol", 0, INT_MAX},
+      {"orgrow", 0, INT_MAX},
+      {"overlap", 0, INT_MAX},
+      {"pagelen", 1, INT_MAX},
+      {"searchpnt", 0, 2},
+      {"seed", INT_MIN, INT_MAX},
+      {"softtab", 0, TAB_WIDTH_LIMIT},
+      {"target", INT_MIN, INT_MAX},
+      {"tpause", INT_MIN, INT_MAX},
+      {"wline", 1, INT_MAX},
+      {"xpos", 0, 65535},
+      {"ypos", 0, 65535},
   };
   const char* values[] = {"2147483647", "-2147483648", "-2147483647", "99999999999", "-1", "0", "300"};
   test::ScratchDir d;
@@ -107,8 +123,8 @@ TEST(ExtremeCounts, TypingMoreThanALineCanHoldChangesNothing) {
 TEST(ExtremeCounts, RepeatedInsertionsStopAtTheAbortKey) {
   for (const char* command : {"insert-string", "overwrite-string"}) {
     test::Session s({""});
-    s.type_text(test::key_bytes("C-u") + "100000000" + test::key_bytes("M-x") + command + test::key_bytes("RET") + "ab" +
-                test::key_bytes("ESC C-g"));  // ^G typed while it runs
+    s.type_text(test::key_bytes("C-u") + "100000000" + test::key_bytes("M-x") + command + test::key_bytes("RET") +
+                "ab" + test::key_bytes("ESC C-g"));  // ^G typed while it runs
     EXPECT_EQ(s.message(), "[Aborted]") << command;
     EXPECT_LT(s.text().size(), 2000000u) << command;
     EXPECT_TRUE(test::records_whole(s.ed)) << command;

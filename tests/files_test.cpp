@@ -9,14 +9,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "commands/buffer_commands.h"
 #include "core/startup.h"
 #include "files/file_commands.h"
 #include "files/hangup_save.h"
 #include "files/locking.h"
+#include "macro/command_lines.h"
 #include "scratch.h"
 #include "session.h"
-#include "commands/buffer_commands.h"
-#include "macro/command_lines.h"
 #include "text/buffers.h"
 
 namespace bp {
@@ -59,7 +59,14 @@ TEST(Files, ReadThenSaveKeepsTheBytes) {
       {"NUL bytes", std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6), std::string("a\0b\n\0\n", 6),
        "[Read 2 lines]"},
       {"high bytes", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "\x80\xff\xe9t\xc3\xa9\n", "[Read 1 line]"},
-      {"inner CR and ^Z", "a\rb\x1a" "c\n", "a\rb\x1a" "c\n", "a\rb\x1a" "c\n", "[Read 1 line]"},
+      {"inner CR and ^Z",
+       "a\rb\x1a"
+       "c\n",
+       "a\rb\x1a"
+       "c\n",
+       "a\rb\x1a"
+       "c\n",
+       "[Read 1 line]"},
       {"a 1 MB line", long_line + "\n", long_line + "\n", long_line + "\n", "[Read 1 line]"},
   };
   for (const RoundTrip& c : cases) {
@@ -164,7 +171,10 @@ TEST(Files, CommandLineFilesAreReadWhenFirstShown) {
   EXPECT_EQ(second->line_count(), 0);
   ignore(build_buffer_list(s.ed, false));
   std::string listing = find_buffer(s.ed, "[Buffers]", false, 0)->text();
-  EXPECT_NE(listing.find("@    .......... " "     11 one.txt "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("@    .......... "
+                         "     11 one.txt "),
+            std::string::npos)
+      << listing;
   EXPECT_NE(listing.find("     ..........       0 two.txt "), std::string::npos) << listing;
   s.type("C-x x");
   EXPECT_EQ(s.text(), "second file\n");

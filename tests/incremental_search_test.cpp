@@ -18,7 +18,7 @@ using test::Session;
 TEST(IncrementalSearch, TypingMovesPointAlongTheMatch) {
   Session s({"xx ab abc abd", "abd"});
   s.type("C-f C-f C-f C-x s a ESC");
-  EXPECT_EQ(s.point(), Pos(1, 4));  // past the a
+  EXPECT_EQ(s.point(), Pos(1, 4));     // past the a
   EXPECT_FALSE(s.ed.message.present);  // the prompt is gone
   s.type("M-< C-f C-f C-f C-x s a b d ESC");
   EXPECT_EQ(s.point(), Pos(1, 13));  // "abd", found further on
@@ -31,7 +31,7 @@ TEST(IncrementalSearch, DeleteTakesBackTheLastKey) {
   Session s({"ab abx abc"});
   s.type("C-x s a b c DEL ESC");
   EXPECT_EQ(s.ed.search.pattern, "ab");
-  EXPECT_EQ(s.point(), Pos(1, 2));  // where the search for "ab" left it
+  EXPECT_EQ(s.point(), Pos(1, 2));              // where the search for "ab" left it
   s.type("M-< C-x s a b C-s C-s DEL DEL ESC");  // back over both repeats
   EXPECT_EQ(s.point(), Pos(1, 2));
   EXPECT_EQ(s.ed.search.pattern, "ab");

@@ -19,7 +19,7 @@ const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80
 struct AnswerCase {
   const char* what;
   std::function<std::string(const std::string&)> answer;  // empty: libvterm answers for itself
-  int width;  // the family's columns that follow
+  int width;                                              // the family's columns that follow
   bool mode_turned_on;
 };
 
@@ -30,8 +30,7 @@ std::string replies(const std::string& question, const std::string& mode, const 
 TEST(JoinedEmoji, TheTerminalsAnswerSetsTheirWidth) {
   const AnswerCase cases[] = {
       // The mode known and off: turned on, whatever the cursor said before.
-      {"mode 2027 supported",
-       [](const std::string& q) { return replies(q, "\x1b[?2027;2$y", "\x1b[2;7R"); }, 2, true},
+      {"mode 2027 supported", [](const std::string& q) { return replies(q, "\x1b[?2027;2$y", "\x1b[2;7R"); }, 2, true},
       {"mode 2027 always on", [](const std::string& q) { return replies(q, "\x1b[?2027;3$y", "\x1b[2;7R"); }, 2, false},
       {"the cursor moved 2 cells", [](const std::string& q) { return replies(q, "\x1b[?2027;0$y", "\x1b[2;3R"); }, 2,
        false},

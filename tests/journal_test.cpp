@@ -87,12 +87,16 @@ TEST(Journal, KilledWhileTypingLosesNoShownKey) {
   ASSERT_TRUE(e->row_is(0, "one"));
   e->send("a");
   ASSERT_TRUE(e->row_is(0, "aone"));
-  e->send("\x18" "bscratch\r");  // C-x b: a buffer with no file
+  e->send(
+      "\x18"
+      "bscratch\r");  // C-x b: a buffer with no file
   ASSERT_TRUE(shows(*e, "scratch"));
   e->send("hello\r");
   ASSERT_TRUE(e->row_is(1, ""));
   ASSERT_TRUE(e->row_is(0, "hello"));
-  e->send("\x18" "bf.txt\r");
+  e->send(
+      "\x18"
+      "bf.txt\r");
   ASSERT_TRUE(e->row_is(0, "aone"));
   e->send("bc");
   ASSERT_TRUE(e->row_is(0, "abcone"));
@@ -105,7 +109,9 @@ TEST(Journal, KilledWhileTypingLosesNoShownKey) {
   e = p.start({"--recover"});
   ASSERT_TRUE(shows(*e, "recovered into buffer scratch: buffer scratch, no file"));
   EXPECT_TRUE(shows(*e, "read the file to recover it: buffer f.txt, file " + p.d.dir.string()));
-  e->send("\x18" "bscratch\r");
+  e->send(
+      "\x18"
+      "bscratch\r");
   EXPECT_TRUE(e->row_is(0, "hello"));
   EXPECT_TRUE(e->row_is(1, ""));
   // Killed again: the recovered buffer is in this editor's journal now.
@@ -137,7 +143,9 @@ TEST(Journal, KilledWhileTypingLosesNoShownKey) {
   ASSERT_TRUE(shows(*e, "recovered into buffer scratch"));
   EXPECT_FALSE(shows(*e, "read the file"));
   // Leaving on purpose removes every journal.
-  e->send("\x18\x03" "y");
+  e->send(
+      "\x18\x03"
+      "y");
   EXPECT_EQ(e->wait_exit(), 0);
   EXPECT_EQ(p.journals(), std::vector<std::string>{});
 }
@@ -157,7 +165,12 @@ TEST(Journal, KilledDuringALongCommandKeepsItWholeOrNotAtAll) {
     ASSERT_TRUE(e->row_is(0, "line 0"));
     e->send("x");  // a change already journalled
     ASSERT_TRUE(e->row_is(0, "xline 0"));
-    e->send("\x01" "\x1b" " " "\x1b" ">");
+    e->send(
+        "\x01"
+        "\x1b"
+        " "
+        "\x1b"
+        ">");
     ASSERT_TRUE(shows(*e, "line 99999"));
     e->send("\x17");
     if (run == 1) {
@@ -265,9 +278,16 @@ TEST(Journal, ACompactedJournalGivesItsTextBackBesideAChangedFile) {
   auto e = p.start({file});
   ASSERT_TRUE(e->row_is(0, "one"));
   // 2.1 MB of changes leave 0.1 MB of text: the journal is compacted.
-  e->send("\x15" "1100000" "b" "\x01");
+  e->send(
+      "\x15"
+      "1100000"
+      "b"
+      "\x01");
   ASSERT_TRUE(e->row_is(0, std::string(79, 'b') + "$")) << e->model.row(0);
-  e->send("\x15" "1000000" "\x04");
+  e->send(
+      "\x15"
+      "1000000"
+      "\x04");
   ASSERT_TRUE(e->wait_for([&] { return p.journal_bytes().size() < 200000; })) << p.journal_bytes().size();
   kill_hard(e);
   p.d.write("f.txt", "changed\n");
@@ -275,7 +295,10 @@ TEST(Journal, ACompactedJournalGivesItsTextBackBesideAChangedFile) {
   take_stale_lock(*e);
   ASSERT_TRUE(shows(*e, "[Changed on disk since: the unsaved text is in buffer f.txt0]"));
   EXPECT_TRUE(e->row_is(0, "changed"));
-  e->send("\x18" "bf.txt0\r" "\x05");  // and to the end of its line
+  e->send(
+      "\x18"
+      "bf.txt0\r"
+      "\x05");  // and to the end of its line
   EXPECT_TRUE(e->wait_for([&] { return e->model.row(0).ends_with("bbbbone"); })) << e->model.row(0);
   kill_hard(e);
 }
@@ -311,11 +334,15 @@ TEST(Journal, ACryptBufferKeepsNoJournal) {
   e->send("\x1b[200~visible\x1b[201~");  // a buffer without CRYPT is journalled as ever
   ASSERT_TRUE(e->row_is(0, "visible"));
   ASSERT_TRUE(e->wait_for([&] { return p.journal_bytes().find("visible") != std::string::npos; }));
-  e->send("\x18" "bsecret.txt\r");
+  e->send(
+      "\x18"
+      "bsecret.txt\r");
   ASSERT_TRUE(shows(*e, "[New file]"));
   e->send("\x1b[200~plaintext words\x1b[201~");
   ASSERT_TRUE(e->row_is(0, "plaintext words"));
-  e->send("\x18" "bplain.txt\r");  // a command more, written after the last
+  e->send(
+      "\x18"
+      "bplain.txt\r");  // a command more, written after the last
   ASSERT_TRUE(e->row_is(0, "visible"));
   EXPECT_EQ(p.journal_bytes().find("plaintext"), std::string::npos);
   kill_hard(e);
@@ -338,7 +365,9 @@ TEST(Journal, JournalFilesArePrivateAndHostileOnesRefused) {
   EXPECT_EQ(info.st_mode & 07777, 0700u);
   ASSERT_EQ(::stat(journals[0].c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
-  e->send("\x18\x03" "y");
+  e->send(
+      "\x18\x03"
+      "y");
   EXPECT_EQ(e->wait_exit(), 0);
   EXPECT_EQ(p.journals(), std::vector<std::string>{});
 
@@ -380,7 +409,9 @@ TEST(Journal, TurnedOffKeepsNone) {
   e->send("a");
   ASSERT_TRUE(e->row_is(0, "aone"));
   ASSERT_EQ(p.journals().size(), 1u);
-  e->send("\x18" "a$journal\rFALSE\r");
+  e->send(
+      "\x18"
+      "a$journal\rFALSE\r");
   ASSERT_TRUE(e->wait_for([&] { return p.journals().empty(); }));
   e->send("b");
   ASSERT_TRUE(e->row_is(0, "abone"));

@@ -66,7 +66,8 @@ TEST(KeyboardMacros, FunctionKeysAreWholeGroupsAndAFullRecordingKeepsWholeKeys) 
   EXPECT_NE(full.take_output().find('\a'), std::string::npos);
   EXPECT_EQ(full.ed.keys.macro_keys.size(), KEYBOARD_MACRO_LIMIT - 1);
   full.type("RET C-x e");
-  EXPECT_EQ(full.text(), std::string(KEYBOARD_MACRO_LIMIT - 1, 'x') + "\n" + std::string(KEYBOARD_MACRO_LIMIT - 1, 'x') + "\n");
+  EXPECT_EQ(full.text(),
+            std::string(KEYBOARD_MACRO_LIMIT - 1, 'x') + "\n" + std::string(KEYBOARD_MACRO_LIMIT - 1, 'x') + "\n");
 }
 
 }  // namespace

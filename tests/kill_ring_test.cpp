@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "session.h"
 #include "commands/kill_ring_commands.h"
+#include "session.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 

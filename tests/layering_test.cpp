@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, int> layer_of = {
-    {"system", 0}, {"text", 1},  {"display", 2}, {"windows", 3}, {"input", 4},
-    {"commands", 5}, {"files", 5}, {"search", 5}, {"macro", 5},  {"core", 6},
+    {"system", 0},   {"text", 1},  {"display", 2}, {"windows", 3}, {"input", 4},
+    {"commands", 5}, {"files", 5}, {"search", 5},  {"macro", 5},   {"core", 6},
 };
 
 TEST(Layering, NoFolderIncludesAHigherOne) {

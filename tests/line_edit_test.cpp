@@ -7,8 +7,6 @@
 #include "session.h"
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
-#include "commands/editing.h"
-#include "commands/kill_ring_commands.h"
 #include "windows/screens.h"
 
 namespace bp {
@@ -76,7 +74,7 @@ TEST(Linsert, OnlyTheCurrentPointMovesPastTheInsertion) {
   ignore(linsert(s.ed, 2, 'X'));
   EXPECT_EQ(s.text(), "abcXXdef\n");
   EXPECT_EQ(s.ed.point(), (Position{l, 5}));
-  EXPECT_EQ(s.same_screen->point, (Position{l, 3}));      // another window's point stays before
+  EXPECT_EQ(s.same_screen->point, (Position{l, 3}));           // another window's point stays before
   EXPECT_EQ(s.ed.current_window->marks[0], (Position{l, 3}));  // so does a mark at point
   EXPECT_EQ(s.other_screen->point, (Position{l, 7}));
   EXPECT_EQ(s.other_screen->marks[4], (Position{l, 6}));

@@ -91,7 +91,8 @@ TEST(Locking, StaleAndStrangeLocksAreShownForWhatTheyAre) {
     std::string shown;
   };
   const Case cases[] = {
-      {lock_text(ended_process(), "ann", host_name()), "File in use by ann@" + host_name() + " at Sun Dec 13 04:21:10 2026 (stale)"},
+      {lock_text(ended_process(), "ann", host_name()),
+       "File in use by ann@" + host_name() + " at Sun Dec 13 04:21:10 2026 (stale)"},
       {lock_text(ended_process(), "ann", "elsewhere"), "File in use by ann@elsewhere at Sun Dec 13 04:21:10 2026,"},
       // Control bytes in someone's lock reach the terminal only as ^X.
       {lock_text(1, "x\x1b]0;owned\a", "h"), "File in use by x^[]0;owned^G@h at"},

@@ -36,7 +36,7 @@ TEST(MacroRuns, FilesRunThroughExecuteFileSourceAndTheCommandLine) {
                  "\n"
                  "   insert-string \"one~n\"\r\n"  // a line end from another system
                  "set %done yes\n"
-                 "\x1a");                          // and its end-of-file mark
+                 "\x1a");  // and its end-of-file mark
   Session s;
   EXPECT_EQ(run_command_line(s.ed, "execute-file setup"), TRUE);  // ".cmd" is tried after the bare name
   EXPECT_EQ(s.text(), "one\n\n");
@@ -73,13 +73,12 @@ TEST(MacroRuns, ProceduresAndNumberedMacrosAreStoredAndCalled) {
   Session s;
   Buffer* source = find_buffer(s.ed, "defs", true, 0);
   for (const char* line : {"store-procedure greet", "  ; not stored", "", "   insert-string hi", "*label",
-                           "!force no-such-command", "!endm", "5 store-macro", "greet", "insert-string \"!\"",
-                           "!endm"})
+                           "!force no-such-command", "!endm", "5 store-macro", "greet", "insert-string \"!\"", "!endm"})
     ignore(append_line(s.ed, *source, line));
   EXPECT_EQ(run_buffer(s.ed, *source), TRUE);
   std::string stored = find_buffer(s.ed, "[greet]", false, 0)->text();
   EXPECT_EQ(stored, "insert-string hi\n*label\n!force no-such-command\n");  // no comments, blanks or indentation
-  EXPECT_EQ(run_command_line(s.ed, "2 greet"), TRUE);  // a procedure is called like a command
+  EXPECT_EQ(run_command_line(s.ed, "2 greet"), TRUE);                       // a procedure is called like a command
   EXPECT_EQ(s.text(), "hihi\n");
   EXPECT_EQ(run_command_line(s.ed, "execute-macro-5"), TRUE);  // a macro that calls the procedure
   EXPECT_EQ(s.text(), "hihihi!\n");

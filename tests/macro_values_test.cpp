@@ -37,20 +37,20 @@ TEST(Tokens, AreCutWithQuotesAndEscapes) {
     for (const std::string& expected : c.tokens) EXPECT_EQ(next_token(c.line, cursor), expected) << c.line;
   }
   const std::pair<const char*, TokenClass> classes[] = {
-      {"", TokenClass::nil},      {"@p", TokenClass::argument},   {"#b", TokenClass::buffer},
-      {"%v", TokenClass::variable}, {"$v", TokenClass::environment}, {"&add", TokenClass::function},
-      {"!if", TokenClass::directive}, {"*label", TokenClass::label}, {"12abc", TokenClass::literal},
-      {"\"s", TokenClass::string}, {"-5", TokenClass::command},     {"word", TokenClass::command},
+      {"", TokenClass::nil},          {"@p", TokenClass::argument},    {"#b", TokenClass::buffer},
+      {"%v", TokenClass::variable},   {"$v", TokenClass::environment}, {"&add", TokenClass::function},
+      {"!if", TokenClass::directive}, {"*label", TokenClass::label},   {"12abc", TokenClass::literal},
+      {"\"s", TokenClass::string},    {"-5", TokenClass::command},     {"word", TokenClass::command},
   };
   for (auto [token, expected] : classes) EXPECT_EQ(token_class(token), expected) << token;
 }
 
 TEST(Values, ConvertBetweenTextNumbersAndTruth) {
-  const std::pair<const char*, int> numbers[] = {{"40000", 40000}, {"12abc", 12},  {"", 0},
-                                                 {"-+5", -5},      {"  \t7", 7},   {"2147483648", -2147483647 - 1}};
+  const std::pair<const char*, int> numbers[] = {{"40000", 40000}, {"12abc", 12}, {"", 0},
+                                                 {"-+5", -5},      {"  \t7", 7},  {"2147483648", -2147483647 - 1}};
   for (auto [text, value] : numbers) EXPECT_EQ(text_to_integer(text), value) << text;
-  const std::pair<const char*, bool> truths[] = {{"TRUE", true},  {"FALSE", false}, {"Tom", true}, {"true", false},
-                                                 {"false", false}, {"0", false},    {"", false},   {"7", true}};
+  const std::pair<const char*, bool> truths[] = {{"TRUE", true},   {"FALSE", false}, {"Tom", true}, {"true", false},
+                                                 {"false", false}, {"0", false},     {"", false},   {"7", true}};
   for (auto [text, value] : truths) EXPECT_EQ(text_to_boolean(text), value) << text;
   EXPECT_EQ(escape_percent("50% of %s"), "50%% of %%s");
 }

@@ -27,16 +27,26 @@ TEST(EnvironmentVariables, AssignAndReadBack) {
     const char* name;
     const char* read_back;
   } rows[] = {
-      {"set $fillcol 65", "$fillcol", "65"},   {"set $hilight 17", "$hilight", "255"},
-      {"set $mmove 5", "$mmove", "2"},         {"set $mmove -1", "$mmove", "0"},
-      {"set $hjump 0", "$hjump", "1"},         {"set $hjump 500", "$hjump", "79"},
-      {"set $searchpnt 3", "$searchpnt", "0"}, {"set $deskcolor lgreen", "$deskcolor", "LGREEN"},
-      {"set $deskcolor purple", "$deskcolor", "LGREEN"}, {"set $seed -7", "$seed", "7"},
-      {"set $seed 0", "$seed", "1"},           {"set $hardtab 0", "$hardtab", "1"},
-      {"set $cbufname renamed", "$cbufname", "renamed"}, {"set $ssave FALSE", "$ssave", "FALSE"},
-      {"set $sterm ^X", "$sterm", "^X"},       {"set $lastmesg hello", "$lastmesg", "hello"},
-      {"set $version 9", "$version", "3.12"},  {"set $os DOS", "$os", "LINUX"},
-      {"set $wchars abc", "$wchars", "abc"},   {"set $tpause 5", "$tpause", "5"},
+      {"set $fillcol 65", "$fillcol", "65"},
+      {"set $hilight 17", "$hilight", "255"},
+      {"set $mmove 5", "$mmove", "2"},
+      {"set $mmove -1", "$mmove", "0"},
+      {"set $hjump 0", "$hjump", "1"},
+      {"set $hjump 500", "$hjump", "79"},
+      {"set $searchpnt 3", "$searchpnt", "0"},
+      {"set $deskcolor lgreen", "$deskcolor", "LGREEN"},
+      {"set $deskcolor purple", "$deskcolor", "LGREEN"},
+      {"set $seed -7", "$seed", "7"},
+      {"set $seed 0", "$seed", "1"},
+      {"set $hardtab 0", "$hardtab", "1"},
+      {"set $cbufname renamed", "$cbufname", "renamed"},
+      {"set $ssave FALSE", "$ssave", "FALSE"},
+      {"set $sterm ^X", "$sterm", "^X"},
+      {"set $lastmesg hello", "$lastmesg", "hello"},
+      {"set $version 9", "$version", "3.12"},
+      {"set $os DOS", "$os", "LINUX"},
+      {"set $wchars abc", "$wchars", "abc"},
+      {"set $tpause 5", "$tpause", "5"},
   };
   Session s;
   for (const auto& row : rows) {
@@ -86,7 +96,7 @@ TEST(EnvironmentVariables, HooksAndStatusAndWordCharacters) {
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook mark"), TRUE);
   EXPECT_EQ(read(s, "$cmdhook"), "[mark]");
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook [mark]"), TRUE);  // the text it reads binds it again
-  s.type("C-n");  // the command hook runs before each command key
+  s.type("C-n");                                                   // the command hook runs before each command key
   EXPECT_EQ(read(s, "%hooked"), "yes");
   EXPECT_EQ(run_command_line(s.ed, "set $cmdhook nosuch"), FALSE);
   EXPECT_EQ(s.message(), "[No such function]");

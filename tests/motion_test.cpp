@@ -155,9 +155,9 @@ namespace {
 TEST(Motion, TheMostNegativeCountIsSafe) {
   test::Session s({"abc", "def"});
   s.type("C-u - 2 1 4 7 4 8 3 6 4 8 C-b");  // the count wraps to the most negative
-  EXPECT_EQ(s.point(), test::Pos(3, 0));  // as far forward as it goes
-  for (CommandFunction c : {forward_character, backward_character, next_line, previous_line, next_page,
-                            previous_page, next_paragraph, previous_paragraph})
+  EXPECT_EQ(s.point(), test::Pos(3, 0));    // as far forward as it goes
+  for (CommandFunction c : {forward_character, backward_character, next_line, previous_line, next_page, previous_page,
+                            next_paragraph, previous_paragraph})
     ignore(c(s.ed, true, INT32_MIN));
   SUCCEED() << "no undefined arithmetic under the sanitizers";
 }

@@ -71,12 +71,10 @@ TEST(Mouse, ALeftClickLandsOnTheCharacterDrawnThere) {
     int offset;  // the character drawn there
   };
   const Case cases[] = {
-      {"abcdef", 3, 3},
-      {"a\tb", 5, 1},      // inside the tab's columns: the tab
-      {"a\tb", 8, 2},      // the b after it
-      {"x\x01y", 2, 1},    // the second cell of ^A
-      {"x\x01y", 3, 2},
-      {"short", 40, 5},    // past the end: the line's end
+      {"abcdef", 3, 3}, {"a\tb", 5, 1},    // inside the tab's columns: the tab
+      {"a\tb", 8, 2},                      // the b after it
+      {"x\x01y", 2, 1},                    // the second cell of ^A
+      {"x\x01y", 3, 2}, {"short", 40, 5},  // past the end: the line's end
   };
   for (const Case& c : cases) {
     Session s({"first", c.line});
@@ -118,7 +116,7 @@ TEST(Mouse, ClicksChooseWindowsAndTheEmptyRowsMoveNothing) {
   s.type_text(left_click(2, upper->top_row + 8));  // below the end of the buffer
   EXPECT_EQ(s.ed.current_window, upper);
   EXPECT_EQ(s.point(), Pos(1, 0));  // where it was in that window
-  s.type_text(left_click(2, 24));  // the message line: nothing
+  s.type_text(left_click(2, 24));   // the message line: nothing
   EXPECT_EQ(s.ed.current_window, upper);
 }
 
@@ -181,7 +179,7 @@ TEST(Mouse, TheWheelScrollsTheWindowUnderThePointer) {
   s.type_text(notches);
   s.show();
   int top = line_number(s.buffer(), upper->top_line);
-  EXPECT_EQ(top, 16);  // fifteen lines went off the top
+  EXPECT_EQ(top, 16);               // fifteen lines went off the top
   EXPECT_GE(s.point().first, top);  // and point with them
   EXPECT_LT(s.point().first, top + upper->rows);
   EXPECT_TRUE(test::records_whole(s.ed));

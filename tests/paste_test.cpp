@@ -37,7 +37,9 @@ void type_around(Session& s, const std::string& before, const std::string& paste
 TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
   KeyDecoder decoder;
   // ESC, control bytes and a false end marker inside are text.
-  std::string inside = "a\x1b" "b\x18!x\r\n\t\x1b[201\x1b[A\x03";
+  std::string inside =
+      "a\x1b"
+      "b\x18!x\r\n\t\x1b[201\x1b[A\x03";
   EXPECT_EQ(decode(decoder, "k" + bracketed(inside) + "z"), "k" + paste_key + "z");
   std::string text;
   ASSERT_TRUE(decoder.take_paste(text));
@@ -47,7 +49,9 @@ TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
   // The end marker split across reads, and a long paste read in pieces.
   std::string first = decode(decoder, "\x1b[200~" + std::string(10000, 'q') + "\x1b[2");
   EXPECT_EQ(first, "");
-  EXPECT_EQ(decode(decoder, "01~\x1b[A"), paste_key + std::string("\0\x08" "b", 3));
+  EXPECT_EQ(decode(decoder, "01~\x1b[A"), paste_key + std::string("\0\x08"
+                                                                  "b",
+                                                                  3));
   ASSERT_TRUE(decoder.take_paste(text));
   EXPECT_EQ(text, std::string(10000, 'q'));
 }
@@ -81,7 +85,13 @@ TEST(Paste, InsertedAsItIsWhateverTheModes) {
       {"OVER: inserted, not overwriting", MODE_OVER, {"abc"}, "XY", "XYabc\n"},
       {"line breaks: CR, LF, CR LF", 0, {""}, "1\r\n2\n3\r4", "1\n2\n3\n4\n"},
       {"a break at the very end", 0, {"x"}, "1\n\r2\r", "1\n\n2\nx\n"},
-      {"control bytes and ESC are bytes", 0, {""}, "a\tb\x1b" "c\x18!touch PWNED\rd\x7f", "a\tb\x1b" "c\x18!touch PWNED\nd\x7f\n"},
+      {"control bytes and ESC are bytes",
+       0,
+       {""},
+       "a\tb\x1b"
+       "c\x18!touch PWNED\rd\x7f",
+       "a\tb\x1b"
+       "c\x18!touch PWNED\nd\x7f\n"},
   };
   for (const Case& c : cases) {
     Session s(c.lines);
@@ -153,7 +163,10 @@ TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {
 
 TEST(Paste, AKeyboardMacroKeepsAPasteAsOneEntry) {
   Session s({""});
-  std::string text = "a\x1b" "b\n" + std::string(5000, 'z') + "\n";
+  std::string text =
+      "a\x1b"
+      "b\n" +
+      std::string(5000, 'z') + "\n";
   s.type("C-x (");
   s.type_terminal(bracketed(text));
   s.type("C-x )");
@@ -161,7 +174,10 @@ TEST(Paste, AKeyboardMacroKeepsAPasteAsOneEntry) {
   EXPECT_EQ(s.ed.keys.macro_pastes[0], text);
   EXPECT_LT(s.ed.keys.macro_keys.size(), 20u);  // one group, not 5000 keys
   s.type("C-u 2 C-x e");
-  std::string once = "a\x1b" "b\n" + std::string(5000, 'z') + "\n";
+  std::string once =
+      "a\x1b"
+      "b\n" +
+      std::string(5000, 'z') + "\n";
   EXPECT_EQ(s.text(), once + once + once + "\n");
   EXPECT_EQ(s.console.handed_over, 0);
 }

@@ -45,7 +45,8 @@ TEST(Programs, ShellCommandLeavesItsStatusAndLendsTheTerminal) {
     const char* command;
     int rval;
   };
-  const Case cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"kill -TERM $$", 128 + 15}, {"no-such-program-here 2>/dev/null", 127}};
+  const Case cases[] = {
+      {"exit 0", 0}, {"exit 3", 3}, {"kill -TERM $$", 128 + 15}, {"no-such-program-here 2>/dev/null", 127}};
   for (const Case& c : cases) {
     Session s({"text"});
     s.take_output();

@@ -22,8 +22,8 @@ void script(Session& s, const std::string& keys) {
 }
 
 TEST(YesNo, Answers) {
-  const std::pair<const char*, Status> cases[] = {
-      {"y", TRUE}, {"Y", TRUE}, {"n", FALSE}, {"N", FALSE}, {"C-g", ABORT}, {"F1", FALSE}, {"x", FALSE}, {"M-y", FALSE}};
+  const std::pair<const char*, Status> cases[] = {{"y", TRUE},    {"Y", TRUE},   {"n", FALSE}, {"N", FALSE},
+                                                  {"C-g", ABORT}, {"F1", FALSE}, {"x", FALSE}, {"M-y", FALSE}};
   for (auto [keys, answer] : cases) {
     Session s;
     script(s, keys);
@@ -40,17 +40,12 @@ struct ReplyCase {
 
 TEST(ReadReply, EditingKeys) {
   const ReplyCase cases[] = {
-      {"abc RET", TRUE, "abc"},
-      {"RET", FALSE, ""},
-      {"ab DEL c RET", TRUE, "ac"},
-      {"ab C-h C-h C-h RET", FALSE, ""},
-      {"abc C-u xy RET", TRUE, "xy"},
-      {"abc C-k", TRUE, ""},
-      {"ab C-g", ABORT, "ab"},
-      {"a C-q C-m b RET", TRUE, "a\rb"},
-      {"a C-q C-g RET", TRUE, "a\x07"},
-      {"C-q F1 RET", TRUE, "FN1"},
-      {"F1 z RET", TRUE, "z"},  // function keys are ignored unless quoted
+      {"abc RET", TRUE, "abc"},         {"RET", FALSE, ""},
+      {"ab DEL c RET", TRUE, "ac"},     {"ab C-h C-h C-h RET", FALSE, ""},
+      {"abc C-u xy RET", TRUE, "xy"},   {"abc C-k", TRUE, ""},
+      {"ab C-g", ABORT, "ab"},          {"a C-q C-m b RET", TRUE, "a\rb"},
+      {"a C-q C-g RET", TRUE, "a\x07"}, {"C-q F1 RET", TRUE, "FN1"},
+      {"F1 z RET", TRUE, "z"},         // function keys are ignored unless quoted
       {"abcdefgh RET", TRUE, "abcd"},  // a reply of 5 bytes holds 4 characters
   };
   for (const ReplyCase& c : cases) {
@@ -119,10 +114,10 @@ TEST(Completion, BufferNames) {
     std::string result;
   };
   const BufferCase cases[] = {
-      {{}, "RET", "main"},                                // the default
-      {{"makefile"}, "ma SPC in RET", "main"},            // ambiguous at once: nothing added
-      {{"main2"}, "ma SPC RET", "main"},                  // "in" added, then stops
-      {{}, "ma SPC", "main"},                             // the only one: returned at once
+      {{}, "RET", "main"},                      // the default
+      {{"makefile"}, "ma SPC in RET", "main"},  // ambiguous at once: nothing added
+      {{"main2"}, "ma SPC RET", "main"},        // "in" added, then stops
+      {{}, "ma SPC", "main"},                   // the only one: returned at once
       {{"other"}, "oth TAB", "other"},
   };
   for (const BufferCase& c : cases) {
@@ -172,10 +167,10 @@ TEST(Completion, FileNames) {
     std::string result;
   };
   const FileCase cases[] = {
-      {"al TAB ha TAB", "alpha.txt"},          // "alp" then stops: alpha.txt and alpine/ differ
-      {"alpi TAB in TAB", "alpine/inner.c"},   // a directory leaves the prompt open
-      {". TAB", ".hidden"},                    // dot names only when asked for
-      {"A TAB", "Alpha.txt"},                  // names keep their case
+      {"al TAB ha TAB", "alpha.txt"},         // "alp" then stops: alpha.txt and alpine/ differ
+      {"alpi TAB in TAB", "alpine/inner.c"},  // a directory leaves the prompt open
+      {". TAB", ".hidden"},                   // dot names only when asked for
+      {"A TAB", "Alpha.txt"},                 // names keep their case
       {"~/ in TAB", (tree.root / "alpine/inner.c").string()},
       {"$BRINDLEPEN_DIR/ be TAB", (tree.root / "beta").string()},
       {"$brindlepen_dir/ be TAB", (tree.root / "beta").string()},  // then upper-cased

@@ -88,7 +88,9 @@ class PtyEditor {
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not remove " << home_;
   }
 
-  void send(const std::string& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
 
   // Reads the program's output until the condition holds or five seconds pass.
   bool wait_for(const std::function<bool()>& condition) {

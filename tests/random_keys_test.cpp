@@ -14,10 +14,11 @@ namespace {
 
 // Keys whose commands stay inside the editor (no files, no leaving).
 const char* const pool[] = {
-    "a", "b", "SPC", "TAB", "RET", "C-a", "C-b", "C-e", "C-f", "C-n", "C-p", "C-v", "C-z", "C-k", "C-y", "M-y",
-    "C-d", "DEL", "C-u", "C-u 3", "ESC -", "C-g", "C-x 2", "C-x 1", "C-x 0", "C-x o", "C-x p", "C-x ^", "C-x C-z",
-    "C-x C-n", "C-x C-p", "M-C-v", "M-C-z", "M-n", "M-p", "M-SPC", "C-x C-x", "M-C-g", "C-x SPC", "M-<", "M->",
-    "M-C-l", "C-l", "C-c", "C-x y", "M-C-y", "C-x w", "x", "\t", "F5", "C-x q",
+    "a",     "b",     "SPC",   "TAB",     "RET",   "C-a",     "C-b",     "C-e",     "C-f",     "C-n",   "C-p",
+    "C-v",   "C-z",   "C-k",   "C-y",     "M-y",   "C-d",     "DEL",     "C-u",     "C-u 3",   "ESC -", "C-g",
+    "C-x 2", "C-x 1", "C-x 0", "C-x o",   "C-x p", "C-x ^",   "C-x C-z", "C-x C-n", "C-x C-p", "M-C-v", "M-C-z",
+    "M-n",   "M-p",   "M-SPC", "C-x C-x", "M-C-g", "C-x SPC", "M-<",     "M->",     "M-C-l",   "C-l",   "C-c",
+    "C-x y", "M-C-y", "C-x w", "x",       "\t",    "F5",      "C-x q",
 };
 
 TEST(RandomKeys, RecordsStayWhole) {
@@ -39,10 +40,10 @@ TEST(RandomKeys, RecordsStayWhole) {
 // step gives back the starting text exactly, and redoing every step the
 // final text.
 const char* const editing_pool[] = {
-    "a", "b", "SPC", "TAB", "RET", "C-a", "C-b", "C-e", "C-f", "C-n", "C-p", "C-k", "C-y", "M-y", "C-d", "DEL",
-    "C-u 3", "C-u", "M-<", "M->", "M-SPC", "C-x C-x", "C-w", "M-w", "M-d", "M-C-h", "C-t", "C-o", "C-c", "M-q",
-    "M-u", "M-l", "M-c", "C-x C-u", "C-x C-l", "M-)", "M-(", "C-x C-o", "C-x C-t", "C-x C-d", "C-x C-e", "M-C-w",
-    "C-_", "C-_", "M-C-_", "C-u 2 C-_", "x", "y",
+    "a",   "b",       "SPC",     "TAB",     "RET",     "C-a",   "C-b", "C-e", "C-f",   "C-n",       "C-p",     "C-k",
+    "C-y", "M-y",     "C-d",     "DEL",     "C-u 3",   "C-u",   "M-<", "M->", "M-SPC", "C-x C-x",   "C-w",     "M-w",
+    "M-d", "M-C-h",   "C-t",     "C-o",     "C-c",     "M-q",   "M-u", "M-l", "M-c",   "C-x C-u",   "C-x C-l", "M-)",
+    "M-(", "C-x C-o", "C-x C-t", "C-x C-d", "C-x C-e", "M-C-w", "C-_", "C-_", "M-C-_", "C-u 2 C-_", "x",       "y",
 };
 
 TEST(RandomKeys, UndoingEverythingGivesBackTheStart) {

@@ -54,7 +54,7 @@ TEST(Region, KillCopyYankAndCase) {
 TEST(Region, IndentAndUndentCountTheLinesItTouches) {
   Session s({"a", "bb", "#if", "cc", "d"});
   s.buffer().modes |= MODE_CMODE;
-  s.type("C-n C-f M-SPC C-n C-n C-n C-a M-)");  // from the middle of line 2 to the start of line 5
+  s.type("C-n C-f M-SPC C-n C-n C-n C-a M-)");     // from the middle of line 2 to the start of line 5
   EXPECT_EQ(s.text(), "a\n\tbb\n#if\n\tcc\nd\n");  // "#" lines stay put in C mode
   s.type("C-x C-x ESC 3 M-)");
   EXPECT_EQ(s.text(), "a\n\t\t\t\tbb\n#if\n\t\t\t\tcc\nd\n");

@@ -1,7 +1,7 @@
 // Saving as a careless or hostile world would have it: full disks, size
 // limits, FIFOs, links, other owners, and files changed behind the editor's back.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -13,17 +13,17 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "files/file_commands.h"
-#include "files/locking.h"
 #include "files/hangup_save.h"
-#include "text/buffers.h"
+#include "files/locking.h"
 #include "scratch.h"
 #include "session.h"
+#include "text/buffers.h"
 
 namespace bp {
 namespace {
@@ -267,15 +267,25 @@ TEST(Saving, AFileChangedOnDiskIsOverwrittenOnlyOnYes) {
 // and the group may read and write; the mask allows that; others nothing.
 std::string acl_granting_read_write_to(uid_t user) {
   std::string acl;
-  auto put16 = [&](unsigned v) { acl += static_cast<char>(v & 0xff); acl += static_cast<char>(v >> 8); };
-  auto put32 = [&](unsigned v) { put16(v & 0xffff); put16(v >> 16); };
-  auto entry = [&](unsigned tag, unsigned perm, unsigned id) { put16(tag); put16(perm); put32(id); };
-  put32(2);                        // version
-  entry(0x01, 6, 0xffffffff);      // owner
-  entry(0x02, 6, user);            // the other user
-  entry(0x04, 6, 0xffffffff);      // group
-  entry(0x10, 6, 0xffffffff);      // mask
-  entry(0x20, 0, 0xffffffff);      // others
+  auto put16 = [&](unsigned v) {
+    acl += static_cast<char>(v & 0xff);
+    acl += static_cast<char>(v >> 8);
+  };
+  auto put32 = [&](unsigned v) {
+    put16(v & 0xffff);
+    put16(v >> 16);
+  };
+  auto entry = [&](unsigned tag, unsigned perm, unsigned id) {
+    put16(tag);
+    put16(perm);
+    put32(id);
+  };
+  put32(2);                    // version
+  entry(0x01, 6, 0xffffffff);  // owner
+  entry(0x02, 6, user);        // the other user
+  entry(0x04, 6, 0xffffffff);  // group
+  entry(0x10, 6, 0xffffffff);  // mask
+  entry(0x20, 0, 0xffffffff);  // others
   return acl;
 }
 
@@ -341,7 +351,7 @@ TEST(Saving, AttributesThatCannotBeCopiedKeepTheFileInPlace) {
                 [&] {
                   Session s;
                   ignore(find_file_buffer(s.ed, file, false));  // cannot be read
-                  s.type("new C-x C-s y");              // a save of what was not read asks
+                  s.type("new C-x C-s y");                      // a save of what was not read asks
                   return s.message() == "[Wrote 1 line]";
                 },
                 true),

@@ -70,7 +70,8 @@ Cell ScreenModel::cell(int r, int c) const {
   vterm_screen_get_cell(screen_, VTermPos{r, c}, &raw);
   Cell out;
   bool second_half = raw.chars[0] == static_cast<uint32_t>(-1);
-  for (int i = 0; !second_half && i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i]; ++i) append_utf8(out.text, raw.chars[i]);
+  for (int i = 0; !second_half && i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i]; ++i)
+    append_utf8(out.text, raw.chars[i]);
   if (out.text.empty() && !second_half) out.text.push_back(' ');
   out.foreground = colour_index(raw.fg, true);
   out.background = colour_index(raw.bg, false);

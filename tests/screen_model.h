@@ -9,7 +9,7 @@ struct VTermScreen;
 namespace bp::test {
 
 struct Cell {
-  std::string text;  // UTF-8; empty in the second column of a wide character
+  std::string text;     // UTF-8; empty in the second column of a wide character
   int foreground = -1;  // ANSI colour index, -1 for the terminal's default
   int background = -1;
   bool bold = false;

@@ -69,7 +69,7 @@ TEST(ScreenCommands, EachKeepsItsWindowsAndSize) {
   EXPECT_EQ(s.ed.first_screen->name, "work");
   EXPECT_EQ(window_count_of_screen(s.ed), 2);
   EXPECT_EQ(s.ed.current_buffer->name, "notes");
-  EXPECT_EQ(s.ed.term.rows, 17);  // its own size, as it was set
+  EXPECT_EQ(s.ed.term.rows, 17);   // its own size, as it was set
   EXPECT_EQ(s.ed.term.cols, 100);  // it filled the width, and fills it still
   s.show();
   EXPECT_TRUE(test::records_whole(s.ed));

@@ -37,7 +37,7 @@ struct SearchCase {
   std::string keys;     // the command keys
   std::string pattern;  // typed as text
   Pos point;
-  std::string match;    // $match
+  std::string match;  // $match
   std::string message;
 };
 
@@ -45,7 +45,7 @@ TEST(Search, PlainPatternsInBothDirections) {
   const SearchCase cases[] = {
       {{"xx ABC abc"}, {1, 0}, 0, "C-s", "abc", {1, 6}, "ABC", ""},  // case is ignored
       {{"xx ABC abc"}, {1, 0}, MODE_EXACT, "C-s", "abc", {1, 10}, "abc", ""},
-      {{"one", "two"}, {1, 0}, 0, "C-s", "\r", {2, 0}, "\r", ""},  // a line end
+      {{"one", "two"}, {1, 0}, 0, "C-s", "\r", {2, 0}, "\r", ""},          // a line end
       {{"one", "two"}, {2, 3}, 0, "C-s", "\r", {2, 3}, "", "Not found "},  // none after the last line
       {{"abc", "def"}, {1, 0}, 0, "C-s", "c\rd", {2, 1}, "c\rd", ""},
       {{"abc", "def"}, {3, 0}, 0, "C-r", "c\rd", {1, 2}, "c\rd", ""},
@@ -166,7 +166,11 @@ TEST(Search, MagicPatterns) {
       {{"ab", "ab"}, "^a", true, {2, 0}, "a"},
       {{"ab", "cd"}, "b$", true, {1, 1}, "b"},
       {{"k1 k22 k333"}, "k[0-9][0-9]+", false, {1, 3}, "k22"},
-      {{"ab"}, "\\(a\\)\\(b\\)\\(c\\)\\(d\\)\\(e\\)\\(f\\)\\(g\\)\\(h\\)\\(i\\)\\(j\\)", false, {0, 0}, "Too many groups"},
+      {{"ab"},
+       "\\(a\\)\\(b\\)\\(c\\)\\(d\\)\\(e\\)\\(f\\)\\(g\\)\\(h\\)\\(i\\)\\(j\\)",
+       false,
+       {0, 0},
+       "Too many groups"},
       {{"ab"}, "\\(ab", false, {0, 0}, "Group not ended"},
       {{"ab"}, "[]", false, {0, 0}, "%No characters in character class"},
       {{"ab"}, "[ab", false, {0, 0}, "%Character class not ended"},
@@ -199,8 +203,8 @@ TEST(Search, AnchoredPatternsAreTriedAtEveryPlace) {
       {{"ab", "cd"}, {1, 0}, MODE_MAGIC, "C-s", "^c", {2, 1}, "c", ""},
       {{"abcd"}, {1, 2}, MODE_MAGIC, "C-r", "^", {1, 0}, "", ""},
       {{"a", "", "b"}, {3, 1}, MODE_MAGIC, "C-r", "^$", {2, 0}, "", ""},
-      {{"", "a"}, {2, 1}, MODE_MAGIC, "C-r", "^$", {1, 0}, "", ""},     // the first line
-      {{"a", ""}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},     // the last line
+      {{"", "a"}, {2, 1}, MODE_MAGIC, "C-r", "^$", {1, 0}, "", ""},                   // the first line
+      {{"a", ""}, {1, 0}, MODE_MAGIC, "C-s", "^$", {2, 0}, "", ""},                   // the last line
       {{"one", "three"}, {3, 0}, MODE_MAGIC, "C-r", "^$", {3, 0}, "", "Not found "},  // the end holds no line
       {{"ab"}, {1, 2}, MODE_MAGIC, "C-s", "^", {1, 2}, "", "Not found "},
   };
@@ -432,7 +436,8 @@ TEST(Replace, AllOnALineAgreesWithReplacingOneAtATime) {
       Line* first = s.buffer().first_line();
       for (Window* w = s.ed.window_list; w; w = w->next)
         if (w != s.ed.current_window) w->point = {first, std::min(6, first->used())};
-      for (int i = 0; i < 16; ++i) s.ed.current_window->marks[static_cast<size_t>(i)] = {first, std::min(i, first->used())};
+      for (int i = 0; i < 16; ++i)
+        s.ed.current_window->marks[static_cast<size_t>(i)] = {first, std::min(i, first->used())};
     };
     Session all(c.lines);
     prepare(all);
@@ -506,15 +511,50 @@ TEST(Replace, QueryAnswers) {
       {{"a a"}, {1, 0}, "a", "C-u 1", "b a\n", {1, 1}, "1 substitutions"},
       // Characters of several bytes in the replacement and in the match:
       // undoing goes back over bytes, whether or not they are read as UTF-8.
-      {{"abc X def X end"}, {1, 0}, "X", "y u n n", "abc X def X end\n", {1, 11}, "0 substitutions", "\xC3\xA9\xC3\xA9"},
-      {{"abc X def X end"}, {1, 0}, "X", "y u y n", "abc \xE6\x97\xA5\xE6\x9C\xAC def X end\n", {1, 16},
-       "1 substitutions", "\xE6\x97\xA5\xE6\x9C\xAC"},
-      {{"abc X def X end"}, {1, 0}, "X", "y u y y", "abc \xF0\x9F\x98\x80 def \xF0\x9F\x98\x80 end\n", {1, 17},
-       "2 substitutions", "\xF0\x9F\x98\x80"},
-      {{"a\xE6\x97\xA5\xE6\x9C\xAC" "b\xE6\x97\xA5\xE6\x9C\xAC" "c"}, {1, 0}, "\xE6\x97\xA5\xE6\x9C\xAC", "y u y y",
-       "aXbXc\n", {1, 4}, "2 substitutions", "X"},
-      {{"a\xC3\xA9" "b \xC3\xA9"}, {1, 0}, "\xC3\xA9", "y u u y C-g", "a\xF0\x9F\x98\x80" "b \xC3\xA9\n", {1, 7},
-       "Aborted!", "\xF0\x9F\x98\x80"},
+      {{"abc X def X end"},
+       {1, 0},
+       "X",
+       "y u n n",
+       "abc X def X end\n",
+       {1, 11},
+       "0 substitutions",
+       "\xC3\xA9\xC3\xA9"},
+      {{"abc X def X end"},
+       {1, 0},
+       "X",
+       "y u y n",
+       "abc \xE6\x97\xA5\xE6\x9C\xAC def X end\n",
+       {1, 16},
+       "1 substitutions",
+       "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {{"abc X def X end"},
+       {1, 0},
+       "X",
+       "y u y y",
+       "abc \xF0\x9F\x98\x80 def \xF0\x9F\x98\x80 end\n",
+       {1, 17},
+       "2 substitutions",
+       "\xF0\x9F\x98\x80"},
+      {{"a\xE6\x97\xA5\xE6\x9C\xAC"
+        "b\xE6\x97\xA5\xE6\x9C\xAC"
+        "c"},
+       {1, 0},
+       "\xE6\x97\xA5\xE6\x9C\xAC",
+       "y u y y",
+       "aXbXc\n",
+       {1, 4},
+       "2 substitutions",
+       "X"},
+      {{"a\xC3\xA9"
+        "b \xC3\xA9"},
+       {1, 0},
+       "\xC3\xA9",
+       "y u u y C-g",
+       "a\xF0\x9F\x98\x80"
+       "b \xC3\xA9\n",
+       {1, 7},
+       "Aborted!",
+       "\xF0\x9F\x98\x80"},
   };
   for (bool utf8 : {false, true}) {
     for (const QueryCase& c : cases) {

@@ -35,8 +35,7 @@ std::string key_bytes(const std::string& keys) {
   std::string word;
   std::string out;
   auto function_key = [&](const std::string& name, char flags) -> bool {
-    static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6",
-                                        "F7", "F8", "F9", "F10", "F11", "F12"};
+    static const char* const names[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     static const char codes[] = "1234567890-=";
     for (int i = 0; i < 12; ++i) {
       if (name == names[i]) {

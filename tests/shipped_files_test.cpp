@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "core/bindings.h"
-#include "input/editor_record.h"
 #include "core/startup_files.h"
+#include "input/editor_record.h"
 #include "input/key_text.h"
-#include "text/buffers.h"
 #include "pty_editor.h"
 #include "scratch.h"
 #include "session.h"
+#include "text/buffers.h"
 
 namespace bp {
 namespace {
@@ -151,7 +151,8 @@ TEST(ShippedFiles, EveryBenchmarkIsBuiltAndRunByCiAndReadsAsMeant) {
     EXPECT_NE(text.find("scaled("), std::string::npos) << name << " has no small sizes";
     for (size_t at = text.find("\\x"); at != std::string::npos; at = text.find("\\x", at + 1)) {
       size_t digits = 0;
-      while (at + 2 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 2 + digits]))) ++digits;
+      while (at + 2 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[at + 2 + digits])))
+        ++digits;
       EXPECT_LE(digits, 2u) << name << ": " << text.substr(at, 8);
     }
   }
@@ -183,8 +184,8 @@ TEST(ShippedFiles, MacroManualPageHasNoWarnings) {
   EXPECT_EQ(run("mandoc -T lint -W warning '" + page + "'", output), 0) << output;
   EXPECT_EQ(output, "");
   ASSERT_EQ(run("mandoc -T ascii '" + page + "'", output), 0);
-  for (const char* section : {"COMMAND LINES", "TOKENS", "VALUES", "USER VARIABLES", "DIRECTIVES",
-                              "EDITOR VARIABLES", "FUNCTIONS", "DEBUGGING", "LIMITS", "EXAMPLES", "SEE ALSO"})
+  for (const char* section : {"COMMAND LINES", "TOKENS", "VALUES", "USER VARIABLES", "DIRECTIVES", "EDITOR VARIABLES",
+                              "FUNCTIONS", "DEBUGGING", "LIMITS", "EXAMPLES", "SEE ALSO"})
     EXPECT_NE(plain(output).find(std::string("\n") + section + "\n"), std::string::npos) << section;
   // The editor's page points to this one.
   EXPECT_NE(shipped("brindlepen.1").find(".BR brindlepen-macros (5)"), std::string::npos);
@@ -247,7 +248,11 @@ TEST(ShippedFiles, MacroManualPageNamesExactlyTheVariablesAndFunctions) {
   ASSERT_GE(variables.size(), 85u);
   ASSERT_GE(functions.size(), 46u);
 
-  struct Table { const char* section; char sign; const std::set<std::string>& names; };
+  struct Table {
+    const char* section;
+    char sign;
+    const std::set<std::string>& names;
+  };
   for (const Table& table : {Table{"EDITOR VARIABLES", '$', variables}, Table{"FUNCTIONS", '&', functions}}) {
     std::vector<std::string> entries = page_entries(page, table.section, table.sign);
     for (const std::string& name : table.names)
@@ -267,7 +272,9 @@ TEST(ShippedFiles, MacroManualPageNamesExactlyTheVariablesAndFunctions) {
 // file with execute-file in a fresh editor whose buffer holds the example's
 // buffer lines, then the buffer and the message line as the page shows them.
 TEST(ShippedFiles, MacroManualPageExamplesRunAsDocumented) {
-  struct Example { std::map<std::string, std::vector<std::string>> parts; };
+  struct Example {
+    std::map<std::string, std::vector<std::string>> parts;
+  };
   std::map<std::string, Example> examples;
   {
     std::istringstream lines(shipped("brindlepen-macros.5"));
@@ -334,13 +341,17 @@ TEST(ShippedFiles, MacroManualPageExamplesRunAsDocumented) {
 // Long options are answered without a terminal, before the screen is touched.
 TEST(CommandLine, LongOptionsAnswerWithoutATerminal) {
   const std::string program = std::string("'") + BRINDLEPEN_BINARY + "'";
-  struct Case { const char* arguments; int status; const char* output_has; };
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* output_has;
+  };
   const Case cases[] = {
       {"--help", 0, "Usage: brindlepen [options] [@startup-file] [+line] [files...]\n"},
       {"-v --help", 0, "  -kKEY         the files after it are encrypted with KEY\n"},
       {"--version", 0, "Brindlepen 3.12\n"},
       {"--word", 2, "brindlepen: unknown option --word\nUsage: brindlepen"},
-      {"--wo$'\\x1b'rd", 2, "unknown option --wo^[rd\n"},  // no control byte reaches the terminal
+      {"--wo$'\\x1b'rd", 2, "unknown option --wo^[rd\n"},                  // no control byte reaches the terminal
       {"-i%x --help", 1, "standard input and output must be a terminal"},  // a value, not an option
       {"-q file", 1, "standard input and output must be a terminal"},      // single letters stay ignored
   };
@@ -353,8 +364,8 @@ TEST(CommandLine, LongOptionsAnswerWithoutATerminal) {
   }
   std::string output;
   ASSERT_EQ(run("bash -c \"" + program + " --help 2>/dev/null </dev/null\"", output), 0);
-  for (const char* option : {"-v", "-c", "-gN, +N", "-pN", "-sPATTERN", "-iVAR VALUE", "-kKEY", "-r", "-e", "@FILE",
-                             "--help", "--version"})
+  for (const char* option :
+       {"-v", "-c", "-gN, +N", "-pN", "-sPATTERN", "-iVAR VALUE", "-kKEY", "-r", "-e", "@FILE", "--help", "--version"})
     EXPECT_NE(output.find(std::string("\n  ") + option + " "), std::string::npos) << option;
 }
 
@@ -403,8 +414,7 @@ TEST(Install, DebianPackageInstallsAWorkingEditor) {
   ASSERT_EQ(run("dpkg-deb -x '" + package.string() + "' '" + root.string() + "'", output), 0) << output;
   for (const char* file : {"usr/bin/brindlepen", "usr/share/brindlepen/brind.rc", "usr/share/brindlepen/brind.hlp",
                            "usr/share/man/man1/brindlepen.1.gz", "usr/share/man/man5/brindlepen-macros.5.gz",
-                           "usr/share/doc/brindlepen/copyright",
-                           "usr/share/doc/brindlepen/changelog.gz"})
+                           "usr/share/doc/brindlepen/copyright", "usr/share/doc/brindlepen/changelog.gz"})
     EXPECT_TRUE(fs::is_regular_file(root / file)) << file;
   ASSERT_EQ(run("gzip -dc '" + (root / "usr/share/man/man1/brindlepen.1.gz").string() + "'", output), 0);
   EXPECT_EQ(output, shipped("brindlepen.1"));
@@ -417,10 +427,13 @@ TEST(Install, BuiltEditorFindsItsStartUpAndHelpFiles) { expect_help_and_startup_
 
 // The shipped start-up file's read hook: C-family files open in CMODE.
 TEST(ShippedFiles, CFamilyFilesOpenInCMode) {
-  struct Case { const char* file; bool cmode; };
-  const Case cases[] = {{"main.c", true}, {"list.H", true}, {"x.cpp", true}, {"y.hpp", true}, {"z.cc", true},
-                        {"w.cxx", true}, {"notes.txt", false}, {"Makefile", false}, {"c", false},
-                        {"dir.c/readme", false}};
+  struct Case {
+    const char* file;
+    bool cmode;
+  };
+  const Case cases[] = {{"main.c", true}, {"list.H", true},       {"x.cpp", true},      {"y.hpp", true},
+                        {"z.cc", true},   {"w.cxx", true},        {"notes.txt", false}, {"Makefile", false},
+                        {"c", false},     {"dir.c/readme", false}};
   for (const Case& c : cases) {
     test::PtyEditor e(25, 80, {c.file});
     ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).find("== Brindlepen") != std::string::npos; }));

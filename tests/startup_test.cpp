@@ -116,10 +116,14 @@ TEST(CommandLine, ThousandsOfFilesOfOneNameGetNumberedBuffers) {
   // Numbers with as many digits as they need; a name at the limit gives up
   // as many characters as its number takes.
   const std::pair<std::string, std::string> names[] = {
-      {"a_rather_long_file_name_for_not", "d0/"},  {"a_rather_long_file_name_for_no0", "d1/"},
-      {"a_rather_long_file_name_for_no9", "d10/"}, {"a_rather_long_file_name_for_n10", "d11/"},
-      {"Makefile", "dir0/"},                       {"Makefile0", "dir1/"},
-      {"Makefile9", "dir10/"},                     {"Makefile10", "dir11/"},
+      {"a_rather_long_file_name_for_not", "d0/"},
+      {"a_rather_long_file_name_for_no0", "d1/"},
+      {"a_rather_long_file_name_for_no9", "d10/"},
+      {"a_rather_long_file_name_for_n10", "d11/"},
+      {"Makefile", "dir0/"},
+      {"Makefile0", "dir1/"},
+      {"Makefile9", "dir10/"},
+      {"Makefile10", "dir11/"},
       {"Makefile2998", "dir2999/"},
   };
   for (const auto& [name, directory] : names) {

@@ -17,8 +17,9 @@ static_assert(!std::is_convertible_v<Status, int> && !std::is_convertible_v<int,
 // Compiles the code with the project's compiler and warning flags; the
 // exit status and what the compiler said.
 int compile(const test::ScratchDir& scratch, const std::string& code, std::string& said) {
-  scratch.write("caller.cpp", "#include \"input/command_function.h\"\nnamespace bp {\nStatus command(Editor&, bool, int);\n" +
-                                  code + "\n}  // namespace bp\n");
+  scratch.write("caller.cpp",
+                "#include \"input/command_function.h\"\nnamespace bp {\nStatus command(Editor&, bool, int);\n" + code +
+                    "\n}  // namespace bp\n");
   std::string command = std::string("'") + BRINDLEPEN_CXX_COMPILER + "' -std=c++20 -fsyntax-only -Wall -Wextra " +
                         "-Werror=unused-result -I '" + BRINDLEPEN_SOURCE_DIR + "/src' '" + scratch.path("caller.cpp") +
                         "' 2>&1";

@@ -53,10 +53,14 @@ TEST_F(Syntax, KeywordsStringsAndCommentsOfACFileHaveTheirColours) {
     const char* what;
   };
   const Case cases[] = {
-      {0, 0, CYAN, "int, a type"},      {0, 4, BLUE, "main, a function: light blue, shown bold"},
-      {1, 2, GREEN, "the comment's start"}, {1, 11, GREEN, "the comment's end"},
-      {2, 2, MAGENTA, "return"},        {2, 9, YELLOW, "the string's quote"},
-      {2, 10, YELLOW, "the string"},    {2, 16, PLAIN, "the operator"},
+      {0, 0, CYAN, "int, a type"},
+      {0, 4, BLUE, "main, a function: light blue, shown bold"},
+      {1, 2, GREEN, "the comment's start"},
+      {1, 11, GREEN, "the comment's end"},
+      {2, 2, MAGENTA, "return"},
+      {2, 9, YELLOW, "the string's quote"},
+      {2, 10, YELLOW, "the string"},
+      {2, 16, PLAIN, "the operator"},
   };
   for (const Case& c : cases) EXPECT_EQ(colour_at(s, c.row, c.column), c.colour) << c.what;
 }

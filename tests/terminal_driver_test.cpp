@@ -25,18 +25,39 @@ TEST(TerminalDriver, SendsTheDesignedSequences) {
       {"first grey", [](TerminalDriver& t) { t.set_foreground(7); }, "\x1b[0;47;37m"},
       {"bright fg", [](TerminalDriver& t) { t.set_foreground(12); }, "\x1b[1;34m"},
       {"bright bg", [](TerminalDriver& t) { t.set_background(12); }, "\x1b[44m"},
-      {"twice", [](TerminalDriver& t) { t.set_foreground(3); t.set_foreground(3); }, "\x1b[0;47;33m"},
+      {"twice",
+       [](TerminalDriver& t) {
+         t.set_foreground(3);
+         t.set_foreground(3);
+       },
+       "\x1b[0;47;33m"},
       {"bright bg then fg",
-       [](TerminalDriver& t) { t.set_background(12); t.set_foreground(2); },
+       [](TerminalDriver& t) {
+         t.set_background(12);
+         t.set_foreground(2);
+       },
        "\x1b[44m\x1b[0;44;32m"},  // the background goes again as its dark form
       {"reverse",
-       [](TerminalDriver& t) { t.set_foreground(7); t.set_background(0); t.reverse_video(1); t.reverse_video(1); },
+       [](TerminalDriver& t) {
+         t.set_foreground(7);
+         t.set_background(0);
+         t.reverse_video(1);
+         t.reverse_video(1);
+       },
        "\x1b[0;47;37m\x1b[40m\x1b[0;47;30m\x1b[47m"},
       {"reverse and back",
-       [](TerminalDriver& t) { t.set_foreground(7); t.set_background(0); t.reverse_video(1); t.reverse_video(0); },
+       [](TerminalDriver& t) {
+         t.set_foreground(7);
+         t.set_background(0);
+         t.reverse_video(1);
+         t.reverse_video(0);
+       },
        "\x1b[0;47;37m\x1b[40m\x1b[0;47;30m\x1b[47m\x1b[0;47;37m\x1b[40m"},
       {"beep", [](TerminalDriver& t) { t.beep(); }, "\a"},
-      {"text", [](TerminalDriver& t) { for (unsigned char c : std::string("a\xe9\x9b\x1b")) t.put_char(c); },
+      {"text",
+       [](TerminalDriver& t) {
+         for (unsigned char c : std::string("a\xe9\x9b\x1b")) t.put_char(c);
+       },
        "a\xc3\xa9??"},
       // The clipboard's text in base64, padded to whole groups of four.
       {"clipboard, one left", [](TerminalDriver& t) { t.send_to_clipboard("a\n\xff\x1b"); }, "\x1b]52;c;YQr/Gw==\a"},

@@ -39,11 +39,14 @@ TEST(Terminal, TypeMoveResizeAndQuit) {
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(23).rfind("==== Brindlepen 3.12", 0) == 0; }));
   EXPECT_FALSE(same_settings(e.settings(), e.before));  // raw while editing
   EXPECT_NE(e.output.find("\x1b[?1049h"), std::string::npos);
-  EXPECT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1006h") != std::string::npos; }));  // when it waits for a key
+  EXPECT_TRUE(
+      e.wait_for([&] { return e.output.find("\x1b[?1006h") != std::string::npos; }));  // when it waits for a key
 
   e.send("Hello");
   ASSERT_TRUE(e.row_is(0, "Hello"));
-  e.send("\x1b[D\x1b[D" "X");  // two presses of Left, then X
+  e.send(
+      "\x1b[D\x1b[D"
+      "X");  // two presses of Left, then X
   ASSERT_TRUE(e.row_is(0, "HelXlo"));
   EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == 4; }));
   e.send("\x1bOH!");  // Home in application mode
@@ -69,7 +72,9 @@ TEST(Terminal, TypeMoveResizeAndQuit) {
 TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   PtyEditor e;
   ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
-  e.send("\x1b[99~" "a");  // an unknown sequence is dropped whole
+  e.send(
+      "\x1b[99~"
+      "a");  // an unknown sequence is dropped whole
   ASSERT_TRUE(e.row_is(0, "a"));
   e.send(std::string(1, '\0'));  // Ctrl-Space
   ASSERT_TRUE(e.row_is(24, "[Key not bound]"));
@@ -83,12 +88,16 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
   ASSERT_TRUE(e.row_is(24, ":"));
   e.send("\x07");
   ASSERT_TRUE(e.row_is(0, "ab"));
-  e.send("\x1b[<0;2;1M\x1b[<0;2;1m" "X");  // a left click on the b places point there
+  e.send(
+      "\x1b[<0;2;1M\x1b[<0;2;1m"
+      "X");  // a left click on the b places point there
   ASSERT_TRUE(e.row_is(0, "aXb"));
   e.send("\x1b[15~");  // F5: bound to nothing
   ASSERT_TRUE(e.row_is(24, "[Key not bound]"));
   EXPECT_EQ(e.model.row(0), "aXb");
-  e.send("\x1b" "1\x18\x03");  // M-1 ^X^C leaves with status 1 without asking
+  e.send(
+      "\x1b"
+      "1\x18\x03");  // M-1 ^X^C leaves with status 1 without asking
   EXPECT_EQ(e.wait_exit(), 1);
   EXPECT_TRUE(same_settings(e.settings(), e.before));
 }
@@ -96,7 +105,9 @@ TEST(Terminal, KeysThatAreNotTextInsertNothing) {
 TEST(Terminal, ResizeWithTwoWindowsKeepsBoth) {
   PtyEditor e;
   ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
-  e.send("top\x18" "2");  // type, then ^X2: two windows of 11 rows
+  e.send(
+      "top\x18"
+      "2");  // type, then ^X2: two windows of 11 rows
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(11).rfind("=*==", 0) == 0 && e.model.row(12) == "top"; }));
   e.resize(40, 120);
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(38).find("main") != std::string::npos; }));
@@ -105,7 +116,9 @@ TEST(Terminal, ResizeWithTwoWindowsKeepsBoth) {
   EXPECT_EQ(e.model.row(12), "top");
   e.resize(8, 40);  // too short for the lower window: it goes
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(6).rfind("=*==", 0) == 0; }));
-  e.send("\x1b" "0\x18\x03");
+  e.send(
+      "\x1b"
+      "0\x18\x03");
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_TRUE(same_settings(e.settings(), e.before));
 }
@@ -182,7 +195,9 @@ TEST(Terminal, SuspendGivesTheTerminalBackAndContinueTakesItAgain) {
   e.send("!");
   ASSERT_TRUE(e.row_is(0, "still here!"));
   EXPECT_TRUE(e.model.row(23).rfind("=*== Brindlepen", 0) == 0);  // drawn again whole
-  e.send("\x1b" "0\x18\x03");
+  e.send(
+      "\x1b"
+      "0\x18\x03");
   EXPECT_EQ(e.wait_exit(), 0);
 }
 
@@ -191,7 +206,9 @@ TEST(Terminal, AResizeDuringAPromptKeepsTheQuestionAndTheReply) {
   ASSERT_TRUE(e.wait_for([&] { return !e.model.row(23).empty(); }));
   e.send("first line");
   ASSERT_TRUE(e.row_is(0, "first line"));
-  e.send("\x18\x06" "abc");  // ^X^F and the start of a name
+  e.send(
+      "\x18\x06"
+      "abc");  // ^X^F and the start of a name
   ASSERT_TRUE(e.row_is(24, "Find file: abc"));
   e.resize(30, 90);
   ASSERT_TRUE(e.row_is(29, "Find file: abc"));
@@ -214,7 +231,9 @@ TEST(Terminal, TypedLinesAreSavedByteForByte) {
   std::string file = dir + "/typed.txt";
   PtyEditor e(25, 80, {file});
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(24) == "[New file]"; }));
-  e.send("one\rtwo\rthreX\x7f" "e\r");  // Enter, and Backspace over a slip
+  e.send(
+      "one\rtwo\rthreX\x7f"
+      "e\r");  // Enter, and Backspace over a slip
   ASSERT_TRUE(e.row_is(2, "three"));
   e.send("\x18\x13");  // ^X^S
   ASSERT_TRUE(e.row_is(24, "[Wrote 4 lines]"));
@@ -336,7 +355,8 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
     ASSERT_TRUE(e.wait_for([&] { return e.output.find("--- Press any key to Continue ---") != std::string::npos; }));
     size_t lent = e.output.rfind("\x1b[?1049l");
     ASSERT_NE(lent, std::string::npos);
-    EXPECT_NE(e.output.find("\x1b[?1000l", e.output.rfind("\x1b[?1049h", lent)), std::string::npos);  // no mouse reports
+    EXPECT_NE(e.output.find("\x1b[?1000l", e.output.rfind("\x1b[?1049h", lent)),
+              std::string::npos);  // no mouse reports
     EXPECT_NE(e.output.find("partial\r\n--- Press any key to Continue ---", lent), std::string::npos);
     ASSERT_TRUE(e.wait_for([&] { return same_settings(e.settings(), editing); }));  // waiting for the key
     std::string during = e.read_file("during");
@@ -385,7 +405,9 @@ TEST(Terminal, ProgramsGetTheTerminalAndGiveItBack) {
 
     // A shell of one's own, until it exits.
     size_t shell_started = e.output.size();
-    e.send("\x18" "c");
+    e.send(
+        "\x18"
+        "c");
     ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049l", shell_started) != std::string::npos; }));
     e.send("echo in the shell > shell-ran; exit\r");
     ASSERT_TRUE(e.wait_for([&] { return e.output.find("\x1b[?1049h", shell_started) != std::string::npos; }));
@@ -406,7 +428,9 @@ TEST(Terminal, MouseDragsAModeLineAndTheWheelScrolls) {
   std::string file = d.write("lines.txt", text);
   PtyEditor e(25, 80, {file});
   ASSERT_TRUE(e.row_is(0, "line 1"));
-  e.send("\x18" "2");  // two windows: the upper one's mode line on row 11
+  e.send(
+      "\x18"
+      "2");  // two windows: the upper one's mode line on row 11
   ASSERT_TRUE(e.wait_for([&] { return e.model.row(11).rfind("====", 0) == 0; }));
   e.send("\x1b[<0;5;12M\x1b[<32;5;10M\x1b[<32;5;9M\x1b[<0;5;9m");  // pressed on it, dragged up 3 rows
   EXPECT_TRUE(e.wait_for([&] { return e.model.row(8).rfind("====", 0) == 0; })) << e.model.row(8);

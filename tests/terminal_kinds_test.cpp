@@ -41,8 +41,7 @@ std::string from_base64(const std::string& text) {
 // The texts of every clipboard sequence the editor has sent, decoded.
 std::vector<std::string> clipboard_texts(const std::string& output) {
   std::vector<std::string> texts;
-  for (size_t at = output.find(clipboard_start); at != std::string::npos;
-       at = output.find(clipboard_start, at + 1)) {
+  for (size_t at = output.find(clipboard_start); at != std::string::npos; at = output.find(clipboard_start, at + 1)) {
     size_t from = at + sizeof clipboard_start - 1;
     size_t end = output.find('\a', from);
     if (end == std::string::npos) break;
@@ -64,7 +63,8 @@ TEST(Clipboard, KilledAndCopiedTextGoesToTheTerminalWhole) {
   };
   const std::vector<Case> cases = {
       {"a line killed", "plain words\x01\x0b", "plain words"},
-      {"UTF-8 text", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80\x01\x0b", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"UTF-8 text", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80\x01\x0b",
+       "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80"},
       // Two kills in a row fill one slot: the whole of it goes, with the
       // line end as a line feed.
       {"consecutive kills", "one\rtwo\x1b<\x0b\x0b", "one\n"},
@@ -78,7 +78,8 @@ TEST(Clipboard, KilledAndCopiedTextGoesToTheTerminalWhole) {
     ASSERT_TRUE(e.wait_for([&] {
       std::vector<std::string> texts = clipboard_texts(e.output);
       return !texts.empty() && texts.back() == c.text;
-    })) << c.what << ": " << testing::PrintToString(clipboard_texts(e.output));
+    })) << c.what
+        << ": " << testing::PrintToString(clipboard_texts(e.output));
   }
 }
 
@@ -99,7 +100,9 @@ TEST(Clipboard, NothingGoesFromACryptBufferOrWithClipboardFalse) {
   {
     PtyEditor e(25, 80, {"-kopen sesame", "secret"});
     ASSERT_TRUE(started(e));
-    e.send("the code is 1234\x01\x0b" "done");
+    e.send(
+        "the code is 1234\x01\x0b"
+        "done");
     ASSERT_TRUE(e.row_is(0, "done"));
     e.send("\x1b\x18write-message $kill\r");
     ASSERT_TRUE(e.row_is(24, "the code is 1234"));  // killed into the ring all the same
@@ -111,7 +114,9 @@ TEST(Clipboard, NothingGoesFromACryptBufferOrWithClipboardFalse) {
     e.send("\x1b\x18set $clipboard FALSE\r");
     e.send("\x1b\x18write-message $clipboard\r");
     ASSERT_TRUE(e.row_is(24, "FALSE"));
-    e.send("not for others\x01\x0b" "done");
+    e.send(
+        "not for others\x01\x0b"
+        "done");
     ASSERT_TRUE(e.row_is(0, "done"));
     e.send("\x1b\x18write-message $kill\r");
     ASSERT_TRUE(e.row_is(24, "not for others"));
@@ -131,7 +136,9 @@ TEST(Clipboard, TextOverTheLimitIsNotSent) {
       file << text;
     }
     // insert-file, then the whole buffer copied.
-    e.send("\x18\x09" "big\r");
+    e.send(
+        "\x18\x09"
+        "big\r");
     ASSERT_TRUE(e.wait_for([&] { return e.model.row(24).find("Inserted") != std::string::npos; }));
     e.send("\x1b<\x1b \x1b>\x1bw\x06");
     e.send("\x1b\x18write-message \"copied\"\r");
@@ -161,7 +168,8 @@ TEST(Terminals, TheLinuxConsoleGetsItsKeysAndNoAlternateScreen) {
       {"\x1b[[A", "FN1"}, {"\x1b[[B", "FN2"}, {"\x1b[[C", "FN3"}, {"\x1b[[D", "FN4"},
       {"\x1b[[E", "FN5"}, {"\x1b[1~", "FNa"}, {"\x1b[4~", "FNg"}, {"\x1b[6~", "FNi"},
   };
-  for (const auto& [sequence, name] : keys) EXPECT_TRUE(key_decodes_as(e, sequence, name)) << name << " " << e.model.row(24);
+  for (const auto& [sequence, name] : keys)
+    EXPECT_TRUE(key_decodes_as(e, sequence, name)) << name << " " << e.model.row(24);
   e.send("\x18\x03");
   EXPECT_EQ(e.wait_exit(), 0);
   EXPECT_EQ(e.output.find("\x1b[?1049"), std::string::npos);

@@ -46,7 +46,7 @@ TEST(TextState, InsertAndDeleteAcrossLinesMoveMarksAndFeedTheKillRing) {
   EXPECT_TRUE(t.buffer().flags & BUFFER_CHANGED);
   Line* second = t.buffer().first_line()->next;
   Window& window = *t.ts.current_window;
-  window.marks[0] = {second->next, 2};  // "th|ree"
+  window.marks[0] = {second->next, 2};       // "th|ree"
   t.point() = {t.buffer().first_line(), 2};  // "on|e"
 
   kill_start_new(t.ts);

@@ -34,13 +34,23 @@ TEST(Undo, EveryKindOfEditGoesBackAndComesAgain) {
       {"kill region backward", {"one", "two", "three", "four"}, "C-n C-n C-e M-SPC M-< C-f", "\x17"},
       {"yank", {"one", "two"}, "C-k C-n", "\x19\x19"},
       {"fill paragraph", {"a few words that", "will be filled into", "one line", "", "next"}, "", "\x1bq"},
-      {"replace", {"cat dog cat", "dog cat"}, "", "\x1br" "cat\x1b" "bird\x1b"},
+      {"replace",
+       {"cat dog cat", "dog cat"},
+       "",
+       "\x1br"
+       "cat\x1b"
+       "bird\x1b"},
       {"newline in CMODE", {"int f() {", "x;"}, "C-x m cmode RET C-e", "\rx"},
       {"transpose", {"abcd"}, "C-f C-f", "\x14"},
       {"upper-case region", {"abc def", "ghi"}, "M-SPC C-n C-e", "\x18\x15"},
       {"indent region", {"a", "b", "c"}, "M-SPC M->", "\x1b)"},
       {"delete blank lines", {"a", "", "", "", "b"}, "C-n C-n", "\x18\x0f"},
-      {"delete words", {"alpha beta gamma"}, "", "\x1b" "d\x1b" "d"},
+      {"delete words",
+       {"alpha beta gamma"},
+       "",
+       "\x1b"
+       "d\x1b"
+       "d"},
       {"open line and insert space", {"ab"}, "C-f", "\x0f\x03"},
       {"overwrite", {"abcdef"}, "C-x m over RET", "XYZ"},
   };
@@ -106,7 +116,7 @@ TEST(Undo, TheChangedFlagFollowsTheSavedText) {
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);  // as saved
   s.type("C-_");
   EXPECT_EQ(s.text(), "one\n");
-  EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);   // not what the file holds
+  EXPECT_TRUE(s.buffer().flags & BUFFER_CHANGED);  // not what the file holds
   s.type("M-C-_");
   EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED);
 }
@@ -128,7 +138,10 @@ TEST(Undo, MarksStayOnTheTextAndViewRefuses) {
 
 TEST(Undo, EachQueryReplacementAndAWholeMacroAreOneStep) {
   Session s({"a a a a"});
-  s.type_text(test::key_bytes("M-C-r") + "a\x1b" "b\x1b" "yyny");
+  s.type_text(test::key_bytes("M-C-r") +
+              "a\x1b"
+              "b\x1b"
+              "yyny");
   EXPECT_EQ(s.text(), "b b a b\n");
   s.type("C-_");
   EXPECT_EQ(s.text(), "b b a a\n");

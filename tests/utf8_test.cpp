@@ -22,13 +22,13 @@ namespace {
 using test::Session;
 
 // The lines the tests mix.
-const std::string E_ACUTE = "\xC3\xA9";                         // é, one code point
-const std::string E_COMBINING = "e\xCC\x81";                    // é as e and a combining acute
-const std::string ZHONG = "\xE4\xB8\xAD";                       // 中, wide
+const std::string E_ACUTE = "\xC3\xA9";                               // é, one code point
+const std::string E_COMBINING = "e\xCC\x81";                          // é as e and a combining acute
+const std::string ZHONG = "\xE4\xB8\xAD";                             // 中, wide
 const std::string THUMB_MEDIUM = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // thumbs up with a skin tone
-const std::string FAMILY =                                       // man ZWJ woman ZWJ girl
+const std::string FAMILY =                                            // man ZWJ woman ZWJ girl
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
-const std::string RLO = "\xE2\x80\xAE";  // right-to-left override
+const std::string RLO = "\xE2\x80\xAE";                                                        // right-to-left override
 const std::string FLAGS = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";  // FR DE
 
 struct Utf8Session : Session {
@@ -47,18 +47,31 @@ struct MixedLine {
 
 std::vector<MixedLine> mixed_lines() {
   return {
-      {"ASCII, a Latin letter and a wide one", "a" + E_ACUTE + ZHONG + "b", {{0, 0}, {1, 1}, {3, 2}, {6, 4}, {7, 5}},
+      {"ASCII, a Latin letter and a wide one",
+       "a" + E_ACUTE + ZHONG + "b",
+       {{0, 0}, {1, 1}, {3, 2}, {6, 4}, {7, 5}},
        "a" + E_ACUTE + ZHONG + "b"},
       {"a combining mark", E_COMBINING + "x", {{0, 0}, {3, 1}, {4, 2}}, E_COMBINING + "x"},
       {"an emoji with a modifier", THUMB_MEDIUM + "!", {{0, 0}, {8, 4}, {9, 5}}, THUMB_MEDIUM + "!"},
       {"a ZWJ sequence", FAMILY + "z", {{0, 0}, {18, 6}, {19, 7}}, FAMILY + "z"},
       {"two flags", FLAGS, {{0, 0}, {8, 2}, {16, 4}}, FLAGS},
-      {"an invalid byte", "a\xFF" "b", {{0, 0}, {1, 1}, {2, 5}, {3, 6}}, "a<FF>b"},
+      {"an invalid byte",
+       "a\xFF"
+       "b",
+       {{0, 0}, {1, 1}, {2, 5}, {3, 6}},
+       "a<FF>b"},
       {"a C1 control", "\xC2\x85x", {{0, 0}, {2, 4}, {3, 5}}, "<85>x"},
       {"a direction override", "a" + RLO + "bc", {{0, 0}, {1, 1}, {4, 7}, {5, 8}, {6, 9}}, "a<202E>bc"},
-      {"a truncated sequence and a tab", "\xE4\xB8\tq", {{0, 0}, {1, 4}, {2, 8}, {3, 16}, {4, 17}},
+      {"a truncated sequence and a tab",
+       "\xE4\xB8\tq",
+       {{0, 0}, {1, 4}, {2, 8}, {3, 16}, {4, 17}},
        "<E4><B8>        q"},
-      {"a lone mark at the start", "\xCC\x81" "a", {{0, 0}, {2, 1}, {3, 2}}, " \xCC\x81" "a"},
+      {"a lone mark at the start",
+       "\xCC\x81"
+       "a",
+       {{0, 0}, {2, 1}, {3, 2}},
+       " \xCC\x81"
+       "a"},
   };
 }
 
@@ -77,8 +90,7 @@ TEST(Utf8, MotionVisitsWholeCharactersAndTheCursorStandsOnTheirColumns) {
     }
     // A column inside a character moves point past it.
     ignore(run_command_line(s.ed, "set $curcol 1"));
-    EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "$curcol")), std::to_string(line.stops[1].second))
-        << line.what;
+    EXPECT_EQ(read_variable(s.ed, find_variable(s.ed, "$curcol")), std::to_string(line.stops[1].second)) << line.what;
   }
 }
 
@@ -115,18 +127,24 @@ void expect_results(const std::vector<KeysCase>& cases) {
 TEST(Utf8, DeletingAndTransposingTakeWholeCharacters) {
   expect_results({
       {"a" + E_ACUTE + ZHONG + "b", "C-f C-d", "a" + ZHONG + "b", "a\xA9" + ZHONG + "b"},
-      {"a" + E_ACUTE + ZHONG + "b", "C-e C-b DEL", "a" + E_ACUTE + "b", "a" + E_ACUTE + "\xE4\xB8" "b"},
+      {"a" + E_ACUTE + ZHONG + "b", "C-e C-b DEL", "a" + E_ACUTE + "b",
+       "a" + E_ACUTE +
+           "\xE4\xB8"
+           "b"},
       {E_COMBINING + "x", "C-d", "x", "\xCC\x81x"},
       {THUMB_MEDIUM + "!", "C-e DEL DEL", "", THUMB_MEDIUM.substr(0, 7)},
       {FAMILY + "z", "C-u 2 C-d", "", FAMILY.substr(2) + "z"},
       {FLAGS, "C-d", FLAGS.substr(8), FLAGS.substr(1)},
-      {"a\xFF" "b", "C-f C-d", "ab", "ab"},
+      {"a\xFF"
+       "b",
+       "C-f C-d", "ab", "ab"},
       {"na\xC3\xAFve caf\xC3\xA9", "M-d", "caf\xC3\xA9", "caf\xC3\xA9"},
       {"na\xC3\xAFve caf\xC3\xA9", "C-e M-C-h", "na\xC3\xAFve ", "na\xC3\xAFve "},
       {"a" + E_ACUTE + ZHONG, "C-e C-t", "a" + ZHONG + E_ACUTE, "a" + E_ACUTE + "\xE4\xAD\xB8"},
-      {E_COMBINING + "x", "C-f C-t", "x" + E_COMBINING, "\xCC" "e\x81x"},
-      {ZHONG + "-" + THUMB_MEDIUM, "C-f C-t", "-" + ZHONG + THUMB_MEDIUM,
-       "\xB8\xE4\xAD-" + THUMB_MEDIUM},
+      {E_COMBINING + "x", "C-f C-t", "x" + E_COMBINING,
+       "\xCC"
+       "e\x81x"},
+      {ZHONG + "-" + THUMB_MEDIUM, "C-f C-t", "-" + ZHONG + THUMB_MEDIUM, "\xB8\xE4\xAD-" + THUMB_MEDIUM},
   });
 }
 
@@ -139,12 +157,28 @@ TEST(Utf8, PointStaysBetweenTwoTransposedCharacters) {
 
 TEST(Utf8, CaseCommandsUseTheSimpleCaseMappingOfEveryScript) {
   expect_results({
-      {"\xC3\xA9lan \xC3\xA7" "a", "M-u", "\xC3\x89LAN \xC3\xA7" "a", "\xC3\xA9LAN \xC3\xA7" "a"},
-      {"\xC3\xA9lan \xC3\xA7" "a", "M-c M-c", "\xC3\x89lan \xC3\x87" "a", "\xC3\xA9lan \xC3\xA7" "a"},
+      {"\xC3\xA9lan \xC3\xA7"
+       "a",
+       "M-u",
+       "\xC3\x89LAN \xC3\xA7"
+       "a",
+       "\xC3\xA9LAN \xC3\xA7"
+       "a"},
+      {"\xC3\xA9lan \xC3\xA7"
+       "a",
+       "M-c M-c",
+       "\xC3\x89lan \xC3\x87"
+       "a",
+       "\xC3\xA9lan \xC3\xA7"
+       "a"},
       {"\xD0\xBF\xD1\x80\xD0\xB8", "M-u", "\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},  // при
       {"\xCE\xA3\xCE\x91\xCE\xA3 X", "M-. C-e C-x C-l", "\xCF\x83\xCE\xB1\xCF\x83 x", "\xCE\xA3\xCE\x91\xCE\xA3 x"},
       // Forms of other lengths: dotless i and long s take one byte upper case.
-      {"\xC4\xB1\xC5\xBF" "a!", "M-. C-e C-x C-u", "ISA!", "\xC4\xB1\xC5\xBF" "A!"},
+      {"\xC4\xB1\xC5\xBF"
+       "a!",
+       "M-. C-e C-x C-u", "ISA!",
+       "\xC4\xB1\xC5\xBF"
+       "A!"},
       {E_COMBINING + "t\xC3\xA9", "M-u", "E\xCC\x81T\xC3\x89", "E\xCC\x81T\xC3\xA9"},
   });
   // Undo puts a change of length back as it was.
@@ -347,12 +381,20 @@ TEST(Utf8, IncrementalSearchWaitsForWholeCharactersAndTakesThemBackWhole) {
 TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   Utf8Session s({"text"});
   s.show();
-  message_write(s.ed, "[%s]", E_ACUTE + ZHONG + "\xFF" "!" + RLO + "z");
+  message_write(s.ed, "[%s]",
+                E_ACUTE + ZHONG +
+                    "\xFF"
+                    "!" +
+                    RLO + "z");
   EXPECT_EQ(s.screen().row(24), "[" + E_ACUTE + ZHONG + "<FF>!<202E>z]");
   // A reply typed with characters of several bytes and taken back by DEL,
   // and one left half typed when DEL comes.
   message_write(s.ed, "Say: ");
-  for (unsigned char c : "a" + E_ACUTE + ZHONG + "\x7F" "b\xE4\xB8\x7F" "c\r") s.console.input.push_back(c);
+  for (unsigned char c : "a" + E_ACUTE + ZHONG +
+                             "\x7F"
+                             "b\xE4\xB8\x7F"
+                             "c\r")
+    s.console.input.push_back(c);
   std::string reply;
   // The message line after each key, exactly as it shows, in this order.
   auto went_through = [](const test::RowHistory& history, const std::vector<std::string>& rows) {
@@ -376,13 +418,16 @@ TEST(Utf8, MessagesAndRepliesShowWholeCharacters) {
   // DEL takes back a whole character: a letter with its mark (one column),
   // a thumb with its skin tone (two code points of two columns each).
   message_write(s.ed, "Say: ");
-  for (unsigned char c : "x" + E_COMBINING + THUMB_MEDIUM + "\x7F\x7F" "y\r") s.console.input.push_back(c);
+  for (unsigned char c : "x" + E_COMBINING + THUMB_MEDIUM +
+                             "\x7F\x7F"
+                             "y\r")
+    s.console.input.push_back(c);
   reply.clear();
   {
     test::RowHistory message_line(s, 24);
     ignore(read_reply(s.ed, reply, 64, ctrl_key('M')));
-    EXPECT_TRUE(went_through(message_line, {"Say: x" + E_COMBINING + THUMB_MEDIUM, "Say: x" + E_COMBINING, "Say: x",
-                                            "Say: xy"}));
+    EXPECT_TRUE(went_through(message_line,
+                             {"Say: x" + E_COMBINING + THUMB_MEDIUM, "Say: x" + E_COMBINING, "Say: x", "Say: xy"}));
   }
   EXPECT_EQ(reply, "xy");
   EXPECT_EQ(s.message(), "Say: xy");
@@ -398,7 +443,10 @@ TEST(Utf8, TheLocaleChoosesEndToEnd) {
     ASSERT_TRUE(e.row_is(0, E_ACUTE + ZHONG + "x"));
     e.send("\x05");  // C-e
     EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == 4; }));
-    e.send("\x18\x06" "a" + E_ACUTE + ZHONG + "\x7F");  // C-x C-f, a reply, DEL
+    e.send(
+        "\x18\x06"
+        "a" +
+        E_ACUTE + ZHONG + "\x7F");  // C-x C-f, a reply, DEL
     std::string prompt = "Find file[" + file + "]: ";
     EXPECT_TRUE(e.row_is(24, prompt + "a" + E_ACUTE)) << e.model.row(24);
     EXPECT_TRUE(e.wait_for([&] { return e.model.cursor_col() == static_cast<int>(prompt.size()) + 2; }));

@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string>
 
-#include "input/editor_record.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "files/file_commands.h"
+#include "input/editor_record.h"
 #include "input/pop_up.h"
 #include "input/prompts.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 #include "windows/windows.h"
-#include "files/file_commands.h"
 
 namespace bp {
 
@@ -36,8 +36,7 @@ Status switch_to_buffer(Editor& ed, Buffer& buffer) {
   if (!buffer.active) {
     // Refused because another editor holds the file, the buffer stays empty
     // but tied to it: a save must ask before writing over the file.
-    if (read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW)) == ABORT)
-      buffer.flags |= BUFFER_TRUNCATED;
+    if (read_into_buffer(ed, buffer.file_name, !(buffer.modes & MODE_VIEW)) == ABORT) buffer.flags |= BUFFER_TRUNCATED;
     buffer.point = {buffer.first_line(), 0};
     buffer.active = true;
   }

@@ -69,7 +69,6 @@ Status insert_pasted_text(Editor& ed, std::string_view text) {
 
 namespace {
 
-
 // A text read on the message line and ended by the search terminator, so
 // that a typed Return becomes part of it.
 Status ask_text(Editor& ed, const char* prompt, std::string& text) {

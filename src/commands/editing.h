@@ -38,7 +38,6 @@ int point_column(Editor& ed, bool indent_only);
 // line's end; FALSE when the line is too short.
 Status move_to_column(Editor& ed, int column);
 
-
 // The first 127 characters of point's line.
 std::string current_line_text(Editor& ed);
 // Replaces point's line with text; point ends at its start.

@@ -36,7 +36,8 @@ Status yank(Editor& ed, bool, int n) {
   int64_t budget = room_for_bytes(ed, total) ? INT64_MAX : ed.memory_available();
   // Repetitions of a text without line breaks go in many at a time.
   int per_insertion = 1;
-  if (breaks == 0 && n > 1) per_insertion = static_cast<int>(std::min<int64_t>(n, std::max<size_t>(1, 65536 / text.size())));
+  if (breaks == 0 && n > 1)
+    per_insertion = static_cast<int>(std::min<int64_t>(n, std::max<size_t>(1, 65536 / text.size())));
   std::string run;
   for (int i = 0; i < per_insertion; ++i) run += text;
   int64_t spent = 0;

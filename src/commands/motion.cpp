@@ -273,7 +273,6 @@ Status goto_mark(Editor& ed, bool f, int n) {
   return TRUE;
 }
 
-
 Status scroll_next_down(Editor& ed, bool f, int n) {
   ignore(next_window(ed, false, 1));
   ignore(next_page(ed, f, n));

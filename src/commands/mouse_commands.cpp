@@ -23,9 +23,7 @@ void make_screen_relative(Editor& ed) {
   ypos(ed) -= ed.term.row_origin;
 }
 
-bool at_previous_position(Editor& ed) {
-  return ypos(ed) == ed.mouse.previous_row && xpos(ed) == ed.mouse.previous_col;
-}
+bool at_previous_position(Editor& ed) { return ypos(ed) == ed.mouse.previous_row && xpos(ed) == ed.mouse.previous_col; }
 
 void count_clicks(Editor& ed, std::initializer_list<int> continuing) {
   bool goes_on = false;
@@ -69,9 +67,7 @@ bool is_mode_line_row(Editor& ed, const Window& window, int row) {
 // The character drawn at the column of the window, by the display's rule.
 int offset_at_column(Editor& ed, const Window& window, Line* line, int column) {
   if (line == window.buffer->header) return 0;
-  return ed.column_cache
-      .character_covering(*line, column + window.first_column, ed.settings.screen_columns())
-      .first;
+  return ed.column_cache.character_covering(*line, column + window.first_column, ed.settings.screen_columns()).first;
 }
 
 bool highlight_usable(Editor& ed) { return ed.settings.hilight >= 0 && ed.settings.hilight <= 14; }
@@ -223,7 +219,8 @@ Status mouse_move(Editor& ed, bool, int) {
   Line* line = line_at_row(ed, *pressed, ypos(ed));
   correct_for_shift(ed, pressed, line);
   if (line)
-    pressed->marks[static_cast<size_t>(ed.settings.hilight + 1)] = {line, offset_at_column(ed, *pressed, line, xpos(ed))};
+    pressed->marks[static_cast<size_t>(ed.settings.hilight + 1)] = {line,
+                                                                    offset_at_column(ed, *pressed, line, xpos(ed))};
   pressed->flags |= WINDOW_HARD;
   return TRUE;
 }

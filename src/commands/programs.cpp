@@ -160,8 +160,7 @@ Status filter_buffer(Editor& ed, bool, int) {
   int64_t lines = 0;
   ed.file_io.crypt_active = false;
   if (create_unnamed_file(input) || create_unnamed_file(output) ||
-      write_buffer_lines(ed, *ed.current_buffer, input.get(), lines) != 0 ||
-      seek_to(input.get(), 0) != 0) {
+      write_buffer_lines(ed, *ed.current_buffer, input.get(), lines) != 0 || seek_to(input.get(), 0) != 0) {
     message_write(ed, "[Cannot write filter file]");
     return FALSE;
   }

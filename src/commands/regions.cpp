@@ -318,7 +318,8 @@ Status narrow_to_region(Editor& ed, bool, int) {
   if (region.line != buffer.first_line()) {
     buffer.narrowed_top = buffer.first_line();
     buffer.journal.hidden_above = 0;
-    for (Line* hidden = buffer.narrowed_top; hidden != region.line; hidden = hidden->next) ++buffer.journal.hidden_above;
+    for (Line* hidden = buffer.narrowed_top; hidden != region.line; hidden = hidden->next)
+      ++buffer.journal.hidden_above;
     region.line->prev->next = nullptr;
     buffer.narrowed_top->prev = nullptr;
     header->next = region.line;

@@ -15,7 +15,7 @@ struct Line;
 struct Region {
   Line* line = nullptr;  // where the region starts: the earlier of point and mark 0
   int offset = 0;
-  int64_t size = 0;      // characters, each line end inside counting one
+  int64_t size = 0;  // characters, each line end inside counting one
 };
 
 // The region of the current window; FALSE (with a message) without mark 0.

@@ -183,8 +183,7 @@ Status delete_next_word(Editor& ed, bool, int n) {
       }
     }
     // The blanks after the last word go with it; the buffer's end only ends the walk.
-    while ((at_line_end(ed) || is_blank(point_character(ed))) && step()) {
-    }
+    while ((at_line_end(ed) || is_blank(point_character(ed))) && step()) {}
   }
   ed.point() = start;
   return delete_chars(ed, count, true);

@@ -2,15 +2,15 @@
 
 #include "commands/buffer_commands.h"
 #include "commands/editing.h"
+#include "core/bindings.h"
 #include "core/command_table.h"
 #include "core/commands.h"
-#include "core/bindings.h"
-#include "input/editor_record.h"
 #include "core/startup_files.h"
-#include "display/message_line.h"
 #include "display/display.h"
+#include "display/message_line.h"
 #include "files/file_commands.h"
 #include "files/file_search.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
 #include "input/pop_up.h"
@@ -77,7 +77,8 @@ std::vector<std::string> binding_list(Editor& ed, const std::string* part) {
     if (part && buffer->name.find(*part) == std::string::npos) continue;
     std::vector<std::string> keys;
     for (const KeyBinding& binding : ed.bindings.entries())
-      if (binding.kind == BindingKind::procedure && binding.procedure == buffer) keys.push_back(key_to_text(binding.code));
+      if (binding.kind == BindingKind::procedure && binding.procedure == buffer)
+        keys.push_back(key_to_text(binding.code));
     add_entry(lines, buffer->name, keys);
   }
   return lines;
@@ -101,8 +102,8 @@ Status bind_to_key(Editor& ed, bool, int) {
     echo_command(ed, " ");
     ed.term.flush();
   }
-  bool single = command == meta_prefix || command == ctlx_prefix || command == universal_argument ||
-                command == abort_command;
+  bool single =
+      command == meta_prefix || command == ctlx_prefix || command == universal_argument || command == abort_command;
   KeyCode key = read_key_for_binding(ed, single);
   if (!ed.macro.executing) echo_command(ed, key_to_text(key));
   // These commands keep a single key, which the key reading knows.

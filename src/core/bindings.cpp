@@ -276,8 +276,7 @@ std::string binding_name(const KeyBinding* binding) { return binding_name(comman
 Status execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
   return within_memory(ed, [&] {
     switch (binding.kind) {
-      case BindingKind::command:
-        return binding.command(ed, f, n);
+      case BindingKind::command: return binding.command(ed, f, n);
       case BindingKind::procedure:
         for (int i = 0; i < n; ++i) {
           if (i > 0 && stop_requested(ed)) return report_abort(ed);
@@ -285,8 +284,7 @@ Status execute_binding(Editor& ed, const KeyBinding& binding, bool f, int n) {
           if (status != TRUE) return status;
         }
         return TRUE;
-      case BindingKind::none:
-        break;
+      case BindingKind::none: break;
     }
     return TRUE;
   });

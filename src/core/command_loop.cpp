@@ -2,21 +2,21 @@
 
 #include <climits>
 
-#include "commands/editing.h"
-#include "core/commands.h"
 #include "commands/cmode.h"
+#include "commands/editing.h"
 #include "commands/kill_ring_commands.h"
 #include "core/bindings.h"
-#include "input/editor_record.h"
-#include "text/refusals.h"
+#include "core/commands.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
 #include "files/journal.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "text/characters.h"
 #include "text/columns.h"
 #include "text/line_edit.h"
+#include "text/refusals.h"
 
 namespace bp {
 
@@ -96,8 +96,7 @@ void replace_for_typing(Editor& ed, KeyCode key) {
   if (point.offset >= point.line->used()) return;
   if (ed.settings.utf8 && key >= 0x80 && key < 0xC0) return;
   int tab = ed.settings.hardtab < 1 ? 1 : ed.settings.hardtab;
-  if ((buffer->modes & MODE_REP) || point.line->at(point.offset) != '\t' ||
-      point_display_column(ed) % tab == tab - 1)
+  if ((buffer->modes & MODE_REP) || point.line->at(point.offset) != '\t' || point_display_column(ed) % tab == tab - 1)
     ignore(delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false));
 }
 
@@ -110,8 +109,7 @@ Status execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
     return status;
   }
   if (const KeyBinding* binding = ed.bindings.find(key)) {
-    if (binding->kind == BindingKind::command &&
-        (binding->command == meta_prefix || binding->command == ctlx_prefix))
+    if (binding->kind == BindingKind::command && (binding->command == meta_prefix || binding->command == ctlx_prefix))
       return binding->command(ed, f, n);
     ed.this_command_flags = 0;
     // The binding may be replaced while it runs: run a copy.
@@ -137,9 +135,9 @@ Status execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
   ed.this_command_flags = 0;
   replace_for_typing(ed, key);
   bool c_mode = (ed.current_buffer->modes & MODE_CMODE) != 0;
-  Status status = c_mode && key == '}'  ? insert_closing_brace(ed, n, '}')
-               : c_mode && key == '#' ? insert_preprocessor_sign(ed)
-                                      : linsert(ed, n, static_cast<unsigned char>(key));
+  Status status = c_mode && key == '}'   ? insert_closing_brace(ed, n, '}')
+                  : c_mode && key == '#' ? insert_preprocessor_sign(ed)
+                                         : linsert(ed, n, static_cast<unsigned char>(key));
   if (c_mode && (key == ')' || key == ']' || key == '}')) show_matching_fence(ed, static_cast<unsigned char>(key));
   if (ed.current_buffer->modes & MODE_ASAVE) {
     // Saves when the count reaches 0 exactly: with $asave 0 the count runs

@@ -4,36 +4,36 @@
 #include <algorithm>
 #include <iterator>
 
+#include "commands/buffer_commands.h"
 #include "commands/cmode.h"
 #include "commands/editing.h"
+#include "commands/kill_ring_commands.h"
 #include "commands/modes.h"
-#include "commands/syntax_commands.h"
+#include "commands/motion.h"
 #include "commands/mouse_commands.h"
 #include "commands/programs.h"
 #include "commands/regions.h"
 #include "commands/screen_commands.h"
+#include "commands/syntax_commands.h"
 #include "commands/undo_commands.h"
 #include "commands/words.h"
-#include "commands/motion.h"
-#include "core/commands.h"
-#include "input/editor_record.h"
 #include "core/binding_commands.h"
+#include "core/commands.h"
 #include "core/keyboard_macros.h"
 #include "display/display.h"
+#include "display/message_line.h"
+#include "files/encryption.h"
+#include "files/file_commands.h"
+#include "files/leaving.h"
+#include "input/editor_record.h"
 #include "macro/command_lines.h"
 #include "macro/functions.h"
 #include "macro/variables.h"
 #include "search/incremental.h"
 #include "search/replace.h"
 #include "search/search.h"
-#include "windows/windows.h"
-#include "display/message_line.h"
-#include "files/encryption.h"
-#include "files/file_commands.h"
-#include "files/leaving.h"
-#include "commands/buffer_commands.h"
-#include "commands/kill_ring_commands.h"
 #include "text/kill_ring_ops.h"
+#include "windows/windows.h"
 
 namespace bp {
 
@@ -261,8 +261,6 @@ CommandFunction command_by_name(std::string_view name) {
   return found != std::end(table) && found->name == name ? found->function : nullptr;
 }
 
-const char* command_name_at(int index) {
-  return index >= 0 && index < COMMAND_COUNT ? table[index].name : nullptr;
-}
+const char* command_name_at(int index) { return index >= 0 && index < COMMAND_COUNT ? table[index].name : nullptr; }
 
 }  // namespace bp

@@ -6,8 +6,6 @@
 #include "commands/motion.h"
 #include "core/command_loop.h"
 #include "core/command_table.h"
-#include "input/editor_record.h"
-#include "text/refusals.h"
 #include "core/startup_files.h"
 #include "display/display.h"
 #include "display/message_line.h"
@@ -16,12 +14,14 @@
 #include "files/hangup_save.h"
 #include "files/journal.h"
 #include "files/locking.h"
+#include "input/editor_record.h"
 #include "macro/values.h"
 #include "macro/variables.h"
 #include "search/matching.h"
 #include "search/search.h"
 #include "system/os.h"
 #include "text/buffers.h"
+#include "text/refusals.h"
 #include "windows/screens.h"
 #include "windows/windows.h"
 
@@ -204,8 +204,7 @@ void process_command_line(Editor& ed, std::vector<std::string> arguments) {
     update_display(ed, false);
     message_write(ed, "[Can not search and goto at the same time!]");
   } else if (state.go_to) {
-    if (goto_line(ed, true, state.goto_line) != TRUE ||
-        forward_character(ed, true, state.goto_position - 1) != TRUE) {
+    if (goto_line(ed, true, state.goto_line) != TRUE || forward_character(ed, true, state.goto_position - 1) != TRUE) {
       update_display(ed, false);
       message_write(ed, "[Bogus goto argument]");
     }

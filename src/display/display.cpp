@@ -5,20 +5,22 @@
 #include <tuple>
 
 #include "display/display_state.h"
-#include "text/refusals.h"
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/syntax_colours.h"
 #include "display/video.h"
 #include "text/characters.h"
 #include "text/columns.h"
+#include "text/refusals.h"
 
 namespace bp {
 
 namespace {
 
 VideoLine& virtual_line(DisplayLayerState& ed, int row) { return ed.display.virtual_screen[static_cast<size_t>(row)]; }
-VideoLine& physical_line(DisplayLayerState& ed, int row) { return ed.display.physical_screen[static_cast<size_t>(row)]; }
+VideoLine& physical_line(DisplayLayerState& ed, int row) {
+  return ed.display.physical_screen[static_cast<size_t>(row)];
+}
 
 // Rows a window's text covers: its rows, and the mode line's row when mode lines are off.
 int covered_rows(DisplayLayerState& ed, const Window& window) { return window.rows + (ed.settings.modeflag ? 0 : 1); }
@@ -159,8 +161,7 @@ void draw_line(DisplayLayerState& ed, int row, const Line& line) {
       int column_before = d.virtual_col;
       if (c >= 0x20 && c != 0x7F && (c < 0x80 || high_as_is) && d.virtual_col >= 0)
         cells[static_cast<size_t>(d.virtual_col++)] = Cell::of_byte(static_cast<char>(c));
-      else
-        virtual_put(ed, c);
+      else virtual_put(ed, c);
       if (d.line_tints) tint_columns(ed, row, column_before, i);
     }
   }
@@ -209,7 +210,8 @@ void redraw_window(DisplayLayerState& ed, Window& window) {
     v.highlight_start = NO_HIGHLIGHT;
     v.highlight_end = 0;
     if (line != header) {
-      if (painted && static_cast<size_t>(i) < painted_rows.size()) ed.display.line_tints = &painted_rows[static_cast<size_t>(i)];
+      if (painted && static_cast<size_t>(i) < painted_rows.size())
+        ed.display.line_tints = &painted_rows[static_cast<size_t>(i)];
       draw_line(ed, row, *line);
       ed.display.line_tints = nullptr;
       line = line->next;
@@ -536,7 +538,9 @@ void send_row(DisplayLayerState& ed, VideoLine& v, VideoLine& p, int row, int wi
   if (reverse) term.reverse_video(0);
 }
 
-void send_changed_row(DisplayLayerState& ed, int row) { send_row(ed, virtual_line(ed, row), physical_line(ed, row), row, ed.term.cols); }
+void send_changed_row(DisplayLayerState& ed, int row) {
+  send_row(ed, virtual_line(ed, row), physical_line(ed, row), row, ed.term.cols);
+}
 
 bool message_row_made(DisplayLayerState& ed) {
   return ed.display_open && ed.display.message_row.text.size() >= static_cast<size_t>(ed.term.cols) &&
@@ -545,7 +549,9 @@ bool message_row_made(DisplayLayerState& ed) {
 
 // Where the terminal's cursor stands while the message line has it: after
 // what was written there, or in the last column when that is further.
-int message_cursor_column(DisplayLayerState& ed) { return std::clamp(ed.message.column, 0, std::max(ed.term.cols - 1, 0)); }
+int message_cursor_column(DisplayLayerState& ed) {
+  return std::clamp(ed.message.column, 0, std::max(ed.term.cols - 1, 0));
+}
 
 }  // namespace
 
@@ -826,7 +832,6 @@ void mark_all_windows(DisplayLayerState& ed) {
 void mark_clock_change(DisplayLayerState& ed) {
   if (clock_hhmm() != ed.display.last_time_shown) mark_mode_lines(ed);
 }
-
 
 Status request_exit(DisplayLayerState& ed, int status) {
   ed.exit_requested = true;

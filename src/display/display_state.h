@@ -17,13 +17,13 @@ constexpr int GLOBAL_NO_FULL_REDRAW = 0x02;   // a garbled screen is not drawn a
 
 // The message line's state.
 struct MessageState {
-  bool present = false;      // something shows on the message line
-  std::string last_message;  // $lastmesg, at most 127 characters
-  std::string shown;         // what the message line shows now, prompt and reply so far
-  int column = 0;            // where the next character goes: the columns shown takes
+  bool present = false;        // something shows on the message line
+  std::string last_message;    // $lastmesg, at most 127 characters
+  std::string shown;           // what the message line shows now, prompt and reply so far
+  int column = 0;              // where the next character goes: the columns shown takes
   bool reading_reply = false;  // a prompt waits for its reply on the message line
-  bool discmd = true;        // FALSE silences messages and prompts
-  bool disinp = true;        // FALSE keeps typed replies from being echoed
+  bool discmd = true;          // FALSE silences messages and prompts
+  bool disinp = true;          // FALSE keeps typed replies from being echoed
 };
 
 enum class KeyboardMacroMode { stop, play, record };

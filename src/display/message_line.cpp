@@ -1,7 +1,7 @@
 #include "display/message_line.h"
 
-#include "display/display_state.h"
 #include "display/display.h"
+#include "display/display_state.h"
 
 namespace bp {
 
@@ -43,9 +43,7 @@ void show_text(DisplayLayerState& ed, std::string_view text) {
 
 }  // namespace
 
-void message_lay_out(DisplayLayerState& ed) {
-  ed.message.column = draw_message_row(ed, ed.message.shown);
-}
+void message_lay_out(DisplayLayerState& ed) { ed.message.column = draw_message_row(ed, ed.message.shown); }
 
 void message_put_char(DisplayLayerState& ed, unsigned char c) {
   char byte = static_cast<char>(c);

@@ -1,7 +1,7 @@
 #include "display/mode_line.h"
 
-#include "display/display_state.h"
 #include "display/display.h"
+#include "display/display_state.h"
 #include "system/os.h"
 #include "text/columns.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/display_state.h"
 #include "display/display.h"
+#include "display/display_state.h"
 #include "display/message_line.h"
 #include "text/syntax.h"
 
@@ -11,19 +11,19 @@ namespace bp {
 
 std::vector<SyntaxColour> default_syntax_colours() {
   return {
-      {"comment", 2},            // GREEN
-      {"string", 3},             // YELLOW
-      {"string.special.key", 6}, // CYAN: a JSON object's keys
-      {"escape", 9},             // LRED
-      {"keyword", 5},            // MAGENTA
+      {"comment", 2},             // GREEN
+      {"string", 3},              // YELLOW
+      {"string.special.key", 6},  // CYAN: a JSON object's keys
+      {"escape", 9},              // LRED
+      {"keyword", 5},             // MAGENTA
       {"preprocessor", 5},
-      {"type", 6},               // CYAN
+      {"type", 6},  // CYAN
       {"constructor", 6},
-      {"function", 12},          // LBLUE
-      {"number", 1},             // RED
+      {"function", 12},  // LBLUE
+      {"number", 1},     // RED
       {"constant", 1},
       {"label", 6},
-      {"markup.heading", 13},    // LMAGENTA
+      {"markup.heading", 13},  // LMAGENTA
       {"markup.raw", 3},
       {"markup.link", 6},
       {"tag", 6},

@@ -65,10 +65,13 @@ class TerminalDriver {
   void apply_pending_resize() {
     int terminal_rows = 0;
     int terminal_cols = 0;
-    if (resize_handler_ && console_.take_resize(terminal_rows, terminal_cols)) resize_handler_(terminal_rows, terminal_cols);
+    if (resize_handler_ && console_.take_resize(terminal_rows, terminal_cols))
+      resize_handler_(terminal_rows, terminal_cols);
   }
   void set_ending_handler(std::function<void()> handler) { console_.set_ending_handler(std::move(handler)); }
-  bool take_resize(int& terminal_rows, int& terminal_cols) { return console_.take_resize(terminal_rows, terminal_cols); }
+  bool take_resize(int& terminal_rows, int& terminal_cols) {
+    return console_.take_resize(terminal_rows, terminal_cols);
+  }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
   void set_bracketed_paste(bool on) { console_.set_bracketed_paste(on); }
   // The text of the paste whose key has just been read (see Console).

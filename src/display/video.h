@@ -57,14 +57,14 @@ class Cell {
 
 // One terminal row: one cell per column.
 struct VideoLine {
-  int flags = 0;                       // VIDEO_ bits
-  int shown_foreground = 7;            // the colours the row was last sent in
+  int flags = 0;             // VIDEO_ bits
+  int shown_foreground = 7;  // the colours the row was last sent in
   int shown_background = 0;
-  int foreground = 7;                  // the colours it is to have
+  int foreground = 7;  // the colours it is to have
   int background = 0;
   int highlight_start = NO_HIGHLIGHT;  // the columns shown in reverse video
   int highlight_end = 0;
-  std::vector<Cell> text;              // one cell per column
+  std::vector<Cell> text;  // one cell per column
   // Per column: 0 for the row's colour, else 1 plus the syntax colour the
   // cell is drawn in. Empty for rows never coloured (the message line).
   std::vector<uint16_t> tints;
@@ -75,20 +75,20 @@ struct DisplayState {
   std::vector<VideoLine> physical_screen;  // what the terminal shows
   VideoLine message_row;                   // the message line, as it should show and as sent
   VideoLine message_row_sent;
-  bool screen_garbage = true;              // the whole terminal is to be drawn again
-  int cursor_row_cache = CURSOR_UNKNOWN;   // where the terminal's cursor stands
+  bool screen_garbage = true;             // the whole terminal is to be drawn again
+  int cursor_row_cache = CURSOR_UNKNOWN;  // where the terminal's cursor stands
   int cursor_col_cache = CURSOR_UNKNOWN;
-  int virtual_row = 0;                     // where the next byte goes in the virtual image
+  int virtual_row = 0;  // where the next byte goes in the virtual image
   int virtual_col = 0;
-  int tab_offset = 0;                      // columns of the line scrolled off to the left
-  int line_shift = 0;                      // the current line's own sideways shift
-  int cursor_row = 0;                      // where the cursor is to stand after the update
+  int tab_offset = 0;  // columns of the line scrolled off to the left
+  int line_shift = 0;  // the current line's own sideways shift
+  int cursor_row = 0;  // where the cursor is to stand after the update
   int cursor_col = 0;
-  std::string last_time_shown;             // the clock on the mode lines, as last drawn
+  std::string last_time_shown;               // the clock on the mode lines, as last drawn
   std::vector<std::string> long_characters;  // characters too long for a cell, by number
   std::unordered_map<std::string, uint32_t> long_character_numbers;
   std::vector<SyntaxColour> syntax_colours = default_syntax_colours();
-  std::vector<std::vector<uint16_t>> syntax_rows;  // the colours of the rows being drawn, per byte
+  std::vector<std::vector<uint16_t>> syntax_rows;     // the colours of the rows being drawn, per byte
   const std::vector<uint16_t>* line_tints = nullptr;  // those of the line draw_line draws
 };
 

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "commands/buffer_commands.h"
-#include "input/editor_record.h"
-#include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"
@@ -18,11 +16,13 @@
 #include "files/file_writer.h"
 #include "files/journal.h"
 #include "files/locking.h"
+#include "input/editor_record.h"
 #include "input/pop_up.h"
 #include "input/prompts.h"
 #include "system/os.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
+#include "text/refusals.h"
 #include "windows/windows.h"
 
 namespace bp {

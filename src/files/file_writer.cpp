@@ -36,7 +36,7 @@ int64_t file_size_of(const Editor& ed, const Buffer& buffer) {
 // A file that does not exist yet: made new, and removed again when the
 // write fails, so a failure leaves nothing behind.
 Status write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
-                   int64_t& lines) {
+                      int64_t& lines) {
   UniqueFd created;
   if (int error = create_new_file(target, created)) {
     cannot_open(ed, file_name, reason(error));
@@ -58,7 +58,7 @@ Status write_new_file(Editor& ed, const Buffer& buffer, const std::string& file_
 
 // A FIFO or a terminal: the bytes go into it; there is nothing to replace.
 Status write_into_device(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
-                      bool append, int64_t& lines) {
+                         bool append, int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, append, out)) {
     cannot_open(ed, file_name, error == ENXIO ? "no process is reading it" : reason(error));
@@ -96,7 +96,7 @@ int continue_cipher(Editor& ed, const std::string& target, int64_t size) {
 // the room is reserved before a byte is added, and a failure cuts the file
 // back to the length it had.
 Status append_to_file(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
-                   int64_t& lines) {
+                      int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, false, out)) {
     cannot_open(ed, file_name, reason(error));
@@ -144,7 +144,7 @@ TemporaryFile copy_aside(const std::string& target, const FileFacts& facts) {
 // new size is reserved before a byte changes, the old bytes are kept aside,
 // and the file is cut to its new length only once all the text is in it.
 Status write_in_place(Editor& ed, const Buffer& buffer, const std::string& file_name, const std::string& target,
-                   const FileFacts& facts, int64_t& lines) {
+                      const FileFacts& facts, int64_t& lines) {
   UniqueFd out;
   if (int error = open_existing_for_writing(target, false, out)) {
     cannot_open(ed, file_name, reason(error));

@@ -328,7 +328,8 @@ bool apply_to_lines(std::vector<std::string>& lines, const JournalRecord& record
     std::string tail = line.substr(offset);
     line.resize(offset);
     line += pieces.front();
-    for (size_t i = 1; i < pieces.size(); ++i) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + i), pieces[i]);
+    for (size_t i = 1; i < pieces.size(); ++i)
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + i), pieces[i]);
     lines[at + pieces.size() - 1] += tail;
     return true;
   }
@@ -497,9 +498,7 @@ bool same_file_as_read(const Buffer& buffer, const std::string& header) {
          header_value(header, "mtime") == number_text(disk.modified_ns);
 }
 
-std::string from_time(const std::string& header) {
-  return local_time_text(integer_of(header_value(header, "time")));
-}
+std::string from_time(const std::string& header) { return local_time_text(integer_of(header_value(header, "time"))); }
 
 }  // namespace
 
@@ -550,8 +549,8 @@ void offer_recovery(Editor& ed) {
       return;
     }
     update_display(ed, false);  // the file as read shows behind the question
-    Status answer = prompt_yes_no(ed, "Unsaved changes to " + buffer.name + " from " + from_time(header) +
-                                       " were recovered..apply them");
+    Status answer = prompt_yes_no(
+        ed, "Unsaved changes to " + buffer.name + " from " + from_time(header) + " were recovered..apply them");
     if (answer != TRUE) {
       message_write(ed, "[Changes kept: delete %s to drop them]", path);
       return;

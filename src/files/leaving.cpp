@@ -1,14 +1,14 @@
 // Leaving the editor: exit-brind and quick-exit.
 #include "files/leaving.h"
 
-#include "input/editor_record.h"
-#include "text/refusals.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "files/file_commands.h"
 #include "files/locking.h"
+#include "input/editor_record.h"
 #include "input/prompts.h"
 #include "text/buffers.h"
+#include "text/refusals.h"
 
 namespace bp {
 

@@ -45,7 +45,7 @@ struct Editor : InputLayerState {
       run_program = bp::run_program;
   bool mouse_moves_enabled = true;
 
-  int rval = 0;                 // $rval: the exit code of the last program run
+  int rval = 0;  // $rval: the exit code of the last program run
 
   int goal_column = 0;
 
@@ -63,7 +63,6 @@ struct Editor : InputLayerState {
   // The value of a token of a command line, none when it has none;
   // installed by the editor for the prompts, below the macro language.
   std::function<std::optional<std::string>(const std::string& token)> evaluate_token;
-
 };
 
 }  // namespace bp

@@ -64,8 +64,7 @@ void record_event_values(Editor& ed, const std::vector<int>& values) {
 // Mouse reports are asked of the terminal only as far as they are wanted.
 void set_terminal_modes(Editor& ed) {
   int mouse = 0;
-  if (ed.settings.msflag)
-    mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
+  if (ed.settings.msflag) mouse = ed.settings.mmove == 2 || (ed.settings.mmove == 1 && ed.mouse_moves_enabled) ? 2 : 1;
   ed.term.set_mouse_reporting(mouse);
   ed.term.set_bracketed_paste(ed.settings.bpaste);
 }
@@ -92,7 +91,8 @@ void take_paste_text(Editor& ed) {
   KeyState& keys = ed.keys;
   keys.paste_text.clear();
   if (ed.keyboard_macro_mode == KeyboardMacroMode::play) {
-    if (keys.macro_paste_position < keys.macro_pastes.size()) keys.paste_text = keys.macro_pastes[keys.macro_paste_position++];
+    if (keys.macro_paste_position < keys.macro_pastes.size())
+      keys.paste_text = keys.macro_pastes[keys.macro_paste_position++];
     return;
   }
   ed.term.take_paste(keys.paste_text);
@@ -226,9 +226,8 @@ bool abort_key_typed(Editor& ed) {
 }
 
 bool stop_requested(Editor& ed) {
-  int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
+  int64_t now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (now - ed.keys.last_stop_look_ns < 50'000'000) return false;
   ed.keys.last_stop_look_ns = now;
   return abort_key_typed(ed);

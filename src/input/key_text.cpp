@@ -46,8 +46,7 @@ KeyCode text_to_key(const std::string& text) {
     c = static_cast<unsigned char>(c + 0x40);
   }
   // Prefixed letters are upper case, as the prefix keys make them.
-  if (!(flags & (KEY_ALT | KEY_SHIFT | KEY_MOUSE | KEY_FN)) && (flags & (KEY_META | KEY_CTLX)) && c >= 'a' &&
-      c <= 'z')
+  if (!(flags & (KEY_ALT | KEY_SHIFT | KEY_MOUSE | KEY_FN)) && (flags & (KEY_META | KEY_CTLX)) && c >= 'a' && c <= 'z')
     c = static_cast<unsigned char>(c - 0x20);
   return flags | c;
 }

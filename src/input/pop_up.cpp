@@ -80,7 +80,6 @@ Status pop_up_listing(Editor& ed, Buffer& buffer) {
   return TRUE;
 }
 
-
 Status pop_up_buffer(Editor& ed, Buffer& buffer) {
   if (buffer.window_count == 0) {
     if (ed.settings.popflag) return pop_up_listing(ed, buffer);
@@ -100,7 +99,7 @@ Status pop_up_buffer(Editor& ed, Buffer& buffer) {
 }
 
 Status show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
-                 const std::function<std::vector<std::string>()>& make) {
+                    const std::function<std::vector<std::string>()>& make) {
   Buffer* list = find_buffer(ed, name, true, BUFFER_INVISIBLE);
   if (list) mark_saved(*list);
   if (!list || clear_buffer(ed, *list) != TRUE) {

@@ -23,6 +23,6 @@ Status pop_up_buffer(Editor& ed, Buffer& buffer);
 // (saying failure when it cannot), says building, fills it with the lines
 // make gives and pops it up. Either text may be null: nothing is said.
 Status show_listing(Editor& ed, const std::string& name, const char* failure, const char* building,
-                 const std::function<std::vector<std::string>()>& make);
+                    const std::function<std::vector<std::string>()>& make);
 
 }  // namespace bp

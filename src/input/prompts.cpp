@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <vector>
 
-#include "input/editor_record.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
 #include "input/line_tokens.h"
 #include "input/pop_up.h"
-#include "text/refusals.h"
 #include "system/os.h"
 #include "text/buffers.h"
 #include "text/characters.h"
 #include "text/line_edit.h"
+#include "text/refusals.h"
 #include "windows/windows.h"
 
 namespace bp {
@@ -428,7 +428,9 @@ int search_prompt(Editor& ed, const std::string& prompt, const std::string& patt
     std::string shown = echo_text(ed, pattern, LAST_PATTERN_COLUMNS, cut);
     text += "[" + shown + (cut ? "$" : "") + "]";
   }
-  std::string key_name = terminator == ctrl_key('M') ? "NL" : terminator == ctrl_key('[') ? "META" : key_to_text(terminator);
+  std::string key_name = terminator == ctrl_key('M')   ? "NL"
+                         : terminator == ctrl_key('[') ? "META"
+                                                       : key_to_text(terminator);
   text += "<" + key_name + ">: ";
   message_write(ed, "%s", text);
   return message_column(ed);

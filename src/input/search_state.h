@@ -93,7 +93,7 @@ struct SearchState {
   // it covers (a line end counts one).
   Position match_start;
   int64_t match_length = 0;
-  BufferText match;                           // $match
+  BufferText match;                                // $match
   std::array<BufferText, GROUP_LIMIT + 1> groups;  // groups 1 to 9 of the last MAGIC match
   // Where each group of the MAGIC match being recorded starts and ends.
   std::array<Position, 2 * (GROUP_LIMIT + 1)> group_bounds{};

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "commands/buffer_commands.h"
-#include "input/editor_record.h"
-#include "files/file_search.h"
+#include "display/display.h"
 #include "display/message_line.h"
 #include "files/buffer_names.h"
 #include "files/file_commands.h"
+#include "files/file_search.h"
+#include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/prompts.h"
 #include "macro/tokens.h"
 #include "macro/values.h"
 #include "macro/variables.h"
-#include "display/display.h"
 #include "text/buffers.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
@@ -31,8 +31,8 @@ struct Directive {
   const char* name;
   size_t compared;
 };
-constexpr Directive directives[] = {{"if", 2},     {"else", 4}, {"endif", 5},    {"goto", 4},  {"return", 6},
-                                    {"endm", 4},   {"while", 5}, {"endwhile", 7}, {"break", 5}, {"force", 5}};
+constexpr Directive directives[] = {{"if", 2},   {"else", 4},  {"endif", 5},    {"goto", 4},  {"return", 6},
+                                    {"endm", 4}, {"while", 5}, {"endwhile", 7}, {"break", 5}, {"force", 5}};
 enum { IF, ELSE, ENDIF, GOTO, RETURN, ENDM, WHILE, ENDWHILE, BREAK, FORCE, NO_DIRECTIVE };
 
 int directive_of(const std::string& text) {
@@ -99,7 +99,10 @@ namespace {
 class LineInside {
  public:
   LineInside(MacroState& macro, const std::string& line)
-      : macro_(macro), saved_line_(std::move(macro.line)), saved_cursor_(macro.cursor), saved_executing_(macro.executing) {
+      : macro_(macro),
+        saved_line_(std::move(macro.line)),
+        saved_cursor_(macro.cursor),
+        saved_executing_(macro.executing) {
     macro_.line = line;
     macro_.cursor = 0;
   }
@@ -295,8 +298,7 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
       std::string label = next_token(macro.line, macro.cursor);
       for (Line* candidate = buffer.first_line(); candidate != buffer.header; candidate = candidate->next) {
         // A label line starts with "*" at its very start; it is compared over the label's length.
-        if (candidate->used() > 0 && candidate->at(0) == '*' &&
-            candidate->str().compare(1, label.size(), label) == 0) {
+        if (candidate->used() > 0 && candidate->at(0) == '*' && candidate->str().compare(1, label.size(), label) == 0) {
           target = candidate->next;
           return restore(Flow::jump);
         }
@@ -304,8 +306,7 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
       report_macro_error(ed, "%%No such label", buffer, line_number(buffer, line));
       return restore(Flow::fail);
     }
-    case RETURN:
-      return restore(skip > 0 ? Flow::next : Flow::end_run);
+    case RETURN: return restore(skip > 0 ? Flow::next : Flow::end_run);
     case WHILE:
       if (skip > 0) return restore(past_loop_of(find_record(loops, line, nullptr)));
       if (!condition(value)) return restore(Flow::failed);
@@ -327,8 +328,7 @@ Flow run_directive(Editor& ed, Buffer& buffer, int directive, Line* line, const 
     case BREAK:
       if (skip > 0) return restore(Flow::next);
       return restore(past_loop_of(find_record(loops, line, nullptr)));
-    default:
-      return restore(Flow::next);
+    default: return restore(Flow::next);
   }
 }
 
@@ -397,7 +397,10 @@ DebugAnswer debug_prompt(Editor& ed, const Buffer& buffer, const std::string& bo
       switch (key) {
         case ' ': return DebugAnswer::go_on;
         case '?': text = "(e)val exp, (c/x)ommand, (t)rack exp, (^G)abort, <SP>exec, <META> stop debug"; break;
-        case 'c': ignore(ask_keyboard(ed, execute_command_line)); ask_again = true; break;
+        case 'c':
+          ignore(ask_keyboard(ed, execute_command_line));
+          ask_again = true;
+          break;
         case 'x': {
           bool status = macro.status;
           ignore(ask_keyboard(ed, execute_named_command));
@@ -468,7 +471,7 @@ Status run_buffer(Editor& ed, Buffer& buffer) {
   while (at.line() != buffer.header && !ed.exit_requested) {
     Line* line = at.line();
     std::string body = line_body(buffer, *line);  // a copy runs: the line itself may change meanwhile
-    Line* next = nullptr;  // where a jump goes
+    Line* next = nullptr;                         // where a jump goes
     bool stop = false;
     if (!body.empty() && body[0] != ';') {
       int directive = body[0] == '!' ? directive_of(body) : NO_DIRECTIVE;

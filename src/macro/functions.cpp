@@ -50,11 +50,12 @@ bool reads_as_number(std::string_view text) {
 
 // Letter case counts only in EXACT mode, as in searches.
 size_t find_text(Editor& ed, std::string_view text, std::string_view part) {
-  auto same = [&](char a, char b) { return same_char(ed, static_cast<unsigned char>(a), static_cast<unsigned char>(b)); };
+  auto same = [&](char a, char b) {
+    return same_char(ed, static_cast<unsigned char>(a), static_cast<unsigned char>(b));
+  };
   auto found = std::search(text.begin(), text.end(), part.begin(), part.end(), same);
   return found == text.end() ? 0 : static_cast<size_t>(found - text.begin()) + 1;
 }
-
 
 using Arguments = std::array<std::string, 3>;
 

@@ -12,7 +12,19 @@
 
 namespace bp {
 
-enum class TokenClass { nil, argument, buffer, variable, environment, function, directive, label, literal, string, command };
+enum class TokenClass {
+  nil,
+  argument,
+  buffer,
+  variable,
+  environment,
+  function,
+  directive,
+  label,
+  literal,
+  string,
+  command
+};
 
 TokenClass token_class(std::string_view token);
 // Functions nested deeper than this fail, with "%Functions nested too

@@ -26,7 +26,10 @@ constexpr KeyCode PREFIX_BITS = KEY_CTRL | KEY_META | KEY_CTLX | KEY_FN | KEY_MO
 class IncrementalSearch {
  public:
   IncrementalSearch(Editor& ed, Direction direction)
-      : ed_(ed), direction_(direction), start_direction_(direction), saved_pattern_(ed.search.pattern),
+      : ed_(ed),
+        direction_(direction),
+        start_direction_(direction),
+        saved_pattern_(ed.search.pattern),
         start_(ed.point()) {}
 
   Status run() {

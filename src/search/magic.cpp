@@ -38,8 +38,8 @@ struct Compiler {
   int character(size_t& i) {
     auto c = static_cast<unsigned char>(pattern[i]);
     if (!ed.settings.utf8 || c < 0x80) return c;
-    CodePoint code = read_code(reinterpret_cast<const unsigned char*>(pattern.data()) + i,
-                               static_cast<int>(pattern.size() - i));
+    CodePoint code =
+        read_code(reinterpret_cast<const unsigned char*>(pattern.data()) + i, static_cast<int>(pattern.size() - i));
     i += static_cast<size_t>(code.length) - 1;
     return code.value;
   }
@@ -196,11 +196,11 @@ struct Instruction {
 
 struct Program {
   std::vector<Instruction> code;
-  int slots = 2;           // per way: 0 where it started, then group bounds
-  std::string prefix;      // folded literal text every match starts with, in text order
-  bool line_anchor = false;              // every match starts at a line edge
-  std::array<bool, 256> can_start{};     // characters a match can start with
-  bool starts_with_character = false;    // can_start says something
+  int slots = 2;                       // per way: 0 where it started, then group bounds
+  std::string prefix;                  // folded literal text every match starts with, in text order
+  bool line_anchor = false;            // every match starts at a line edge
+  std::array<bool, 256> can_start{};   // characters a match can start with
+  bool starts_with_character = false;  // can_start says something
 };
 
 Program make_program(const Editor& ed, const std::vector<PatternElement>& elements, Direction direction,
@@ -263,7 +263,8 @@ Program make_program(const Editor& ed, const std::vector<PatternElement>& elemen
   if (direction == Direction::backward) std::reverse(literals.begin(), literals.end());
   for (const std::string& literal : literals) program.prefix += literal;
   const Instruction& opening = program.code[first];
-  program.line_anchor = opening.op == (direction == Direction::forward ? Instruction::line_start : Instruction::line_end);
+  program.line_anchor =
+      opening.op == (direction == Direction::forward ? Instruction::line_start : Instruction::line_end);
   if (opening.op == Instruction::character && !(opening.element->kind & (CLOSURE_MANY | CLOSURE_OPTIONAL))) {
     program.starts_with_character = true;
     for (int c = 0; c < 256; ++c) program.can_start[static_cast<size_t>(c)] = element_accepts(ed, *opening.element, c);
@@ -300,8 +301,13 @@ struct WayList {
 class Runner {
  public:
   Runner(Editor& ed, const Program& program, Direction direction, const FoldTable& fold)
-      : ed_(ed), buffer_(*ed.current_buffer), program_(program), direction_(direction), fold_(fold),
-        seen_(program.code.size(), 0), working_(static_cast<size_t>(program.slots)) {}
+      : ed_(ed),
+        buffer_(*ed.current_buffer),
+        program_(program),
+        direction_(direction),
+        fold_(fold),
+        seen_(program.code.size(), 0),
+        working_(static_cast<size_t>(program.slots)) {}
 
   // Finds the first match from position; its two ends and the group bounds
   // are left in the record. TRUE, FALSE, or ABORT when interrupted.
@@ -368,8 +374,7 @@ class Runner {
       position = after;
     }
     if (!matched) return FALSE;
-    for (size_t slot = 2; slot < best_.size(); ++slot)
-      ed_.search.group_bounds[slot] = best_[slot];
+    for (size_t slot = 2; slot < best_.size(); ++slot) ed_.search.group_bounds[slot] = best_[slot];
     return TRUE;
   }
 
@@ -530,7 +535,8 @@ Status compile_magic(Editor& ed) {
 Status magic_scan(Editor& ed, Direction direction, bool point_at_end, int count) {
   SearchState& search = ed.search;
   const Buffer& buffer = *ed.current_buffer;
-  const std::vector<PatternElement>& elements = direction == Direction::forward ? search.compiled : search.reversed_compiled;
+  const std::vector<PatternElement>& elements =
+      direction == Direction::forward ? search.compiled : search.reversed_compiled;
   FoldTable fold = fold_table(ed);
   Program program = make_program(ed, elements, direction, fold);
   Runner runner(ed, program, direction, fold);

@@ -367,7 +367,7 @@ Status plain_scan(Editor& ed, Direction direction, bool point_at_end, int count)
   Position from = ed.point();
   for (int found = 0; found < std::max(count, 1); ++found) {
     std::optional<Position> at = direction == Direction::forward ? find_literal_forward(buffer, fold, folded, from)
-                                                                  : find_literal_backward(buffer, fold, folded, from);
+                                                                 : find_literal_backward(buffer, fold, folded, from);
     if (!at) return FALSE;
     start = end = *at;
     // A backward scan from the buffer's end reads the last line's line end,

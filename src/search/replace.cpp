@@ -215,17 +215,21 @@ Answer ask(Editor& ed) {
     bool plain = !(key & (KEY_FN | KEY_MOUSE | KEY_META | KEY_CTLX | KEY_ALT | KEY_CTRL));
     int c = plain ? key : -1;
     switch (c) {
-      case 'y': case 'Y': case ' ': return Answer::replace;
-      case 'n': case 'N': return Answer::skip;
+      case 'y':
+      case 'Y':
+      case ' ': return Answer::replace;
+      case 'n':
+      case 'N': return Answer::skip;
       case '!': return Answer::replace_rest;
-      case 'u': case 'U': return Answer::undo;
+      case 'u':
+      case 'U': return Answer::undo;
       case '.': return Answer::back_to_start;
       case '?': break;
       default: ed.term.beep(); break;
     }
     // The abort key is the one abort-command is bound to, as in every reply.
-    message_write(ed, "(Y)es, (N)o, (!)Do rest, (U)ndo last, (%s)Abort, (.)Abort back, (?)Help: ",
-                  key_to_text(ed.abort_key));
+    message_write(
+        ed, "(Y)es, (N)o, (!)Do rest, (U)ndo last, (%s)Abort, (.)Abort back, (?)Help: ", key_to_text(ed.abort_key));
   }
 }
 

@@ -6,8 +6,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -332,7 +332,8 @@ int copy_bytes(int from, int to, int64_t count) {
   if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return errno;
   // Inside the kernel where it can; through a buffer where it cannot.
   while (count > 0) {
-    ssize_t done = ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(std::min<int64_t>(count, 1 << 30)), 0);
+    ssize_t done =
+        ::copy_file_range(from, nullptr, to, nullptr, static_cast<size_t>(std::min<int64_t>(count, 1 << 30)), 0);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) break;
     count -= done;

@@ -30,7 +30,7 @@ FileFacts link_facts(const std::string& path) {
 }
 
 bool make_private_directory(const std::string& path, std::string& why) {
-  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
     if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
       why = "cannot be made";

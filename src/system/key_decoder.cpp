@@ -39,12 +39,14 @@ int letter_key(char final) {
 
 int tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return KEY_FN | 'a';  // Home
-    case 2: return KEY_FN | 'j';          // Insert
-    case 3: return KEY_FN | 'k';          // Delete
-    case 4: case 8: return KEY_FN | 'g';  // End
-    case 5: return KEY_FN | 'c';          // Page Up
-    case 6: return KEY_FN | 'i';          // Page Down
+    case 1:
+    case 7: return KEY_FN | 'a';  // Home
+    case 2: return KEY_FN | 'j';  // Insert
+    case 3: return KEY_FN | 'k';  // Delete
+    case 4:
+    case 8: return KEY_FN | 'g';  // End
+    case 5: return KEY_FN | 'c';  // Page Up
+    case 6: return KEY_FN | 'i';  // Page Down
     case 11: return KEY_FN | '1';
     case 12: return KEY_FN | '2';
     case 13: return KEY_FN | '3';
@@ -113,7 +115,7 @@ void put_mouse(std::deque<InputEvent>& out, int button, int column, int row, boo
   if (button & 16) flags |= 0x01;
   char letter;
   if (button & 64) {
-    if ((button & 3) > 1) return;  // sideways wheels
+    if ((button & 3) > 1) return;       // sideways wheels
     letter = (button & 1) ? 'x' : 'w';  // the wheel turned down, up
   } else if (button & 32) {
     letter = 'm';
@@ -347,27 +349,29 @@ void KeyDecoder::finish_csi(unsigned char last, std::deque<InputEvent>& out) {
       if (int base = tilde_key(v[0])) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
       return;
     }
-    case '$': case '^': case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift
+    case '$':
+    case '^':
+    case '@': {  // rxvt: Shift, Ctrl, Ctrl+Shift
       if (int base = tilde_key(v[0])) put_key(out, modified_key(base, last != '^', false, last != '$'));
       return;
     }
-    case 'u':
-      put_modified_char(out, v[0], modifiers);
-      return;
+    case 'u': put_modified_char(out, v[0], modifiers); return;
     case 'R':
       // A cursor position report that came after the editor stopped
       // waiting for it: a key sends row 1 (F3 with modifiers).
       if (v[0] > 1) return;
       if (int base = letter_key('R')) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
       return;
-    case 'Z':
-      put_key(out, KEY_SHIFT | KEY_CTRL | 'I');
-      return;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with the arrows
+    case 'Z': put_key(out, KEY_SHIFT | KEY_CTRL | 'I'); return;
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt's Shift with the arrows
       put_key(out, letter_key(static_cast<char>(last - 'a' + 'A')) | KEY_SHIFT);
       return;
     default:
-      if (int base = letter_key(static_cast<char>(last))) put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
+      if (int base = letter_key(static_cast<char>(last)))
+        put_key(out, modified_key(base, bits & 1, bits & 2, bits & 4));
       return;  // unknown finals (focus reports among them) are dropped whole
   }
 }

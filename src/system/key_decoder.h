@@ -52,9 +52,9 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
   std::map<std::string, int> described_keys_;
-  std::string paste_;                // the paste being read
-  size_t paste_marker_ = 0;          // bytes of the end marker at the end of paste_
-  std::deque<std::string> pastes_;   // pastes given out as keys, not yet taken
+  std::string paste_;               // the paste being read
+  size_t paste_marker_ = 0;         // bytes of the end marker at the end of paste_
+  std::deque<std::string> pastes_;  // pastes given out as keys, not yet taken
 };
 
 // The KeyCode of an extended key with these modifiers.

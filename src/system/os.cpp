@@ -1,15 +1,15 @@
 #include "system/os.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -273,8 +273,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   ::posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU})
-    sigaddset(&defaults, s);
+  for (int s : {SIGPIPE, SIGXFSZ, SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&defaults, s);
   sigset_t none;
   sigemptyset(&none);
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -295,8 +294,7 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
   } else {
     int status = 0;
     pid_t waited;
-    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
     if (waited < 0) result = -errno;
     else if (WIFEXITED(status)) result = WEXITSTATUS(status);
     else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);

@@ -1,7 +1,7 @@
 #include "system/posix_console.h"
 
-#include <langinfo.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -58,7 +58,7 @@ SignalState signals;
 
 // Signals whose default action ends the process without a fault: the
 // editor saves its buffers, gives the terminal back, then ends by them.
-constexpr int ending_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+constexpr int ending_signals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 constexpr int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 
@@ -419,8 +419,7 @@ bool PosixConsole::fill(int timeout_ms) {
   if (ready < 0) return false;  // a signal: the caller looks at the flags
   if (pollers[1].revents & POLLIN) {
     char drained[64];
-    while (::read(signals.wake_read, drained, sizeof drained) > 0) {
-    }
+    while (::read(signals.wake_read, drained, sizeof drained) > 0) {}
     if (!(poller.revents & (POLLIN | POLLHUP | POLLERR))) return false;  // the caller looks at the flags
   }
   if (ready == 0) {

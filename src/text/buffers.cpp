@@ -2,10 +2,10 @@
 
 #include <new>
 
-#include "text/text_state.h"
-#include "text/notices.h"
 #include "text/journal_log.h"
 #include "text/line_edit.h"
+#include "text/notices.h"
+#include "text/text_state.h"
 
 namespace bp {
 

@@ -19,9 +19,7 @@ struct CaseTables {
   bool is_letter(unsigned char c) const { return is_lower(c) || is_upper(c) || c >= 0x80; }
   unsigned char to_upper(unsigned char c) const { return is_lower(c) ? lower_to_upper[c] : c; }
   unsigned char to_lower(unsigned char c) const { return is_upper(c) ? upper_to_lower[c] : c; }
-  unsigned char toggle_case(unsigned char c) const {
-    return is_lower(c) ? to_upper(c) : is_upper(c) ? to_lower(c) : c;
-  }
+  unsigned char toggle_case(unsigned char c) const { return is_lower(c) ? to_upper(c) : is_upper(c) ? to_lower(c) : c; }
   void set_lower_to_upper(unsigned char c, unsigned char v) { lower_to_upper[c] = v; }
   void set_upper_to_lower(unsigned char c, unsigned char v) { upper_to_lower[c] = v; }
 };

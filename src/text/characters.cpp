@@ -41,8 +41,9 @@ CodePoint code_before(const unsigned char* text, int end) {
 std::string hex_form(int value) {
   static constexpr char digits[] = "0123456789ABCDEF";
   if (value > 0xFF)
-    return {'<', digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF],
-            digits[value & 0xF], '>'};
+    return {
+        '<', digits[(value >> 12) & 0xF], digits[(value >> 8) & 0xF], digits[(value >> 4) & 0xF], digits[value & 0xF],
+        '>'};
   return {'<', digits[(value >> 4) & 0xF], digits[value & 0xF], '>'};
 }
 

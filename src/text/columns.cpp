@@ -147,7 +147,8 @@ std::pair<int, int> ColumnCache::character_covering(const Line& line, int column
     std::tie(from, current) = *(after - 1);
     // Scrolling sideways a column at a time asks for the next column over:
     // the last answer is the nearer start.
-    if (covered_column_ >= 0 && covering_.second <= column && covering_.first > from) std::tie(from, current) = covering_;
+    if (covered_column_ >= 0 && covering_.second <= column && covering_.first > from)
+      std::tie(from, current) = covering_;
   }
   std::string_view text = view_of(line);
   int next_checkpoint = (from / SPACING + 1) * SPACING;

@@ -57,10 +57,10 @@ inline int next_column(unsigned char c, int column, int tab_width, bool show_hig
 // sequence or flag when the terminal draws those so.
 enum class CharacterForm { byte, tab, control, hex, text };
 struct CharacterShape {
-  int end;             // the offset after the character
+  int end;  // the offset after the character
   CharacterForm form;
-  int width;           // columns, except for a tab
-  int code;            // the hex form's value
+  int width;  // columns, except for a tab
+  int code;   // the hex form's value
 };
 CharacterShape shape_at(std::string_view text, int offset, const ColumnRule& rule);
 // The column after the character at offset, drawn from column.

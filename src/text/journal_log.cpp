@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "text/text_state.h"
 #include "system/journal_files.h"
+#include "text/text_state.h"
 
 namespace bp {
 
@@ -31,7 +31,8 @@ void put_le(std::string& out, uint64_t value, int bytes) {
 
 uint64_t get_le(std::string_view bytes, size_t at, int count) {
   uint64_t value = 0;
-  for (int i = 0; i < count; ++i) value |= uint64_t{static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])} << (8 * i);
+  for (int i = 0; i < count; ++i)
+    value |= uint64_t{static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)])} << (8 * i);
   return value;
 }
 

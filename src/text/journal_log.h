@@ -30,11 +30,11 @@ struct Buffer;
 constexpr std::string_view JOURNAL_MAGIC = "BRINDLEPEN JOURNAL 1\n";
 
 enum class JournalKind : unsigned char {
-  header = 'H',    // the text: "name=value" lines
-  insertion = 'I', // text put in at line and offset; a CR is a line break
-  deletion = 'D',  // text taken out there
-  snapshot = 'S',  // the whole text starts: lines, each ended by LF
-  more = 'T',      // the snapshot goes on
+  header = 'H',     // the text: "name=value" lines
+  insertion = 'I',  // text put in at line and offset; a CR is a line break
+  deletion = 'D',   // text taken out there
+  snapshot = 'S',   // the whole text starts: lines, each ended by LF
+  more = 'T',       // the snapshot goes on
 };
 
 struct JournalRecord {
@@ -50,7 +50,7 @@ void encode_journal_record(std::string& out, JournalKind kind, int64_t line, int
 // What a journal file holds: its records, up to the first that is cut
 // short or damaged.
 struct JournalContents {
-  bool is_journal = false;  // the magic and a header came first
+  bool is_journal = false;             // the magic and a header came first
   std::vector<JournalRecord> records;  // after the header
   std::string header;
   bool torn = false;  // bytes at the end that are no whole record were dropped
@@ -68,16 +68,16 @@ struct JournalLog {
   JournalLog(const JournalLog&) = delete;
   JournalLog& operator=(const JournalLog&) = delete;
 
-  std::string pending;        // records not yet written
-  bool changed = false;       // the text changed since the last write
+  std::string pending;   // records not yet written
+  bool changed = false;  // the text changed since the last write
   // The text is not its file's as read: the journal starts with the whole text.
   bool needs_snapshot = false;
-  int64_t hidden_above = 0;   // lines a narrowing hides above the text in view
-  int64_t text_size = 0;      // about the bytes of the text, for compaction
-  int fd = -1;                // the journal file, locked while it is open
+  int64_t hidden_above = 0;  // lines a narrowing hides above the text in view
+  int64_t text_size = 0;     // about the bytes of the text, for compaction
+  int fd = -1;               // the journal file, locked while it is open
   std::string path;
-  int64_t written = 0;        // bytes in the file
-  int64_t started = 0;        // when its first change was made, in seconds
+  int64_t written = 0;  // bytes in the file
+  int64_t started = 0;  // when its first change was made, in seconds
   // The file was just read: an ended editor's journal for it is looked for
   // once a window shows the buffer.
   bool recovery_due = false;
@@ -89,11 +89,11 @@ struct JournalLog {
 
 // The journal as the whole editor keeps it.
 struct EditorJournal {
-  bool active = false;     // journals are kept: a safe directory, and $journal
-  std::string directory;   // where; none (as in a test's editor) keeps none
-  int64_t sync_due_ns = 0; // when written records must be durable (0: none waits)
-  int serial = 0;          // the last number a journal file name took
-  bool new_entries = false; // a journal was made or removed since the directory was last made durable
+  bool active = false;       // journals are kept: a safe directory, and $journal
+  std::string directory;     // where; none (as in a test's editor) keeps none
+  int64_t sync_due_ns = 0;   // when written records must be durable (0: none waits)
+  int serial = 0;            // the last number a journal file name took
+  bool new_entries = false;  // a journal was made or removed since the directory was last made durable
 };
 
 // Notes a change the primitives made to the current buffer.

@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "text/text_state.h"
-#include "text/notices.h"
 #include "text/kill_ring_ops.h"
+#include "text/notices.h"
+#include "text/text_state.h"
 
 namespace bp {
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <new>
 
-#include "text/text_state.h"
 #include "system/os.h"
 #include "text/characters.h"
 #include "text/journal_log.h"
+#include "text/kill_ring_ops.h"
+#include "text/notices.h"
 #include "text/refusals.h"
 #include "text/syntax.h"
-#include "text/notices.h"
-#include "text/kill_ring_ops.h"
+#include "text/text_state.h"
 
 namespace bp {
 
@@ -328,8 +328,7 @@ Status join_next_line(TextState& ed) {
   if (joined > first->size() && !grow_line(ed, *first, joined)) return FALSE;
   int64_t number = begin_change(ed);
   report_change(ed, false, number, first_used, "\r");
-  if (second->used() > 0)
-    std::memcpy(first->text() + first_used, second->text(), static_cast<size_t>(second->used()));
+  if (second->used() > 0) std::memcpy(first->text() + first_used, second->text(), static_cast<size_t>(second->used()));
   first->set_used(static_cast<int>(joined));
   each_window(ed, [&](Window& window) {
     if (window.top_line == second) window.top_line = first;
@@ -524,8 +523,7 @@ Status overwrite_character(TextState& ed, std::string_view character) {
   // A tab is overwritten only when it stands at an offset of 7 modulo 8:
   // the offset, not the column, and 8, not $hardtab, as overwriting has
   // always worked here (typing in OVER mode uses the column and $hardtab).
-  if (point.offset < point.line->used() &&
-      (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
+  if (point.offset < point.line->used() && (point.line->at(point.offset) != '\t' || point.offset % 8 == 7)) {
     Status status = delete_chars(ed, next_character(*point.line, point.offset, ed.settings.utf8) - point.offset, false);
     if (status != TRUE) return status;
   }

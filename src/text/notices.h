@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "text/text_state.h"
 #include "text/message_format.h"
+#include "text/text_state.h"
 
 namespace bp {
 

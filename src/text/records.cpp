@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cstdint>
 #include <new>
 
 #include "system/os.h"
@@ -29,9 +29,9 @@ namespace bp {
 const char* const mode_names[MODE_COUNT] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW",
                                             "OVER", "MAGIC", "CRYPT", "ASAVE", "REP"};
 
-const char* const colour_names[COLOUR_COUNT] = {
-    "BLACK", "RED",  "GREEN", "YELLOW", "BLUE",    "MAGENTA",  "CYAN",  "GREY",
-    "GRAY",  "LRED", "LGREEN", "LYELLOW", "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
+const char* const colour_names[COLOUR_COUNT] = {"BLACK", "RED",      "GREEN", "YELLOW", "BLUE",   "MAGENTA",
+                                                "CYAN",  "GREY",     "GRAY",  "LRED",   "LGREEN", "LYELLOW",
+                                                "LBLUE", "LMAGENTA", "LCYAN", "WHITE"};
 
 // A block starts with this header; lines follow it. Blocks are aligned to
 // their size, so a line finds its block from its own address.
@@ -229,7 +229,8 @@ Screen::~Screen() {
 
 int lines_above_point(const Window& window) {
   int count = 0;
-  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header; line = line->next)
+  for (const Line* line = window.top_line; line != window.point.line && line != window.buffer->header;
+       line = line->next)
     ++count;
   return count;
 }

@@ -41,9 +41,7 @@ struct Line {
     return inline_form() ? reinterpret_cast<const unsigned char*>(this + 1) : outside()->text;
   }
   unsigned char at(int offset) const { return text()[offset]; }
-  std::string str() const {
-    return std::string(reinterpret_cast<const char*>(text()), static_cast<size_t>(used()));
-  }
+  std::string str() const { return std::string(reinterpret_cast<const char*>(text()), static_cast<size_t>(used())); }
   // Makes room for at least size bytes; false when memory is short.
   bool grow(int64_t size) noexcept;
 
@@ -142,10 +140,10 @@ struct DiskStamp {
 
 struct Buffer {
   Buffer* next = nullptr;
-  Position point;   // saved while no window shows the buffer
-  Marks marks{};    // saved likewise
+  Position point;  // saved while no window shows the buffer
+  Marks marks{};   // saved likewise
   int first_column = 0;
-  Line* header = nullptr;  // owned, with the whole ring
+  Line* header = nullptr;           // owned, with the whole ring
   Line* narrowed_top = nullptr;     // the lines narrowing hid above, a chain of their own
   Line* narrowed_bottom = nullptr;  // and below
   bool active = true;

@@ -1,7 +1,7 @@
 #include "text/refusals.h"
 
-#include "text/text_state.h"
 #include "text/notices.h"
+#include "text/text_state.h"
 
 namespace bp {
 

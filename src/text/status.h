@@ -7,7 +7,7 @@ namespace bp {
 // cannot be done. ABORT: the user aborted. A result left unlooked-at is a
 // compile error, so no failure is dropped by accident; a caller that does
 // not care says so with ignore().
-enum class [[nodiscard]] Status { FALSE = 0, TRUE = 1, ABORT = 2 };
+enum class [[nodiscard]] Status{FALSE = 0, TRUE = 1, ABORT = 2};
 using enum Status;
 
 // Drops a status on purpose.

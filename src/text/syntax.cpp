@@ -44,10 +44,9 @@ struct FileKind {
   const char* language;
 };
 constexpr FileKind file_kinds[] = {
-    {".c", "c"},          {".h", "c"},          {".cpp", "cpp"},     {".cc", "cpp"},
-    {".cxx", "cpp"},      {".hpp", "cpp"},      {".hh", "cpp"},      {".hxx", "cpp"},
-    {".py", "python"},    {".sh", "bash"},      {".bash", "bash"},   {".bashrc", "bash"},
-    {".json", "json"},    {".md", "markdown"},  {".markdown", "markdown"},
+    {".c", "c"},       {".h", "c"},         {".cpp", "cpp"},   {".cc", "cpp"},      {".cxx", "cpp"},
+    {".hpp", "cpp"},   {".hh", "cpp"},      {".hxx", "cpp"},   {".py", "python"},   {".sh", "bash"},
+    {".bash", "bash"}, {".bashrc", "bash"}, {".json", "json"}, {".md", "markdown"}, {".markdown", "markdown"},
 };
 
 }  // namespace
@@ -226,8 +225,8 @@ class SyntaxTree {
   LineIndex index;
   uint64_t undo_clears = 0;  // the text was replaced since when different
   SyntaxStatus status = SyntaxStatus::coloured;
-  bool stale = false;        // edits since the last parse
-  bool lost = false;         // a change the index could not follow: made again
+  bool stale = false;  // edits since the last parse
+  bool lost = false;   // a change the index could not follow: made again
   // A line known alive while the editor's line epoch is unchanged.
   Line* anchor_line = nullptr;
   int64_t anchor_row = 0;
@@ -386,8 +385,8 @@ SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
     if (query) (source += query) += '\n';
   uint32_t error_offset = 0;
   TSQueryError error = TSQueryErrorNone;
-  state->query = ts_query_new(language.grammar(), source.data(), static_cast<uint32_t>(source.size()),
-                              &error_offset, &error);
+  state->query =
+      ts_query_new(language.grammar(), source.data(), static_cast<uint32_t>(source.size()), &error_offset, &error);
   state->parser = ts_parser_new();
   if (!state->query || !state->parser || !ts_parser_set_language(state->parser, language.grammar())) return nullptr;
   state->predicates = read_predicates(state->query);
@@ -404,9 +403,7 @@ SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   return state;
 }
 
-TSPoint point_of(int64_t row, int64_t column) {
-  return {static_cast<uint32_t>(row), static_cast<uint32_t>(column)};
-}
+TSPoint point_of(int64_t row, int64_t column) { return {static_cast<uint32_t>(row), static_cast<uint32_t>(column)}; }
 
 // Applies a change to the index and the tree; false when it does not fit
 // the text the index knows.
@@ -534,8 +531,10 @@ std::vector<std::string> syntax_capture_names(const Buffer& buffer) {
 int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
   SyntaxTree* state = buffer.syntax.get();
   if (!state) return -1;
-  std::vector<std::pair<Line*, int64_t>> starts{{buffer.first_line(), 0}, {buffer.header->prev, state->index.rows() - 1}};
-  if (state->anchor_line && state->anchor_epoch == line_epoch) starts.emplace_back(state->anchor_line, state->anchor_row);
+  std::vector<std::pair<Line*, int64_t>> starts{{buffer.first_line(), 0},
+                                                {buffer.header->prev, state->index.rows() - 1}};
+  if (state->anchor_line && state->anchor_epoch == line_epoch)
+    starts.emplace_back(state->anchor_line, state->anchor_row);
   const UndoLog& log = buffer.undo;
   if (log.known_line && log.known_epoch == line_epoch && log.known_line != buffer.header)
     starts.emplace_back(log.known_line, log.known_number - 1);

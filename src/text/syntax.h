@@ -37,7 +37,7 @@ constexpr uint64_t SYNTAX_PARSE_BUDGET_US = 1'500'000;
 constexpr int SYNTAX_LINE_REACH = 1 << 16;
 
 enum class SyntaxStatus {
-  none,      // no language, or colouring is not built in
+  none,  // no language, or colouring is not built in
   coloured,
   too_big,   // over SYNTAX_SIZE_LIMIT
   too_slow,  // a parse ran past SYNTAX_PARSE_BUDGET_US

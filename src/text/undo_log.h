@@ -50,13 +50,13 @@ struct UndoStep {
 };
 
 struct UndoLog {
-  std::deque<UndoStep> done;    // the newest last
-  std::vector<UndoStep> undone; // the newest undo last
-  uint64_t open_sequence = 0;   // the command sequence the last done step takes records in
+  std::deque<UndoStep> done;     // the newest last
+  std::vector<UndoStep> undone;  // the newest undo last
+  uint64_t open_sequence = 0;    // the command sequence the last done step takes records in
   uint64_t next_id = 1;
-  uint64_t saved_id = 0;        // the state the file has (0: before any step)
-  bool saved_known = true;      // false once that state is out of reach
-  uint64_t base_id = 0;         // the state before the oldest step kept
+  uint64_t saved_id = 0;    // the state the file has (0: before any step)
+  bool saved_known = true;  // false once that state is out of reach
+  uint64_t base_id = 0;     // the state before the oldest step kept
   size_t bytes = 0;
   // A line of the buffer and its number, kept by the primitives so that
   // finding the number of a line near the last change costs little.

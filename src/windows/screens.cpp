@@ -3,10 +3,10 @@
 #include <new>
 #include <vector>
 
-#include "windows/windows_state.h"
 #include "display/display.h"
 #include "display/message_line.h"
 #include "windows/windows.h"
+#include "windows/windows_state.h"
 
 namespace bp {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <new>
 
-#include "windows/windows_state.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "windows/windows_state.h"
 
 namespace bp {
 
@@ -138,9 +138,7 @@ Status move_window_up(WindowsLayerState& ed, bool, int n) {
   return TRUE;
 }
 
-Status move_window_down(WindowsLayerState& ed, bool f, int n) {
-  return move_window_up(ed, f, opposite(n));
-}
+Status move_window_down(WindowsLayerState& ed, bool f, int n) { return move_window_up(ed, f, opposite(n)); }
 
 Status delete_other_windows(WindowsLayerState& ed, bool, int) {
   Window* keep = ed.current_window;

@@ -17,8 +17,7 @@ std::atomic_flag held = ATOMIC_FLAG_INIT;
 volatile sig_atomic_t armed = 0;
 
 void take() {
-  while (held.test_and_set(std::memory_order_acquire)) {
-  }
+  while (held.test_and_set(std::memory_order_acquire)) {}
 }
 void give() { held.clear(std::memory_order_release); }
 
