@@ -14,31 +14,12 @@
 #include "display/display.h"
 #include "files/file_commands.h"
 #include "input/editor_record.h"
+#include "quiet_console.h"
 #include "text/line_edit.h"
 #include "text/syntax.h"
 #include "timing.h"
 
 namespace {
-
-class SizedConsole : public bp::Console {
- public:
-  SizedConsole(int rows, int cols) : rows_(rows), cols_(cols) {}
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t count) override { bytes += count; }
-  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
-  bool event_waiting() override { return false; }
-  bool size(int& rows, int& cols) override {
-    rows = rows_;
-    cols = cols_;
-    return true;
-  }
-  size_t bytes = 0;
-
- private:
-  int rows_;
-  int cols_;
-};
 
 // C as people write it: comments, declarations, strings, loops, macros.
 std::string c_text(int lines) {
@@ -79,7 +60,7 @@ struct Figures {
 };
 
 Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
-  SizedConsole console(rows, cols);
+  bench_support::SizedConsole console(rows, cols);
   bp::Editor ed(console);
   bp::ignore(bp::create_editor_state(ed));
   ed.settings.syntax = syntax;
@@ -138,7 +119,7 @@ Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
 }
 
 double open_seconds(const std::string& path, bool syntax) {
-  SizedConsole console(25, 80);
+  bench_support::SizedConsole console(25, 80);
   bp::Editor ed(console);
   bp::ignore(bp::create_editor_state(ed));
   ed.settings.syntax = syntax;
