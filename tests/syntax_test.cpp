@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "macro/command_lines.h"
 #include "scratch.h"
 #include "session.h"
@@ -17,10 +18,12 @@ constexpr int GREEN = 2, YELLOW = 3, BLUE = 4, MAGENTA = 5, CYAN = 6;
 constexpr int PLAIN = -1;  // the terminal's default: the window's own colour
 
 // The foreground colour the terminal shows at row, column.
-int colour_at(Session& s, int row, int column) {
-  Cell cell = s.show().cell(row, column);
+int colour_at(ScreenModel& screen, int row, int column) {
+  Cell cell = screen.cell(row, column);
   return cell.foreground == 7 ? PLAIN : cell.foreground;
 }
+// The same once the editor is idle.
+int colour_at(Session& s, int row, int column) { return colour_at(s.show(), row, column); }
 
 // The colours of a row's first count cells.
 std::vector<int> row_colours(Session& s, int row, int count) {
@@ -117,6 +120,63 @@ TEST_F(Syntax, ACommentOpenedAndClosedAcrossLinesRecoloursTheLinesBelow) {
   s.type_text("*/");
   EXPECT_EQ(colour_at(s, 2, 2), GREEN);
   EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "c.c", s.text(), 4));
+}
+
+TEST_F(Syntax, AKeyShowsAtOnceAndTheRowsAfterItRecolourWhenTheEditorIsIdle) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  s.show();
+  s.type_text("/*");  // keys typed ahead: nothing is parsed while they come
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  // The update after the keys, before any idle moment: the text typed takes
+  // the colour next to it, the rest keeps the colours it had.
+  update_display(s.ed, false);
+  EXPECT_EQ(s.screen().row(0), "/*int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  EXPECT_EQ(colour_at(s.screen(), 0, 0), CYAN);
+  EXPECT_EQ(colour_at(s.screen(), 0, 2), CYAN);  // int
+  EXPECT_EQ(colour_at(s.screen(), 0, 6), BLUE);  // main
+  // Idle: the comment runs to the "*/" on the next line.
+  s.show();
+  EXPECT_FALSE(syntax_edits_waiting(s.buffer()));
+  EXPECT_EQ(colour_at(s, 0, 2), GREEN);
+  EXPECT_EQ(colour_at(s, 0, 6), GREEN);
+  EXPECT_EQ(colour_at(s, 2, 2), MAGENTA);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "open.c", s.text(), 4));
+  // Taken out again: code once more, when idle.
+  s.type("DEL DEL");
+  update_display(s.ed, false);
+  EXPECT_EQ(s.screen().row(0), "int main(void) {");
+  EXPECT_EQ(colour_at(s.screen(), 0, 0), GREEN);
+  s.show();
+  EXPECT_EQ(colour_at(s, 0, 0), CYAN);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "closed.c", c_source, 4));
+}
+
+TEST_F(Syntax, AParsePastTheTimeBudgetLeavesTheBufferUncoloured) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "int v" + std::to_string(i) + " = 1; /* c */\n";
+  // The budget passed by the first parse, or by the parse of an edit.
+  for (bool at_open : {true, false}) {
+    Session s;
+    if (at_open) s.ed.settings.syntax_budget_us = 1;
+    s.start({dir.write(at_open ? "open.c" : "edit.c", text)});
+    s.show();
+    EXPECT_EQ(colour_at(s, 0, 0), at_open ? PLAIN : CYAN) << at_open;
+    if (!at_open) {
+      s.ed.settings.syntax_budget_us = 1;
+      s.type_text("/*");  // the whole file turns to a comment: a long parse
+      s.show();
+    }
+    EXPECT_EQ(s.message(), "[Colouring off for this buffer: parse too slow]") << at_open;
+    for (int row = 0; row < 23; ++row)
+      EXPECT_EQ(row_colours(s, row, 20), std::vector<int>(20, PLAIN)) << at_open << " row " << row;
+    // Typing in it parses nothing more.
+    s.type("C-n C-e");
+    s.type_text(" x");
+    EXPECT_FALSE(syntax_edits_waiting(s.buffer()));
+    EXPECT_EQ(row_colours(s, 1, 20), std::vector<int>(20, PLAIN)) << at_open;
+  }
 }
 
 TEST_F(Syntax, AStringOpenedAndClosedAcrossLinesColoursTheLinesBetween) {
