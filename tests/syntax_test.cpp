@@ -26,11 +26,12 @@ int colour_at(ScreenModel& screen, int row, int column) {
 int colour_at(Session& s, int row, int column) { return colour_at(s.show(), row, column); }
 
 // The colours of a row's first count cells.
-std::vector<int> row_colours(Session& s, int row, int count) {
+std::vector<int> row_colours(ScreenModel& screen, int row, int count) {
   std::vector<int> colours;
-  for (int column = 0; column < count; ++column) colours.push_back(colour_at(s, row, column));
+  for (int column = 0; column < count; ++column) colours.push_back(colour_at(screen, row, column));
   return colours;
 }
+std::vector<int> row_colours(Session& s, int row, int count) { return row_colours(s.show(), row, count); }
 
 class Syntax : public ::testing::Test {
  protected:
@@ -151,6 +152,22 @@ TEST_F(Syntax, AKeyShowsAtOnceAndTheRowsAfterItRecolourWhenTheEditorIsIdle) {
   s.show();
   EXPECT_EQ(colour_at(s, 0, 0), CYAN);
   EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "closed.c", c_source, 4));
+
+  // Lines opened and joined again before any idle moment: the rows below
+  // move with their colours.
+  const std::vector<std::vector<int>> before = shown_colours(s, 4);
+  s.type("M-< C-o C-o");
+  update_display(s.ed, false);
+  ASSERT_EQ(s.screen().row(2), "int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(row_colours(s.screen(), row + 2, 24), before[static_cast<size_t>(row)]) << row;
+  s.type("C-d C-d");
+  update_display(s.ed, false);
+  ASSERT_EQ(s.screen().row(0), "int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(row_colours(s.screen(), row, 24), before[static_cast<size_t>(row)]) << row;
 }
 
 TEST_F(Syntax, AParsePastTheTimeBudgetLeavesTheBufferUncoloured) {
