@@ -250,6 +250,11 @@ class SyntaxTree {
   Line* anchor_line = nullptr;
   int64_t anchor_row = 0;
   uint64_t anchor_epoch = 0;
+  // The line the display asked the row of last, apart from the anchor,
+  // which the parser's reading moves.
+  Line* shown_line = nullptr;
+  int64_t shown_row = 0;
+  uint64_t shown_epoch = 0;
   // The colours last painted, of rows from painted_first on, moved with
   // every edit: a key draws its row from them without asking the tree.
   int64_t painted_first = 0;
@@ -646,39 +651,61 @@ std::vector<std::string> syntax_capture_names(const Buffer& buffer) {
   return names;
 }
 
+namespace {
+
+// How far from the line asked last a line is looked for first.
+constexpr int64_t NEAR_ROWS = 128;
+
+}  // namespace
+
 int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
   SyntaxTree* state = buffer.syntax.get();
   if (!state) return -1;
-  // Most often the line drawn last, point's.
-  if (state->anchor_line == line && state->anchor_epoch == line_epoch) return state->anchor_row;
-  std::vector<std::pair<Line*, int64_t>> starts{{buffer.first_line(), 0},
-                                                {buffer.header->prev, state->index.rows() - 1}};
-  if (state->anchor_line && state->anchor_epoch == line_epoch)
-    starts.emplace_back(state->anchor_line, state->anchor_row);
+  // Most often near the line asked last (the window's top line, then
+  // point's): a short walk out from it, before the search from every line
+  // known.
+  if (line == buffer.header) return -1;
+  if (state->shown_line && state->shown_epoch == line_epoch) {
+    Line* ahead = state->shown_line;
+    Line* behind = state->shown_line;
+    for (int64_t step = 0; step <= NEAR_ROWS; ++step) {
+      if (ahead == line || behind == line) {
+        state->shown_row += ahead == line ? step : -step;
+        state->shown_line = ahead == line ? ahead : behind;
+        return state->shown_row;
+      }
+      if (ahead != buffer.header) ahead = ahead->next;
+      if (behind != buffer.header) behind = behind->prev;
+    }
+  }
+  struct Cursor {
+    Line* at;
+    int64_t row;
+  };
+  std::array<Cursor, 4> ahead{};
+  size_t count = 0;
+  ahead[count++] = {buffer.first_line(), 0};
+  ahead[count++] = {buffer.header->prev, state->index.rows() - 1};
+  if (state->anchor_line && state->anchor_epoch == line_epoch) ahead[count++] = {state->anchor_line, state->anchor_row};
   const UndoLog& log = buffer.undo;
   if (log.known_line && log.known_epoch == line_epoch && log.known_line != buffer.header)
-    starts.emplace_back(log.known_line, log.known_number - 1);
+    ahead[count++] = {log.known_line, log.known_number - 1};
   // Out from every known line both ways at once, so the nearest finds it.
-  std::vector<std::pair<Line*, int64_t>> ahead = starts;
-  std::vector<std::pair<Line*, int64_t>> behind = starts;
+  std::array<Cursor, 4> behind = ahead;
   for (bool moved = true; moved;) {
     moved = false;
-    for (auto* cursors : {&ahead, &behind}) {
-      for (auto& [at, row] : *cursors) {
-        if (!at || at == buffer.header) continue;
-        if (at == line) {
-          state->anchor_line = at;
-          state->anchor_row = row;
-          state->anchor_epoch = line_epoch;
-          return row;
+    for (size_t i = 0; i < count; ++i) {
+      for (Cursor* cursor : {&ahead[i], &behind[i]}) {
+        if (!cursor->at || cursor->at == buffer.header) continue;
+        if (cursor->at == line) {
+          state->anchor_line = state->shown_line = cursor->at;
+          state->anchor_row = state->shown_row = cursor->row;
+          state->anchor_epoch = state->shown_epoch = line_epoch;
+          return cursor->row;
         }
-        if (cursors == &ahead) {
-          at = at->next;
-          ++row;
-        } else {
-          at = at->prev;
-          --row;
-        }
+        bool forward = cursor == &ahead[i];
+        cursor->at = forward ? cursor->at->next : cursor->at->prev;
+        cursor->row += forward ? 1 : -1;
         moved = true;
       }
     }
