@@ -264,6 +264,8 @@ class SyntaxTree {
   // Edits not yet made to the tree: a key drawn from the painted colours
   // needs no tree, and editing a large tree costs more than the key.
   std::vector<TSInputEdit> edits;
+  std::vector<int> pieces;  // an edit's, kept to spare a key an allocation
+  std::string file_name;    // the buffer's, when its language was chosen
 };
 
 void SyntaxTreeDeleter::operator()(SyntaxTree* tree) const { delete tree; }
@@ -412,6 +414,7 @@ bool passes(Buffer& buffer, SyntaxTree& state, uint64_t epoch, const TSQueryMatc
 SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   SyntaxTreeHandle state(new SyntaxTree);
   state->language = &language;
+  state->file_name = buffer.file_name;
   state->undo_clears = buffer.undo.clears;
   std::string source;
   for (const char* query : language.queries)
@@ -515,7 +518,8 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
   LineIndex& index = state.index;
   int64_t rows = index.rows();
   if (row < 0 || row > rows || offset < 0 || offset > index.length(row)) return false;
-  std::vector<int> pieces;  // the lengths of the text's pieces between line breaks
+  std::vector<int>& pieces = state.pieces;  // the lengths of the text's pieces between line breaks
+  pieces.clear();
   size_t start = 0;
   while (true) {
     size_t end = text.find('\r', start);
@@ -579,9 +583,15 @@ void note_syntax_change(Buffer& buffer, bool insertion, int64_t line, int offset
 
 SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch, uint64_t budget_us, bool parse_edits) {
   SyntaxRefresh result;
-  std::string_view name = language_of_file(buffer.file_name);
-  const Language* language = name.empty() ? nullptr : language_named(name);
   SyntaxTree* state = buffer.syntax.get();
+  const Language* language = nullptr;
+  if (state && state->file_name == buffer.file_name) {
+    language = state->language;
+  } else {
+    std::string_view name = language_of_file(buffer.file_name);
+    language = name.empty() ? nullptr : language_named(name);
+    if (state && state->language == language) state->file_name = buffer.file_name;
+  }
   if (!language) {
     buffer.syntax.reset();
     return result;
