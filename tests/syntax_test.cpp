@@ -232,6 +232,30 @@ TEST_F(Syntax, EditsAcrossManyLinesKeepTheColoursAFreshParseGives) {
   EXPECT_EQ(shown_colours(s, 20), fresh_colours(dir, "many.c", s.text(), 20));
 }
 
+TEST_F(Syntax, RoundsOfEditsTypedAheadLeaveTheColoursAFreshParseGivesOnceIdle) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += i % 3 ? "int v" + std::to_string(i) + " = \"s\"; // c\n" : "/* n */ x();\n";
+  Session s;
+  s.start({dir.write("rounds.c", text)});
+  s.show();
+  // Keys that split, join, open and close comments and strings, and move
+  // about, in an order fixed by a small generator.
+  const char* keys[] = {"RET", "DEL", "C-d", "/*", "*/", "\"", "C-k", "C-y", "C-n", "C-p", "C-e", "C-a", "x", "C-o"};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      seed = seed * 1103515245 + 12345;
+      std::string key = keys[(seed >> 16) % std::size(keys)];
+      if (key == "/*" || key == "*/" || key == "\"" || key == "x") s.type_text(key);
+      else s.type(key);
+    }
+    update_display(s.ed, false);  // drawn before the edits are parsed
+    s.type("M-<");                // the top, as the fresh file shows it
+    ASSERT_EQ(shown_colours(s, 23), fresh_colours(dir, "round" + std::to_string(round) + ".c", s.text(), 23))
+        << "round " << round;
+  }
+}
+
 // Every row's colours where a row of the file is "int vN = 1; // c":
 // the type, the number and the comment.
 void expect_declaration_colours(Session& s, int row) {
