@@ -9,34 +9,11 @@
 #include "core/startup.h"
 #include "display/display.h"
 #include "input/editor_record.h"
+#include "quiet_console.h"
 #include "text/line_edit.h"
 #include "timing.h"
 
 namespace {
-
-class CountingConsole : public bp::Console {
- public:
-  CountingConsole(int rows, int cols) : rows_(rows), cols_(cols) {}
-  bool open() override { return true; }
-  void close() override {}
-  void write(const char*, size_t count) override {
-    bytes += count;
-    ++writes;
-  }
-  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
-  bool event_waiting() override { return false; }
-  bool size(int& rows, int& cols) override {
-    rows = rows_;
-    cols = cols_;
-    return true;
-  }
-  size_t bytes = 0;
-  size_t writes = 0;
-
- private:
-  int rows_;
-  int cols_;
-};
 
 struct Result {
   double bytes;
@@ -45,7 +22,7 @@ struct Result {
 
 // Times the update after each step; the reset after it, and its update, are not counted.
 template <typename Step, typename Reset>
-Result measure(CountingConsole& console, bp::Editor& ed, int repeats, Step step, Reset reset) {
+Result measure(bench_support::SizedConsole& console, bp::Editor& ed, int repeats, Step step, Reset reset) {
   size_t bytes = 0;
   double micros = 0;
   for (int i = 0; i < repeats; ++i) {
@@ -64,7 +41,7 @@ Result measure(CountingConsole& console, bp::Editor& ed, int repeats, Step step,
 // With utf8 the lines mix accented letters and wide characters, and the
 // text is read as UTF-8.
 void run(int rows, int cols, bool utf8) {
-  CountingConsole console(rows, cols);
+  bench_support::SizedConsole console(rows, cols);
   bp::Editor ed(console);
   bp::ignore(bp::create_editor_state(ed));
   ed.settings.utf8 = utf8;

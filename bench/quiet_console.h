@@ -1,5 +1,7 @@
-// A terminal that takes everything and types nothing, for the benchmarks.
+// Terminals that take everything and type nothing, for the benchmarks.
 #pragma once
+
+#include <cstddef>
 
 #include "system/console.h"
 
@@ -19,6 +21,31 @@ class QuietConsole : public bp::Console {
     return true;
   }
   bool pasting = false;
+};
+
+// A terminal of a given size whose output is only counted.
+class SizedConsole : public bp::Console {
+ public:
+  SizedConsole(int rows, int cols) : rows_(rows), cols_(cols) {}
+  bool open() override { return true; }
+  void close() override {}
+  void write(const char*, size_t count) override {
+    bytes += count;
+    ++writes;
+  }
+  bp::InputEvent read_event() override { return {bp::ctrl_key('G'), 0, 0}; }
+  bool event_waiting() override { return false; }
+  bool size(int& rows, int& cols) override {
+    rows = rows_;
+    cols = cols_;
+    return true;
+  }
+  size_t bytes = 0;
+  size_t writes = 0;
+
+ private:
+  int rows_;
+  int cols_;
 };
 
 }  // namespace bench_support

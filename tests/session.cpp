@@ -117,6 +117,7 @@ ScreenModel& Session::screen() {
 
 ScreenModel& Session::show() {
   update_display(ed, false);
+  idle_work(ed);
   return screen();
 }
 

@@ -119,7 +119,8 @@ class Session {
   std::string kill_text() { return ed.kill_ring.current().text(); }
   // Output collected since the last call.
   std::string take_output();
-  // Updates the display as the command loop would before the next key and
+  // Updates the display as the command loop would before the next key, with
+  // the work it does when no key comes (the parse for colouring), and
   // returns the terminal as rendered.
   ScreenModel& show();
   // Renders what has been sent so far, without an update.

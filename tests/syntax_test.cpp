@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/display.h"
 #include "macro/command_lines.h"
 #include "scratch.h"
 #include "session.h"
@@ -17,17 +18,20 @@ constexpr int GREEN = 2, YELLOW = 3, BLUE = 4, MAGENTA = 5, CYAN = 6;
 constexpr int PLAIN = -1;  // the terminal's default: the window's own colour
 
 // The foreground colour the terminal shows at row, column.
-int colour_at(Session& s, int row, int column) {
-  Cell cell = s.show().cell(row, column);
+int colour_at(ScreenModel& screen, int row, int column) {
+  Cell cell = screen.cell(row, column);
   return cell.foreground == 7 ? PLAIN : cell.foreground;
 }
+// The same once the editor is idle.
+int colour_at(Session& s, int row, int column) { return colour_at(s.show(), row, column); }
 
 // The colours of a row's first count cells.
-std::vector<int> row_colours(Session& s, int row, int count) {
+std::vector<int> row_colours(ScreenModel& screen, int row, int count) {
   std::vector<int> colours;
-  for (int column = 0; column < count; ++column) colours.push_back(colour_at(s, row, column));
+  for (int column = 0; column < count; ++column) colours.push_back(colour_at(screen, row, column));
   return colours;
 }
+std::vector<int> row_colours(Session& s, int row, int count) { return row_colours(s.show(), row, count); }
 
 class Syntax : public ::testing::Test {
  protected:
@@ -119,6 +123,79 @@ TEST_F(Syntax, ACommentOpenedAndClosedAcrossLinesRecoloursTheLinesBelow) {
   EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "c.c", s.text(), 4));
 }
 
+TEST_F(Syntax, AKeyShowsAtOnceAndTheRowsAfterItRecolourWhenTheEditorIsIdle) {
+  Session s;
+  s.start({dir.write("demo.c", c_source)});
+  s.show();
+  s.type_text("/*");  // keys typed ahead: nothing is parsed while they come
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  // The update after the keys, before any idle moment: the text typed takes
+  // the colour next to it, the rest keeps the colours it had.
+  update_display(s.ed, false);
+  EXPECT_EQ(s.screen().row(0), "/*int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  EXPECT_EQ(colour_at(s.screen(), 0, 0), CYAN);
+  EXPECT_EQ(colour_at(s.screen(), 0, 2), CYAN);  // int
+  EXPECT_EQ(colour_at(s.screen(), 0, 6), BLUE);  // main
+  // Idle: the comment runs to the "*/" on the next line.
+  s.show();
+  EXPECT_FALSE(syntax_edits_waiting(s.buffer()));
+  EXPECT_EQ(colour_at(s, 0, 2), GREEN);
+  EXPECT_EQ(colour_at(s, 0, 6), GREEN);
+  EXPECT_EQ(colour_at(s, 2, 2), MAGENTA);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "open.c", s.text(), 4));
+  // Taken out again: code once more, when idle.
+  s.type("DEL DEL");
+  update_display(s.ed, false);
+  EXPECT_EQ(s.screen().row(0), "int main(void) {");
+  EXPECT_EQ(colour_at(s.screen(), 0, 0), GREEN);
+  s.show();
+  EXPECT_EQ(colour_at(s, 0, 0), CYAN);
+  EXPECT_EQ(shown_colours(s, 4), fresh_colours(dir, "closed.c", c_source, 4));
+
+  // Lines opened and joined again before any idle moment: the rows below
+  // move with their colours.
+  const std::vector<std::vector<int>> before = shown_colours(s, 4);
+  s.type("M-< C-o C-o");
+  update_display(s.ed, false);
+  ASSERT_EQ(s.screen().row(2), "int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(row_colours(s.screen(), row + 2, 24), before[static_cast<size_t>(row)]) << row;
+  s.type("C-d C-d");
+  update_display(s.ed, false);
+  ASSERT_EQ(s.screen().row(0), "int main(void) {");
+  EXPECT_TRUE(syntax_edits_waiting(s.buffer()));
+  for (int row = 0; row < 4; ++row)
+    EXPECT_EQ(row_colours(s.screen(), row, 24), before[static_cast<size_t>(row)]) << row;
+}
+
+TEST_F(Syntax, AParsePastTheTimeBudgetLeavesTheBufferUncoloured) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "int v" + std::to_string(i) + " = 1; /* c */\n";
+  // The budget passed by the first parse, or by the parse of an edit.
+  for (bool at_open : {true, false}) {
+    Session s;
+    if (at_open) s.ed.settings.syntax_budget_us = 1;
+    s.start({dir.write(at_open ? "open.c" : "edit.c", text)});
+    s.show();
+    EXPECT_EQ(colour_at(s, 0, 0), at_open ? PLAIN : CYAN) << at_open;
+    if (!at_open) {
+      s.ed.settings.syntax_budget_us = 1;
+      s.type_text("/*");  // the whole file turns to a comment: a long parse
+      s.show();
+    }
+    EXPECT_EQ(s.message(), "[Colouring off for this buffer: parse too slow]") << at_open;
+    for (int row = 0; row < 23; ++row)
+      EXPECT_EQ(row_colours(s, row, 20), std::vector<int>(20, PLAIN)) << at_open << " row " << row;
+    // Typing in it parses nothing more.
+    s.type("C-n C-e");
+    s.type_text(" x");
+    EXPECT_FALSE(syntax_edits_waiting(s.buffer()));
+    EXPECT_EQ(row_colours(s, 1, 20), std::vector<int>(20, PLAIN)) << at_open;
+  }
+}
+
 TEST_F(Syntax, AStringOpenedAndClosedAcrossLinesColoursTheLinesBetween) {
   const std::string python = "x = 1\ny = 2\nz = 3\n";
   Session s;
@@ -153,6 +230,30 @@ TEST_F(Syntax, EditsAcrossManyLinesKeepTheColoursAFreshParseGives) {
   s.type("C-x u");
   s.type("M-> C-p C-p RET M-<");
   EXPECT_EQ(shown_colours(s, 20), fresh_colours(dir, "many.c", s.text(), 20));
+}
+
+TEST_F(Syntax, RoundsOfEditsTypedAheadLeaveTheColoursAFreshParseGivesOnceIdle) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += i % 3 ? "int v" + std::to_string(i) + " = \"s\"; // c\n" : "/* n */ x();\n";
+  Session s;
+  s.start({dir.write("rounds.c", text)});
+  s.show();
+  // Keys that split, join, open and close comments and strings, and move
+  // about, in an order fixed by a small generator.
+  const char* keys[] = {"RET", "DEL", "C-d", "/*", "*/", "\"", "C-k", "C-y", "C-n", "C-p", "C-e", "C-a", "x", "C-o"};
+  uint32_t seed = 12345;
+  for (int round = 0; round < 40; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      seed = seed * 1103515245 + 12345;
+      std::string key = keys[(seed >> 16) % std::size(keys)];
+      if (key == "/*" || key == "*/" || key == "\"" || key == "x") s.type_text(key);
+      else s.type(key);
+    }
+    update_display(s.ed, false);  // drawn before the edits are parsed
+    s.type("M-<");                // the top, as the fresh file shows it
+    ASSERT_EQ(shown_colours(s, 23), fresh_colours(dir, "round" + std::to_string(round) + ".c", s.text(), 23))
+        << "round " << round;
+  }
 }
 
 // Every row's colours where a row of the file is "int vN = 1; // c":

@@ -9,6 +9,7 @@
 #include "core/commands.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "display/syntax_colours.h"
 #include "files/file_commands.h"
 #include "files/journal.h"
 #include "input/editor_record.h"
@@ -158,6 +159,14 @@ Status execute_key(Editor& ed, KeyCode key, bool f, int n) {
   return within_memory(ed, [&] { return execute_key_unguarded(ed, key, f, n); });
 }
 
+void idle_work(Editor& ed) {
+  // A key that follows within this many milliseconds (a key held down, a
+  // burst of keys) is read before the parse, which then takes its edit too.
+  constexpr int SYNTAX_IDLE_WAIT_MS = 5;
+  if (syntax_parse_waiting(ed) && !ed.term.key_waiting() && !ed.term.wait_for_key(SYNTAX_IDLE_WAIT_MS))
+    recolour_after_edits(ed);
+}
+
 void command_loop_step(Editor& ed) {
   if (ed.pending_error_pause) {
     message_force(ed, "\n--- Press any key to Continue ---");
@@ -178,6 +187,7 @@ void command_loop_step(Editor& ed) {
   // What the last command changed is on disk before the screen shows it.
   write_journals(ed);
   update_display(ed, false);
+  idle_work(ed);
   ed.message.discmd = true;
   ed.message.disinp = true;
 

@@ -12,6 +12,7 @@
 #include "text/characters.h"
 #include "text/columns.h"
 #include "text/refusals.h"
+#include "text/syntax.h"
 
 namespace bp {
 
@@ -293,6 +294,41 @@ void draw_extended_line(DisplayLayerState& ed, Window& window) {
   draw_painted_line(ed, window, d.cursor_row, *window.point.line);
   d.tab_offset = 0;
   set_cell(ed, virtual_line(ed, d.cursor_row), 0, Cell::of_byte('$'));
+}
+
+// Draws again the rows of a window whose colours differ from what was drawn.
+void recolour_window(DisplayLayerState& ed, Window& window) {
+  if (window.flags != 0) {
+    window.flags |= WINDOW_HARD;  // drawn whole at the update anyway
+    return;
+  }
+  const Line* line = window.top_line;
+  Line* header = window.buffer->header;
+  int n = covered_rows(ed, window);
+  std::vector<char>& changed = ed.display.syntax_rows_changed;
+  if (line == header || !paint_window_rows(ed, window, line, n, &changed)) return;
+  const std::vector<std::vector<uint16_t>>& painted_rows = ed.display.syntax_rows;
+  bool extended = false;
+  ed.display.tab_offset = window.first_column;
+  for (int i = 0; i < n && line != header; ++i, line = line->next) {
+    int row = window.top_row + i;
+    if (row >= ed.term.rows) break;
+    if (static_cast<size_t>(i) >= changed.size() || !changed[static_cast<size_t>(i)]) continue;
+    VideoLine& v = virtual_line(ed, row);
+    v.flags |= VIDEO_CHANGED;
+    // Point's row shifted sideways is drawn as such, once these are done
+    // with the rows painted.
+    if (v.flags & VIDEO_EXTENDED) {
+      extended = true;
+      continue;
+    }
+    ed.display.line_tints = &painted_rows[static_cast<size_t>(i)];
+    draw_line(ed, row, *line);
+    ed.display.line_tints = nullptr;
+    set_row_colours(ed, row, window);
+  }
+  ed.display.tab_offset = 0;
+  if (extended) draw_extended_line(ed, window);
 }
 
 // Where the cursor goes in the current window, with sideways scrolling.
@@ -722,6 +758,21 @@ void update_display(DisplayLayerState& ed, bool force) {
   if (ed.message.reading_reply) move_cursor(ed, ed.term.rows, message_cursor_column(ed));
   else move_cursor(ed, ed.display.cursor_row, ed.display.cursor_col - ed.display.line_shift);
   ed.term.flush();
+}
+
+void recolour_after_edits(DisplayLayerState& ed) {
+  for (Window* window = ed.window_list; window; window = window->next) {
+    Buffer& buffer = *window->buffer;
+    if (!syntax_edits_waiting(buffer)) continue;
+    SyntaxRefresh refresh = refresh_syntax(buffer, ed.line_epoch, ed.settings.syntax_budget_us, true);
+    report_colouring_off(ed, refresh);
+    for (Window* showing = ed.window_list; showing; showing = showing->next) {
+      if (showing->buffer != &buffer) continue;
+      if (refresh.parsed) recolour_window(ed, *showing);
+      else showing->flags |= WINDOW_HARD;  // colouring given up: drawn plain
+    }
+  }
+  update_display(ed, false);
 }
 
 void send_changed_rows(DisplayLayerState& ed, bool force) {

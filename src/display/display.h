@@ -22,6 +22,9 @@ Status display_open(DisplayLayerState& ed);
 void display_close(DisplayLayerState& ed);
 // Brings the terminal up to date; force draws everything due even with a key waiting.
 void update_display(DisplayLayerState& ed, bool force);
+// While the editor is idle: parses the edits of the buffers on the screen,
+// draws again the rows whose colours changed, and updates the display.
+void recolour_after_edits(DisplayLayerState& ed);
 // Moves the terminal cursor unless it is already there.
 void move_cursor(DisplayLayerState& ed, int row, int column);
 // The next update clears the terminal and redraws everything.

@@ -46,6 +46,7 @@ void set_syntax_colour(DisplayLayerState& ed, const std::string& capture, int co
   auto at = std::find_if(table.begin(), table.end(), [&](const SyntaxColour& e) { return e.capture == capture; });
   if (at != table.end()) at->colour = colour;
   else table.push_back({capture, colour});
+  ed.display.capture_colours_of = nullptr;
   mark_all_windows(ed);
 }
 
@@ -59,33 +60,47 @@ void prepare_syntax(DisplayLayerState& ed, Window& window) {
   Buffer& buffer = *window.buffer;
   if (!colouring_on(ed)) return;
   bool had_tree = buffer.syntax != nullptr;
-  SyntaxRefresh refresh = refresh_syntax(buffer, ed.line_epoch);
-  if (refresh.became_off) {
-    message_write(ed, "[Colouring off for this buffer: %s]",
-                  refresh.status == SyntaxStatus::too_big ? "too big" : "parse too slow");
-  }
-  if (refresh.status != SyntaxStatus::coloured) return;
-  // A comment or string opened or closed recolours the rows after it: the
-  // whole window is drawn again, and only what changed is sent.
-  if (!had_tree || refresh.parsed) window.flags |= WINDOW_HARD;
+  SyntaxRefresh refresh = refresh_syntax(buffer, ed.line_epoch, ed.settings.syntax_budget_us, false);
+  report_colouring_off(ed, refresh);
+  if (!had_tree || refresh.made || refresh.became_off) window.flags |= WINDOW_HARD;
+}
+
+void report_colouring_off(DisplayLayerState& ed, const SyntaxRefresh& refresh) {
+  if (!refresh.became_off) return;
+  message_write(ed, "[Colouring off for this buffer: %s]",
+                refresh.status == SyntaxStatus::too_big ? "too big" : "parse too slow");
+}
+
+bool syntax_parse_waiting(DisplayLayerState& ed) {
+  if (!ed.display_open || !colouring_on(ed) || ed.keyboard_macro_mode == KeyboardMacroMode::play) return false;
+  for (Window* window = ed.window_list; window; window = window->next)
+    if (syntax_edits_waiting(*window->buffer)) return true;
+  return false;
 }
 
 bool window_coloured(DisplayLayerState& ed, const Window& window) {
   return colouring_on(ed) && window.buffer->syntax != nullptr;
 }
 
-bool paint_window_rows(DisplayLayerState& ed, Window& window, const Line* first, int count) {
+bool paint_window_rows(DisplayLayerState& ed, Window& window, const Line* first, int count,
+                       std::vector<char>* changed) {
   if (!window_coloured(ed, window)) return false;
   Buffer& buffer = *window.buffer;
   int64_t row = syntax_row_of(buffer, first, ed.line_epoch);
   if (row < 0) return false;
-  std::vector<int> capture_colours;
+  DisplayState& d = ed.display;
   bool deep = ed.term.colours >= 256;
-  for (const std::string& name : syntax_capture_names(buffer)) {
-    int colour = colour_of_capture(ed.display.syntax_colours, name);
-    capture_colours.push_back(colour >= 16 && !deep ? -1 : colour);
+  const char* language = syntax_language(buffer);
+  if (d.capture_colours_of != language || d.capture_colours_deep != deep) {
+    d.capture_colours.clear();
+    for (const std::string& name : syntax_capture_names(buffer)) {
+      int colour = colour_of_capture(d.syntax_colours, name);
+      d.capture_colours.push_back(colour >= 16 && !deep ? -1 : colour);
+    }
+    d.capture_colours_of = language;
+    d.capture_colours_deep = deep;
   }
-  paint_syntax_rows(buffer, ed.line_epoch, row, count, capture_colours, ed.display.syntax_rows);
+  paint_syntax_rows(buffer, ed.line_epoch, row, count, d.capture_colours, d.syntax_rows, changed);
   return true;
 }
 

@@ -14,6 +14,7 @@ namespace bp {
 struct DisplayLayerState;
 struct Window;
 struct Line;
+struct SyntaxRefresh;
 
 // A capture name and its colour (0-15 the terminal's 16, up to 255 on a
 // terminal with 256; -1 none).
@@ -29,14 +30,20 @@ int colour_of_capture(const std::vector<SyntaxColour>& table, std::string_view c
 // Sets a capture's colour (-1 takes it out); the windows are drawn again.
 void set_syntax_colour(DisplayLayerState& ed, const std::string& capture, int colour);
 
-// Before a window is drawn: brings its buffer's parse up to date, draws
-// the whole window again after an edit (colours may change on any row),
-// and says when colouring is given up for the buffer.
+// Before a window is drawn: makes its buffer's tree when it has none (the
+// whole window is drawn again), and says when colouring is given up for
+// the buffer. Edits are parsed when the editor is idle.
 void prepare_syntax(DisplayLayerState& ed, Window& window);
+// Whether a buffer on the screen has edits to parse while the editor is idle.
+bool syntax_parse_waiting(DisplayLayerState& ed);
+// Says so on the message line when a refresh gave colouring up.
+void report_colouring_off(DisplayLayerState& ed, const SyntaxRefresh& refresh);
 // Whether the window's rows are coloured.
 bool window_coloured(DisplayLayerState& ed, const Window& window);
 // Fills the display's syntax rows with the colours of count rows of the
 // window's buffer from the line first on; false when there are none.
-bool paint_window_rows(DisplayLayerState& ed, Window& window, const Line* first, int count);
+// With changed, says which rows' colours differ from what was drawn.
+bool paint_window_rows(DisplayLayerState& ed, Window& window, const Line* first, int count,
+                       std::vector<char>* changed = nullptr);
 
 }  // namespace bp

@@ -88,7 +88,14 @@ struct DisplayState {
   std::vector<std::string> long_characters;  // characters too long for a cell, by number
   std::unordered_map<std::string, uint32_t> long_character_numbers;
   std::vector<SyntaxColour> syntax_colours = default_syntax_colours();
-  std::vector<std::vector<uint16_t>> syntax_rows;     // the colours of the rows being drawn, per byte
+  std::vector<std::vector<uint16_t>> syntax_rows;  // the colours of the rows being drawn, per byte
+  std::vector<char> syntax_rows_changed;           // which of them differ from what was drawn
+  // The colour of each capture of a language's query, worked out from the
+  // table once rather than for every row drawn; for capture_colours_of
+  // (null: to be worked out again).
+  std::vector<int> capture_colours;
+  const char* capture_colours_of = nullptr;
+  bool capture_colours_deep = false;
   const std::vector<uint16_t>* line_tints = nullptr;  // those of the line draw_line draws
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/columns.h"
+#include "text/syntax.h"
 
 namespace bp {
 
@@ -42,9 +43,11 @@ struct Settings {
   bool msflag = true;            // mouse reported
   bool bpaste = true;            // pasted text arrives marked (bracketed paste)
   bool syntax = true;            // source text is coloured (on a terminal with colours)
-  int mmove = 1;                 // mouse moves: 0 never, 1 while enabled, 2 always
-  bool diagflag = false;         // a mouse drag may act sideways and up or down at once
-  bool flicker = true;           // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them
+  // The longest a parse for colouring may take; no variable sets it.
+  uint64_t syntax_budget_us = SYNTAX_PARSE_BUDGET_US;
+  int mmove = 1;          // mouse moves: 0 never, 1 while enabled, 2 always
+  bool diagflag = false;  // a mouse drag may act sideways and up or down at once
+  bool flicker = true;    // $flicker, $hscrlbar, $vscrlbar: kept for macros that set them
   bool hscrlbar = true;
   bool vscrlbar = true;
   std::string palette;  // the palette text handed to the terminal

@@ -66,10 +66,13 @@ std::string_view language_of_file(std::string_view file_name) {
 class SyntaxTree {};
 bool syntax_built_in() { return false; }
 void note_syntax_change(Buffer&, bool, int64_t, int, std::string_view) {}
-SyntaxRefresh refresh_syntax(Buffer&, uint64_t) { return {}; }
+SyntaxRefresh refresh_syntax(Buffer&, uint64_t, uint64_t, bool) { return {}; }
+bool syntax_edits_waiting(const Buffer&) { return false; }
+const char* syntax_language(const Buffer&) { return nullptr; }
 std::vector<std::string> syntax_capture_names(const Buffer&) { return {}; }
 int64_t syntax_row_of(Buffer&, const Line*, uint64_t) { return -1; }
-void paint_syntax_rows(Buffer&, uint64_t, int64_t, int, const std::vector<int>&, std::vector<std::vector<uint16_t>>&) {}
+void paint_syntax_rows(Buffer&, uint64_t, int64_t, int, const std::vector<int>&, std::vector<std::vector<uint16_t>>&,
+                       std::vector<char>*) {}
 void SyntaxTreeDeleter::operator()(SyntaxTree* tree) const { delete tree; }
 
 #else
@@ -105,6 +108,7 @@ const Language* language_named(std::string_view name) {
 class LineIndex {
  public:
   void clear() {
+    hint_row_ = -1;
     blocks_.clear();
     blocks_.push_back({});
     blocks_.back().lengths.push_back(0);
@@ -112,6 +116,7 @@ class LineIndex {
   }
   // Appends a line before the end row.
   void append(int length) {
+    hint_row_ = -1;
     Block& last = blocks_.back();
     last.lengths.insert(last.lengths.end() - 1, length);
     last.bytes += length + 1;
@@ -131,7 +136,10 @@ class LineIndex {
     auto [block, at] = find(row);
     return blocks_[block].lengths[at];
   }
-  int64_t offset_of(int64_t row) const {
+  // The offset of a row; remembered, for the row edited, with remember.
+  int64_t offset_of(int64_t row, bool remember = false) {
+    if (row == hint_row_) return hint_offset_;
+    int64_t asked = row;
     int64_t bytes = 0;
     size_t block = 0;
     for (; block < blocks_.size() && row >= static_cast<int64_t>(blocks_[block].lengths.size()); ++block) {
@@ -140,15 +148,21 @@ class LineIndex {
     }
     if (block == blocks_.size()) return bytes - 1;
     for (int64_t i = 0; i < row; ++i) bytes += blocks_[block].lengths[static_cast<size_t>(i)] + 1;
+    if (remember) {
+      hint_row_ = asked;
+      hint_offset_ = bytes;
+    }
     return bytes;
   }
   void set_length(int64_t row, int length) {
     auto [block, at] = find(row);
+    if (row < hint_row_) hint_offset_ += length - blocks_[block].lengths[at];
     blocks_[block].bytes += length - blocks_[block].lengths[at];
     blocks_[block].lengths[at] = length;
   }
   // Lines of these lengths after row.
   void insert_after(int64_t row, const std::vector<int>& lengths) {
+    hint_row_ = -1;
     auto [block, at] = find(row);
     Block& b = blocks_[block];
     b.lengths.insert(b.lengths.begin() + static_cast<std::ptrdiff_t>(at) + 1, lengths.begin(), lengths.end());
@@ -157,6 +171,7 @@ class LineIndex {
   }
   // Takes out count rows after row.
   void erase_after(int64_t row, int64_t count) {
+    hint_row_ = -1;
     while (count > 0) {
       auto [block, at] = find(row + 1);
       Block& b = blocks_[block];
@@ -193,6 +208,10 @@ class LineIndex {
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(block) + 1, std::move(second));
   }
   std::vector<Block> blocks_;
+  // The offset of the row edited last, as typing on a line asks it again
+  // for every key: the walk of a block costs more than the rest of a key.
+  int64_t hint_row_ = -1;
+  int64_t hint_offset_ = 0;
 };
 
 // A test a pattern's captures must pass (#eq?, #match?, #any-of? and their
@@ -231,6 +250,22 @@ class SyntaxTree {
   Line* anchor_line = nullptr;
   int64_t anchor_row = 0;
   uint64_t anchor_epoch = 0;
+  // The line the display asked the row of last, apart from the anchor,
+  // which the parser's reading moves.
+  Line* shown_line = nullptr;
+  int64_t shown_row = 0;
+  uint64_t shown_epoch = 0;
+  // The colours last painted, of rows from painted_first on, moved with
+  // every edit: a key draws its row from them without asking the tree.
+  int64_t painted_first = 0;
+  std::vector<std::vector<uint16_t>> painted;
+  std::vector<int> painted_colours;  // the capture colours they were painted with
+  bool painted_stale = false;        // the tree was parsed since: to be painted anew
+  // Edits not yet made to the tree: a key drawn from the painted colours
+  // needs no tree, and editing a large tree costs more than the key.
+  std::vector<TSInputEdit> edits;
+  std::vector<int> pieces;  // an edit's, kept to spare a key an allocation
+  std::string file_name;    // the buffer's, when its language was chosen
 };
 
 void SyntaxTreeDeleter::operator()(SyntaxTree* tree) const { delete tree; }
@@ -379,6 +414,7 @@ bool passes(Buffer& buffer, SyntaxTree& state, uint64_t epoch, const TSQueryMatc
 SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   SyntaxTreeHandle state(new SyntaxTree);
   state->language = &language;
+  state->file_name = buffer.file_name;
   state->undo_clears = buffer.undo.clears;
   std::string source;
   for (const char* query : language.queries)
@@ -390,7 +426,6 @@ SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   state->parser = ts_parser_new();
   if (!state->query || !state->parser || !ts_parser_set_language(state->parser, language.grammar())) return nullptr;
   state->predicates = read_predicates(state->query);
-  ts_parser_set_timeout_micros(state->parser, SYNTAX_PARSE_BUDGET_US);
   state->index.clear();
   // A file read that is over the limit is not even counted.
   if (buffer.disk.known && buffer.disk.size > SYNTAX_SIZE_LIMIT) {
@@ -403,6 +438,78 @@ SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   return state;
 }
 
+// Moves the painted colours with an edit at offset of row: the text put in
+// takes the colour of the text before it (or after it, at a line's start),
+// rows below move up or down. pieces are the text's lengths between line
+// breaks; a deletion ends at end_column of the last piece's row.
+void move_painted(SyntaxTree& state, bool insertion, int64_t row, int offset, const std::vector<int>& pieces,
+                  uint32_t end_column) {
+  std::vector<std::vector<uint16_t>>& painted = state.painted;
+  if (painted.empty()) return;
+  int64_t breaks = static_cast<int64_t>(pieces.size()) - 1;
+  int64_t first = state.painted_first;
+  int64_t end = first + static_cast<int64_t>(painted.size());
+  int64_t last_row = insertion ? row : row + breaks;  // the last row the edit reaches before it
+  if (last_row < first) {
+    state.painted_first += insertion ? breaks : -breaks;
+    return;
+  }
+  if (row >= end) return;
+  if (row < first || last_row >= end) {
+    painted.clear();
+    return;
+  }
+  auto at = [](const std::vector<uint16_t>& bytes, size_t offset) { return std::min(offset, bytes.size()); };
+  auto fit = [&](int64_t r) {
+    std::vector<uint16_t>& bytes = painted[static_cast<size_t>(r - first)];
+    bytes.resize(static_cast<size_t>(std::min(state.index.length(r), SYNTAX_LINE_REACH)), 0);
+  };
+  std::vector<uint16_t>& line = painted[static_cast<size_t>(row - first)];
+  size_t split = at(line, static_cast<size_t>(offset));
+  if (insertion) {
+    uint16_t colour = split > 0 ? line[split - 1] : split < line.size() ? line[split] : 0;
+    if (breaks == 0) {
+      line.insert(line.begin() + static_cast<std::ptrdiff_t>(split),
+                  static_cast<size_t>(std::min(pieces[0], SYNTAX_LINE_REACH)), colour);
+      fit(row);
+      return;
+    }
+    std::vector<uint16_t> tail(line.begin() + static_cast<std::ptrdiff_t>(split), line.end());
+    line.resize(split);
+    line.insert(line.end(), static_cast<size_t>(std::min(pieces[0], SYNTAX_LINE_REACH)), colour);
+    std::vector<std::vector<uint16_t>> added;
+    for (size_t i = 1; i < pieces.size(); ++i)
+      added.emplace_back(static_cast<size_t>(std::min(pieces[i], SYNTAX_LINE_REACH)), colour);
+    added.back().insert(added.back().end(), tail.begin(), tail.end());
+    painted.insert(painted.begin() + (row - first) + 1, added.begin(), added.end());
+    for (int64_t r = row; r <= row + breaks; ++r) fit(r);
+    return;
+  }
+  if (breaks == 0) {
+    line.erase(line.begin() + static_cast<std::ptrdiff_t>(split),
+               line.begin() + static_cast<std::ptrdiff_t>(at(line, end_column)));
+    fit(row);
+    return;
+  }
+  const std::vector<uint16_t>& last = painted[static_cast<size_t>(last_row - first)];
+  std::vector<uint16_t> tail(last.begin() + static_cast<std::ptrdiff_t>(at(last, end_column)), last.end());
+  line.resize(split);
+  line.insert(line.end(), tail.begin(), tail.end());
+  painted.erase(painted.begin() + (row - first) + 1, painted.begin() + (last_row - first) + 1);
+  fit(row);
+}
+
+// Edits held back from the tree are made to it before it is read; beyond
+// this many they are made at once, so a long run of edits without a
+// redraw (a keyboard macro) holds little.
+constexpr size_t MOST_EDITS_HELD = 1024;
+
+void edit_tree(SyntaxTree& state) {
+  if (state.tree)
+    for (const TSInputEdit& edit : state.edits) ts_tree_edit(state.tree, &edit);
+  state.edits.clear();
+}
+
 TSPoint point_of(int64_t row, int64_t column) { return {static_cast<uint32_t>(row), static_cast<uint32_t>(column)}; }
 
 // Applies a change to the index and the tree; false when it does not fit
@@ -411,7 +518,8 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
   LineIndex& index = state.index;
   int64_t rows = index.rows();
   if (row < 0 || row > rows || offset < 0 || offset > index.length(row)) return false;
-  std::vector<int> pieces;  // the lengths of the text's pieces between line breaks
+  std::vector<int>& pieces = state.pieces;  // the lengths of the text's pieces between line breaks
+  pieces.clear();
   size_t start = 0;
   while (true) {
     size_t end = text.find('\r', start);
@@ -423,7 +531,7 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
     start = end + 1;
   }
   int64_t breaks = static_cast<int64_t>(pieces.size()) - 1;
-  uint32_t start_byte = static_cast<uint32_t>(index.offset_of(row) + offset);
+  uint32_t start_byte = static_cast<uint32_t>(index.offset_of(row, true) + offset);
   TSInputEdit edit{};
   edit.start_byte = start_byte;
   edit.start_point = point_of(row, offset);
@@ -455,8 +563,12 @@ bool apply_change(SyntaxTree& state, bool insertion, int64_t row, int offset, st
     edit.new_end_byte = start_byte;
     edit.new_end_point = edit.start_point;
   }
-  if (state.tree) ts_tree_edit(state.tree, &edit);
+  if (state.tree) {
+    state.edits.push_back(edit);
+    if (state.edits.size() >= MOST_EDITS_HELD) edit_tree(state);
+  }
   state.stale = true;
+  move_painted(state, insertion, row, offset, pieces, far_point.column);
   return true;
 }
 
@@ -469,11 +581,17 @@ void note_syntax_change(Buffer& buffer, bool insertion, int64_t line, int offset
   if (!apply_change(*state, insertion, line - 1, offset, text)) state->lost = true;
 }
 
-SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch) {
+SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch, uint64_t budget_us, bool parse_edits) {
   SyntaxRefresh result;
-  std::string_view name = language_of_file(buffer.file_name);
-  const Language* language = name.empty() ? nullptr : language_named(name);
   SyntaxTree* state = buffer.syntax.get();
+  const Language* language = nullptr;
+  if (state && state->file_name == buffer.file_name) {
+    language = state->language;
+  } else {
+    std::string_view name = language_of_file(buffer.file_name);
+    language = name.empty() ? nullptr : language_named(name);
+    if (state && state->language == language) state->file_name = buffer.file_name;
+  }
   if (!language) {
     buffer.syntax.reset();
     return result;
@@ -484,7 +602,7 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch) {
     buffer.syntax = make_state(buffer, *language);
     state = buffer.syntax.get();
     if (!state) return result;
-    made = true;
+    made = result.made = true;
     result.became_off = state->status != SyntaxStatus::coloured && before == SyntaxStatus::coloured;
   }
   result.status = state->status;
@@ -494,9 +612,11 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch) {
     result.became_off = true;
     return result;
   }
-  if (!state->stale) return result;
+  if (!state->stale || (!made && !parse_edits)) return result;
+  ts_parser_set_timeout_micros(state->parser, budget_us);
   ReadPayload payload{&buffer, state, line_epoch};
   TSInput input{&payload, read_text, TSInputEncodingUTF8};
+  edit_tree(*state);
   TSTree* old_tree = state->tree;
   TSTree* tree = ts_parser_parse(state->parser, old_tree, input);
   if (!tree) {
@@ -507,13 +627,26 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch) {
     state->tree = nullptr;
     return result;
   }
-  // Which rows changed colour is not asked of the trees: that walk costs
-  // as much as the query of a whole window, which drawing it again costs.
+  // Which rows changed colour is found by painting the rows on the screen
+  // anew and comparing, not asked of the trees: a predicate (a name in
+  // capitals is a constant) can change a colour where the tree's shape
+  // stays the same.
   if (old_tree) ts_tree_delete(old_tree);
   state->tree = tree;
   state->stale = false;
+  state->painted_stale = true;
   result.parsed = true;
   return result;
+}
+
+bool syntax_edits_waiting(const Buffer& buffer) {
+  const SyntaxTree* state = buffer.syntax.get();
+  return state && state->status == SyntaxStatus::coloured && state->stale && state->tree;
+}
+
+const char* syntax_language(const Buffer& buffer) {
+  const SyntaxTree* state = buffer.syntax.get();
+  return state ? state->language->name : nullptr;
 }
 
 std::vector<std::string> syntax_capture_names(const Buffer& buffer) {
@@ -528,37 +661,61 @@ std::vector<std::string> syntax_capture_names(const Buffer& buffer) {
   return names;
 }
 
+namespace {
+
+// How far from the line asked last a line is looked for first.
+constexpr int64_t NEAR_ROWS = 128;
+
+}  // namespace
+
 int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
   SyntaxTree* state = buffer.syntax.get();
   if (!state) return -1;
-  std::vector<std::pair<Line*, int64_t>> starts{{buffer.first_line(), 0},
-                                                {buffer.header->prev, state->index.rows() - 1}};
-  if (state->anchor_line && state->anchor_epoch == line_epoch)
-    starts.emplace_back(state->anchor_line, state->anchor_row);
+  // Most often near the line asked last (the window's top line, then
+  // point's): a short walk out from it, before the search from every line
+  // known.
+  if (line == buffer.header) return -1;
+  if (state->shown_line && state->shown_epoch == line_epoch) {
+    Line* ahead = state->shown_line;
+    Line* behind = state->shown_line;
+    for (int64_t step = 0; step <= NEAR_ROWS; ++step) {
+      if (ahead == line || behind == line) {
+        state->shown_row += ahead == line ? step : -step;
+        state->shown_line = ahead == line ? ahead : behind;
+        return state->shown_row;
+      }
+      if (ahead != buffer.header) ahead = ahead->next;
+      if (behind != buffer.header) behind = behind->prev;
+    }
+  }
+  struct Cursor {
+    Line* at;
+    int64_t row;
+  };
+  std::array<Cursor, 4> ahead{};
+  size_t count = 0;
+  ahead[count++] = {buffer.first_line(), 0};
+  ahead[count++] = {buffer.header->prev, state->index.rows() - 1};
+  if (state->anchor_line && state->anchor_epoch == line_epoch) ahead[count++] = {state->anchor_line, state->anchor_row};
   const UndoLog& log = buffer.undo;
   if (log.known_line && log.known_epoch == line_epoch && log.known_line != buffer.header)
-    starts.emplace_back(log.known_line, log.known_number - 1);
+    ahead[count++] = {log.known_line, log.known_number - 1};
   // Out from every known line both ways at once, so the nearest finds it.
-  std::vector<std::pair<Line*, int64_t>> ahead = starts;
-  std::vector<std::pair<Line*, int64_t>> behind = starts;
+  std::array<Cursor, 4> behind = ahead;
   for (bool moved = true; moved;) {
     moved = false;
-    for (auto* cursors : {&ahead, &behind}) {
-      for (auto& [at, row] : *cursors) {
-        if (!at || at == buffer.header) continue;
-        if (at == line) {
-          state->anchor_line = at;
-          state->anchor_row = row;
-          state->anchor_epoch = line_epoch;
-          return row;
+    for (size_t i = 0; i < count; ++i) {
+      for (Cursor* cursor : {&ahead[i], &behind[i]}) {
+        if (!cursor->at || cursor->at == buffer.header) continue;
+        if (cursor->at == line) {
+          state->anchor_line = state->shown_line = cursor->at;
+          state->anchor_row = state->shown_row = cursor->row;
+          state->anchor_epoch = state->shown_epoch = line_epoch;
+          return cursor->row;
         }
-        if (cursors == &ahead) {
-          at = at->next;
-          ++row;
-        } else {
-          at = at->prev;
-          --row;
-        }
+        bool forward = cursor == &ahead[i];
+        cursor->at = forward ? cursor->at->next : cursor->at->prev;
+        cursor->row += forward ? 1 : -1;
         moved = true;
       }
     }
@@ -622,13 +779,24 @@ void visit_rows(TSNode node, uint32_t from, uint32_t to, Run& run) {
 }  // namespace
 
 void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, int count,
-                       const std::vector<int>& capture_colours, std::vector<std::vector<uint16_t>>& rows) {
-  rows.assign(static_cast<size_t>(std::max(count, 0)), {});
+                       const std::vector<int>& capture_colours, std::vector<std::vector<uint16_t>>& rows,
+                       std::vector<char>* changed) {
+  rows.resize(static_cast<size_t>(std::max(count, 0)));
+  for (std::vector<uint16_t>& row : rows) row.clear();
+  if (changed) changed->assign(rows.size(), 0);
   SyntaxTree* state = buffer.syntax.get();
-  if (!state || !state->tree || state->stale || state->status != SyntaxStatus::coloured) return;
+  if (!state || !state->tree || state->status != SyntaxStatus::coloured) return;
   int64_t total = state->index.rows();
   int64_t last_row = std::min(first_row + count, total);
   if (first_row < 0 || first_row >= last_row) return;
+  std::vector<std::vector<uint16_t>>& painted = state->painted;
+  bool kept = !state->painted_stale && state->painted_colours == capture_colours && first_row >= state->painted_first &&
+              last_row <= state->painted_first + static_cast<int64_t>(painted.size());
+  if (kept) {
+    for (int64_t row = first_row; row < last_row; ++row)
+      rows[static_cast<size_t>(row - first_row)] = painted[static_cast<size_t>(row - state->painted_first)];
+    return;
+  }
   for (int64_t row = first_row; row < last_row; ++row)
     rows[static_cast<size_t>(row - first_row)].assign(
         static_cast<size_t>(std::min(state->index.length(row), SYNTAX_LINE_REACH)), 0);
@@ -638,6 +806,7 @@ void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, i
     uint32_t pattern;
     int colour;
   };
+  edit_tree(*state);
   std::vector<Found> found;
   auto collect = [&](const TSQueryMatch& match) {
     bool checked = false;
@@ -680,6 +849,25 @@ void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, i
       for (size_t i = from; i < to; ++i) bytes[i] = static_cast<uint16_t>(1 + f.colour);
     }
   }
+  // What was painted before for these rows, and kept: rows within the
+  // kept ones are painted over, other rows (or any, after a parse) replace
+  // them.
+  bool same_colours = state->painted_colours == capture_colours;
+  bool within = same_colours && !state->painted_stale && !painted.empty() && first_row >= state->painted_first &&
+                last_row <= state->painted_first + static_cast<int64_t>(painted.size());
+  for (int64_t row = first_row; row < last_row; ++row) {
+    int64_t at = row - state->painted_first;
+    bool before = same_colours && at >= 0 && at < static_cast<int64_t>(painted.size());
+    const std::vector<uint16_t>& now = rows[static_cast<size_t>(row - first_row)];
+    if (changed) (*changed)[static_cast<size_t>(row - first_row)] = !before || painted[static_cast<size_t>(at)] != now;
+    if (within) painted[static_cast<size_t>(at)] = now;
+  }
+  if (!within) {
+    painted.assign(rows.begin(), rows.begin() + (last_row - first_row));
+    state->painted_first = first_row;
+    state->painted_colours = capture_colours;
+  }
+  if (!state->stale) state->painted_stale = false;
 }
 
 #endif
