@@ -56,6 +56,29 @@ TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
   EXPECT_EQ(text, std::string(10000, 'q'));
 }
 
+// A paste of many times the decoder's first room, read as a terminal hands
+// it over (4 KB at a time, the end marker split between reads), comes back
+// byte for byte, with the ESCs and false markers inside it.
+TEST(Paste, ALongPasteReadInPiecesComesBackWhole) {
+  std::string inside;
+  for (int i = 0; inside.size() < 300000; ++i)
+    inside += "row " + std::to_string(i) + (i % 100 == 0 ? "\x1b[201\x1b" : "") + "\r\n";
+  std::string bytes = bracketed(inside) + "z";
+  KeyDecoder decoder;
+  std::string keys;
+  size_t split = bytes.size() - 4;  // "01~z" comes in a read of its own
+  for (size_t at = 0; at < split; at += 4096)
+    keys += decode(decoder, bytes.substr(at, std::min<size_t>(4096, split - at)));
+  keys += decode(decoder, bytes.substr(split));
+  EXPECT_EQ(keys, paste_key + "z");
+  std::string text;
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, inside);
+  EXPECT_EQ(decode(decoder, bracketed("again")), paste_key);  // the next paste starts empty
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, "again");
+}
+
 TEST(Paste, AMissingEndMarkerEndsThePasteAfterTheLongWait) {
   KeyDecoder decoder;
   EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), "");

@@ -564,12 +564,16 @@ void remove_line(TextState& ed, Line* line) {
 }
 
 void record_inserted_lines(TextState& ed, Line* first, Line* end) {
-  if (first == end) return;
-  open_change_step(ed);
-  int64_t number = line_number_of(ed, first);
   size_t size = 0;
   int64_t count = 0;
   for (Line* line = first; line != end; line = line->next, ++count) size += static_cast<size_t>(line->used()) + 1;
+  record_inserted_lines(ed, first, end, count, size);
+}
+
+void record_inserted_lines(TextState& ed, Line* first, Line* end, int64_t count, size_t size) {
+  if (first == end) return;
+  open_change_step(ed);
+  int64_t number = line_number_of(ed, first);
   // The undo log needs only the extent; the text is gathered for those that
   // follow the changes' text, and only when they are there to read it, as a
   // long paste would otherwise be copied once more for nobody.
