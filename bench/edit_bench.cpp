@@ -157,8 +157,16 @@ int main(int argc, char** argv) {
     bp::ignore(bp::insert_pasted_text(pasting, pasted));
     bp::update_display(pasting, false);
   });
-  std::printf("a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s)%s\n", text.size(), paste,
-              read_paste_text, pasting.current_buffer->text() == text + "\n" ? "" : " TEXT DIFFERS");
+  // The target for a paste is reading the text plus one redraw: a whole
+  // screen drawn anew, as after ^L.
+  double redraw = seconds_of([&] {
+    bp::mark_screen_garbage(pasting);
+    bp::update_display(pasting, true);
+  });
+  std::printf(
+      "a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s, a whole redraw: %.6f s)%s\n",
+      text.size(), paste, read_paste_text, redraw,
+      pasting.current_buffer->text() == text + "\n" ? "" : " TEXT DIFFERS");
 
   // Typing with the journal kept, against without: 50 keys and as many
   // Backspaces at a time, the best of twenty runs each, taken in turn so

@@ -56,6 +56,29 @@ TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
   EXPECT_EQ(text, std::string(10000, 'q'));
 }
 
+// A paste of many times the decoder's first room, read as a terminal hands
+// it over (4 KB at a time, the end marker split between reads), comes back
+// byte for byte, with the ESCs and false markers inside it.
+TEST(Paste, ALongPasteReadInPiecesComesBackWhole) {
+  std::string inside;
+  for (int i = 0; inside.size() < 300000; ++i)
+    inside += "row " + std::to_string(i) + (i % 100 == 0 ? "\x1b[201\x1b" : "") + "\r\n";
+  std::string bytes = bracketed(inside) + "z";
+  KeyDecoder decoder;
+  std::string keys;
+  size_t split = bytes.size() - 4;  // "01~z" comes in a read of its own
+  for (size_t at = 0; at < split; at += 4096)
+    keys += decode(decoder, bytes.substr(at, std::min<size_t>(4096, split - at)));
+  keys += decode(decoder, bytes.substr(split));
+  EXPECT_EQ(keys, paste_key + "z");
+  std::string text;
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, inside);
+  EXPECT_EQ(decode(decoder, bracketed("again")), paste_key);  // the next paste starts empty
+  ASSERT_TRUE(decoder.take_paste(text));
+  EXPECT_EQ(text, "again");
+}
+
 TEST(Paste, AMissingEndMarkerEndsThePasteAfterTheLongWait) {
   KeyDecoder decoder;
   EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), "");
@@ -134,6 +157,50 @@ TEST(Paste, IsOneUndoStep) {
   EXPECT_EQ(s.text(), "start\n");
   s.type("M-C-_");  // redone whole
   EXPECT_EQ(s.text(), "start one\ntwo\nthree\n");
+}
+
+// A paste of a megabyte, its lines ending each way, in a line's middle and
+// at the end of the buffer: undo gives the text before it back and redo the
+// paste, byte for byte, and the undo log keeps no second copy of it.
+TEST(Paste, ALargePasteIsUndoneAndRedoneExactlyAndNotCopiedIntoTheLog) {
+  std::string paste;
+  std::string as_lines;  // the paste as the buffer holds it
+  const char* breaks[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; paste.size() < (1 << 20); ++i) {
+    std::string line = "line " + std::to_string(i) + " \t{x[i] = y;}";
+    paste += line + breaks[i % 3];
+    as_lines += line + "\n";
+  }
+  paste += "last";
+  as_lines += "last";
+  const struct {
+    const char* where;
+    const char* keys;
+    std::string pasted;
+  } cases[] = {
+      {"in a line", "C-f C-f C-f C-f C-f", "head " + as_lines + "tail\n"},
+      {"at the end", "M->", "head tail\n" + as_lines + "\n"},
+  };
+  for (const auto& c : cases) {
+    Session s({"head tail"});
+    s.type(c.keys);
+    s.type_terminal(bracketed(paste));
+    ASSERT_EQ(s.text(), c.pasted) << c.where;
+    size_t held = 0;
+    for (const UndoStep& step : s.buffer().undo.done)
+      for (const UndoRecord& record : step.records) {
+        held += record.text.capacity();
+        for (const std::string& piece : record.front) held += piece.capacity();
+      }
+    EXPECT_LT(held, 1000u) << c.where;
+    s.type("C-_");
+    EXPECT_EQ(s.text(), "head tail\n") << c.where;
+    EXPECT_FALSE(s.buffer().flags & BUFFER_CHANGED) << c.where;
+    s.type("M-C-_");
+    EXPECT_EQ(s.text(), c.pasted) << c.where;
+    s.type("C-_ M-C-_ C-_");
+    EXPECT_EQ(s.text(), "head tail\n") << c.where;
+  }
 }
 
 TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {

@@ -53,6 +53,8 @@ Status insert_pasted_text(Editor& ed, std::string_view text) {
   Line* before = end->prev;
   mark_changed(ed, WINDOW_HARD);
   status = TRUE;
+  int64_t count = 0;
+  size_t size = 0;
   for (size_t i = 1; i + 1 < pieces.size(); ++i) {
     Line* line = allocate_line(ed, static_cast<int>(pieces[i].size()));
     if (!line) {
@@ -61,8 +63,10 @@ Status insert_pasted_text(Editor& ed, std::string_view text) {
     }
     if (!pieces[i].empty()) std::memcpy(line->text(), pieces[i].data(), pieces[i].size());
     link_line_before(ed, line, end);
+    ++count;
+    size += pieces[i].size() + 1;
   }
-  record_inserted_lines(ed, before->next, end);
+  record_inserted_lines(ed, before->next, end, count, size);
   if (status != TRUE) return status;
   return insert_bytes(ed, pieces.back());
 }

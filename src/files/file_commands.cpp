@@ -156,7 +156,7 @@ Status replace_text_from_output(Editor& ed, int fd) {
   FileIO& io = ed.file_io;
   io.crypt_active = false;
   if (io.open_descriptor(ed, fd, "the output") != FileResult::ok) return FALSE;
-  io.memory_budget /= 2;  // the undo log keeps a copy of what goes in
+  io.memory_budget /= 2;  // the journal's record of what goes in is a second copy of it
   // The new lines go in after the old ones as they are read, and the old
   // ones go only once the file has been read whole; what is out of view in
   // a narrowed buffer stays as it is.
@@ -206,7 +206,7 @@ Status insert_file_lines(Editor& ed, const std::string& file_name) {
     return FALSE;
   }
   if (result != FileResult::ok) return FALSE;
-  io.memory_budget /= 2;  // the undo log keeps a copy of what goes in
+  io.memory_budget /= 2;  // the journal's record of what goes in is a second copy of it
   message_write(ed, "[Inserting file]");
   Status status = set_up_key(ed);
   if (status != TRUE) {

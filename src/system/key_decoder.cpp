@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "system/key_codes.h"
+#include "system/os.h"
 
 namespace bp {
 
@@ -157,6 +159,33 @@ void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<Input
   }
 }
 
+void KeyDecoder::PasteText::append(const char* bytes, size_t count) {
+  if (count == 0) return;
+  if (count > capacity_ - used_) {
+    constexpr size_t page = 4096;
+    size_t capacity = std::max({capacity_ * 2, used_ + count, size_t{64 * 1024}});
+    capacity = (capacity + page - 1) / page * page;
+    void* grown = grow_memory(bytes_, capacity_, capacity);
+    if (!grown) throw std::bad_alloc();  // as a string that could not grow would
+    bytes_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+  }
+  std::memcpy(bytes_ + used_, bytes, count);
+  used_ += count;
+}
+
+std::string KeyDecoder::PasteText::take() {
+  std::string text(bytes_ ? bytes_ : "", used_);
+  release();
+  return text;
+}
+
+void KeyDecoder::PasteText::release() {
+  if (bytes_) unmap_memory(bytes_, capacity_);
+  bytes_ = nullptr;
+  used_ = capacity_ = 0;
+}
+
 bool KeyDecoder::take_paste(std::string& text) {
   if (pastes_.empty()) return false;
   text = std::move(pastes_.front());
@@ -166,8 +195,7 @@ bool KeyDecoder::take_paste(std::string& text) {
 
 void KeyDecoder::end_paste(std::deque<InputEvent>& out) {
   state_ = State::ground;
-  pastes_.push_back(std::move(paste_));
-  paste_.clear();
+  pastes_.push_back(paste_.take());
   paste_marker_ = 0;
   put_key(out, KEY_PASTE);
 }
@@ -256,11 +284,12 @@ void KeyDecoder::take(unsigned char c, std::deque<InputEvent>& out) {
       else put_described_key(c, out);
       return;
     case State::paste: {
-      paste_ += static_cast<char>(c);
+      char byte = static_cast<char>(c);
+      paste_.append(&byte, 1);
       if (c == static_cast<unsigned char>(paste_end[paste_marker_])) ++paste_marker_;
       else paste_marker_ = c == ESC ? 1 : 0;
       if (paste_marker_ == sizeof paste_end - 1) {
-        paste_.resize(paste_.size() - paste_marker_);
+        paste_.drop_last(paste_marker_);
         end_paste(out);
       }
       return;

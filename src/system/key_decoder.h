@@ -42,6 +42,30 @@ class KeyDecoder {
   // and ESC inside one; bracketed paste text, running to ESC [ 2 0 1 ~.
   enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape, paste };
 
+  // The text of a paste as it arrives, in memory from the system that
+  // grows by moving its pages: a string would copy the text and touch
+  // fresh memory for it at every doubling, which for a paste of megabytes
+  // costs more than putting it into the buffer.
+  class PasteText {
+   public:
+    PasteText() = default;
+    ~PasteText() { release(); }
+    PasteText(const PasteText&) = delete;
+    PasteText& operator=(const PasteText&) = delete;
+    void append(const char* bytes, size_t count);
+    size_t size() const { return used_; }
+    void drop_last(size_t count) { used_ -= count; }
+    void clear() { used_ = 0; }
+    // The text, copied once at its final size; the memory goes back.
+    std::string take();
+
+   private:
+    void release();
+    char* bytes_ = nullptr;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
+  };
+
   void take(unsigned char c, std::deque<InputEvent>& out);
   void end_paste(std::deque<InputEvent>& out);
   void finish_csi(unsigned char final, std::deque<InputEvent>& out);
@@ -52,7 +76,7 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
   std::map<std::string, int> described_keys_;
-  std::string paste_;               // the paste being read
+  PasteText paste_;                 // the paste being read
   size_t paste_marker_ = 0;         // bytes of the end marker at the end of paste_
   std::deque<std::string> pastes_;  // pastes given out as keys, not yet taken
 };

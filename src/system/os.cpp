@@ -216,6 +216,12 @@ void* map_memory(size_t bytes, size_t alignment) {
 
 void unmap_memory(void* memory, size_t bytes) { ::munmap(memory, bytes); }
 
+void* grow_memory(void* memory, size_t old_bytes, size_t bytes) {
+  void* grown = memory ? ::mremap(memory, old_bytes, bytes, MREMAP_MAYMOVE)
+                       : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return grown == MAP_FAILED ? nullptr : grown;
+}
+
 int64_t available_memory() {
   // MemAvailable counts the page cache the system would give up; free
   // pages alone would refuse far too early on a busy machine.

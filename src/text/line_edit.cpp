@@ -53,15 +53,6 @@ void report_change(TextState& ed, bool insertion, int64_t line, int offset, std:
   record_change(ed, insertion, line, offset, text);
 }
 
-// The same for whole lines put in at once (a paste, a file inserted): the
-// text was made for the log, so the log takes it without a copy.
-void report_inserted_text(TextState& ed, int64_t line, std::string&& text) {
-  if (text.empty()) return;
-  note_syntax_change(*ed.current_buffer, true, line, 0, text);
-  journal_change(ed, true, line, 0, text);
-  record_insertion(ed, line, 0, std::move(text));
-}
-
 // Grows a line's storage in place; false (after the message) on exhaustion.
 bool grow_line(TextState& ed, Line& line, int64_t size) {
   if (size > INT_MAX) {
@@ -573,22 +564,32 @@ void remove_line(TextState& ed, Line* line) {
 }
 
 void record_inserted_lines(TextState& ed, Line* first, Line* end) {
-  if (first == end) return;
-  open_change_step(ed);
-  int64_t number = line_number_of(ed, first);
-  // Sized first: a long paste's text is copied once, not again at every
-  // doubling nor onto the record it joins.
   size_t size = 0;
   int64_t count = 0;
   for (Line* line = first; line != end; line = line->next, ++count) size += static_cast<size_t>(line->used()) + 1;
-  std::string text;
-  text.resize(size, '\r');
-  char* at = text.data();
-  for (Line* line = first; line != end; line = line->next) {
-    if (line->used() > 0) std::memcpy(at, line->text(), static_cast<size_t>(line->used()));
-    at += line->used() + 1;
+  record_inserted_lines(ed, first, end, count, size);
+}
+
+void record_inserted_lines(TextState& ed, Line* first, Line* end, int64_t count, size_t size) {
+  if (first == end) return;
+  open_change_step(ed);
+  int64_t number = line_number_of(ed, first);
+  // The undo log needs only the extent; the text is gathered for those that
+  // follow the changes' text, and only when they are there to read it, as a
+  // long paste would otherwise be copied once more for nobody.
+  Buffer& buffer = *ed.current_buffer;
+  if (ed.journal.active || buffer.syntax) {
+    std::string text;
+    text.resize(size, '\r');
+    char* at = text.data();
+    for (Line* line = first; line != end; line = line->next) {
+      if (line->used() > 0) std::memcpy(at, line->text(), static_cast<size_t>(line->used()));
+      at += line->used() + 1;
+    }
+    note_syntax_change(buffer, true, number, 0, text);
+    journal_change(ed, true, number, 0, text);
   }
-  report_inserted_text(ed, number, std::move(text));
+  record_inserted_extent(ed, number, 0, size, number + count, 0);
   // The change after it, at the line that follows, finds its number here
   // rather than by walking the lines just put in.
   remember_line(ed, end, number + count);

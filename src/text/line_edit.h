@@ -84,6 +84,9 @@ void remove_line(TextState& ed, Line* line);
 // Records lines linked into the current buffer from first up to end (a
 // file's lines put in) as one insertion.
 void record_inserted_lines(TextState& ed, Line* first, Line* end);
+// The same where the maker knows how many lines they are and their bytes,
+// line breaks counted, so the lines need no walk.
+void record_inserted_lines(TextState& ed, Line* first, Line* end, int64_t count, size_t size);
 
 // A position a command holds while it edits: the primitives move it as
 // they move a mark, so it always stands on live text.

@@ -17,6 +17,7 @@ std::string UndoRecord::whole() const {
 }
 
 size_t UndoRecord::size() const {
+  if (insertion) return inserted;
   size_t total = text.size();
   for (const std::string& piece : front) total += piece.size();
   return total;
@@ -45,7 +46,7 @@ struct Place {
 Place end_of(int64_t line, int offset, std::string_view text) {
   size_t last_break = text.rfind('\r');
   if (last_break == std::string_view::npos) return {line, offset + static_cast<int>(text.size())};
-  // memchr, as a paste's whole text is recorded at once.
+  // memchr, as a long text (a region killed, a paste undone) is recorded at once.
   int64_t breaks = 0;
   for (const char* at = text.data(); const void* found = std::memchr(at, '\r', text.data() + text.size() - at);
        ++breaks)
@@ -134,32 +135,28 @@ void note_unchanged_state(TextState& ed) {
   log.saved_known = true;
 }
 
-// A long inserted text goes into the log without a copy, where the record
-// before it would otherwise be copied onto.
-void record_insertion(TextState& ed, int64_t line, int offset, std::string&& text) {
+// An insertion that follows the one before at its end joins it, as
+// typed characters do. The bytes counted are those its undoing will hold,
+// so the log's limit keeps the same steps whichever list a step is in.
+void record_inserted_extent(TextState& ed, int64_t line, int offset, size_t length, int64_t end_line, int end_offset) {
   UndoStep* step = recording_step(ed);
-  if (!step || text.empty()) return;
-  size_t size = text.size();
-  Place end = end_of(line, offset, text);
+  if (!step || length == 0) return;
   UndoRecord* last = step->records.empty() ? nullptr : &step->records.back();
-  if (last && last->insertion && last->end_line == line && last->end_offset == offset) {
-    text.insert(0, last->text);
-    last->text = std::move(text);
-  } else {
+  if (!last || !last->insertion || last->end_line != line || last->end_offset != offset) {
     UndoRecord fresh;
     fresh.insertion = true;
     fresh.line = line;
     fresh.offset = offset;
-    fresh.text = std::move(text);
     step->records.push_back(std::move(fresh));
     last = &step->records.back();
   }
-  last->end_line = end.line;
-  last->end_offset = end.offset;
-  step->bytes += size;
+  last->inserted += length;
+  last->end_line = end_line;
+  last->end_offset = end_offset;
+  step->bytes += length;
   if (ed.undo_mode == TextState::UndoMode::normal) {
     UndoLog& log = ed.current_buffer->undo;
-    log.bytes += size;
+    log.bytes += length;
     trim_log(ed, log);
   }
 }
@@ -174,7 +171,7 @@ void record_change(TextState& ed, bool insertion, int64_t line, int offset, std:
     UndoRecord& last = step->records.back();
     if (insertion && last.insertion) {
       if (last.end_line == line && last.end_offset == offset) {
-        last.text.append(text);
+        last.inserted += text.size();
         Place end = end_of(line, offset, text);
         last.end_line = end.line;
         last.end_offset = end.offset;
@@ -198,7 +195,8 @@ void record_change(TextState& ed, bool insertion, int64_t line, int offset, std:
     fresh.insertion = insertion;
     fresh.line = line;
     fresh.offset = offset;
-    fresh.text = std::string(text);
+    if (insertion) fresh.inserted = text.size();
+    else fresh.text = std::string(text);
     Place end = end_of(line, offset, text);
     fresh.end_line = end.line;
     fresh.end_offset = end.offset;

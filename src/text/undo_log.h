@@ -27,7 +27,11 @@ struct UndoRecord {
   bool insertion = false;
   int64_t line = 0;
   int offset = 0;
+  // A deletion's text. An insertion keeps none: undoing it deletes its
+  // length at its place, and that deletion keeps the text for redo, so a
+  // long paste is never held twice.
   std::string text;
+  size_t inserted = 0;  // an insertion's length in bytes, line breaks counted
   // Where an insertion's text ends, kept as it grows.
   int64_t end_line = 0;
   int end_offset = 0;
@@ -83,8 +87,10 @@ void record_change(TextState& ed, bool insertion, int64_t line, int offset, std:
 int64_t begin_change(TextState& ed);
 // The same step opened, without finding point's line number.
 void open_change_step(TextState& ed);
-// An insertion whose text was made for the log: moved in, not copied.
-void record_insertion(TextState& ed, int64_t line, int offset, std::string&& text);
+// An insertion known by its extent alone: length bytes from a place up to
+// an end place (whole lines put in at once, whose text is never gathered
+// for the log).
+void record_inserted_extent(TextState& ed, int64_t line, int offset, size_t length, int64_t end_line, int end_offset);
 // The buffer is about to change from the text its file has.
 void note_unchanged_state(TextState& ed);
 // Keeps a line of the current buffer and its number, for line_number_of.
