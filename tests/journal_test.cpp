@@ -16,6 +16,7 @@
 
 #include "pty_editor.h"
 #include "scratch.h"
+#include "text/journal_log.h"
 
 namespace bp {
 namespace {
@@ -29,9 +30,18 @@ struct JournalPlace {
   test::ScratchDir d;
   std::string state() const { return d.path("state"); }
   std::string directory() const { return state() + "/brindlepen/journal"; }
-  std::unique_ptr<PtyEditor> start(std::vector<std::string> arguments) const {
-    return std::make_unique<PtyEditor>(25, 80, std::move(arguments), false, BRINDLEPEN_BINARY, "C.UTF-8",
+  std::unique_ptr<PtyEditor> start(std::vector<std::string> arguments, int columns = 80) const {
+    return std::make_unique<PtyEditor>(25, columns, std::move(arguments), false, BRINDLEPEN_BINARY, "C.UTF-8",
                                        "xterm-256color", state());
+  }
+  // Run under a limit on the size of the files it writes, in blocks of
+  // 512 bytes, as a shell's ulimit -f sets it.
+  std::unique_ptr<PtyEditor> start_limited(int blocks, std::vector<std::string> arguments) const {
+    std::vector<std::string> shell{"-c", "ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+                                   BRINDLEPEN_BINARY};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    return std::make_unique<PtyEditor>(25, 80, std::move(shell), false, "/bin/sh", "C.UTF-8", "xterm-256color",
+                                       state());
   }
   std::vector<std::string> journals() const {
     std::vector<std::string> names;
@@ -237,9 +247,13 @@ TEST(Journal, ADamagedLastRecordIsLeftOut) {
   std::vector<std::string> journals = p.journals();
   ASSERT_EQ(journals.size(), 1u);
   {
-    // The last byte of the last record is its text, "b".
+    // The last byte of the last record is its text, "b"; what follows is
+    // space reserved ahead, zeros.
+    std::string bytes = p.journal_bytes();
+    size_t last = bytes.find_last_not_of('\0');
+    ASSERT_EQ(bytes[last], 'b');
     std::fstream f(journals[0], std::ios::in | std::ios::out | std::ios::binary);
-    f.seekp(-1, std::ios::end);
+    f.seekp(static_cast<std::streamoff>(last));
     f.put('z');
   }
   e = p.start({file});
@@ -417,6 +431,135 @@ TEST(Journal, TurnedOffKeepsNone) {
   ASSERT_TRUE(e->row_is(0, "abone"));
   EXPECT_EQ(p.journals(), std::vector<std::string>{});
   kill_hard(e);
+}
+
+// Where the file's space cannot be reserved (here a limit on file sizes
+// refuses it), records are written as they come; where they cannot be
+// written either, the journal is refused, said to be, and the editor goes on.
+TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
+  JournalPlace p;
+  std::string file = p.d.write("f.txt", "one\n");
+  auto e = p.start({file});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("a");
+  ASSERT_TRUE(e->row_is(0, "aone"));
+  ASSERT_EQ(p.journals().size(), 1u);
+  EXPECT_GE(std::filesystem::file_size(p.journals()[0]), 65536u);  // reserved ahead
+  e->send(
+      "\x18\x03"
+      "y");
+  EXPECT_EQ(e->wait_exit(), 0);
+
+  e = p.start_limited(16, {file});
+  ASSERT_TRUE(shows(*e, "one"));
+  e->send("a");
+  ASSERT_TRUE(e->row_is(0, "aone"));
+  e->send("b");
+  ASSERT_TRUE(e->row_is(0, "abone"));
+  ASSERT_EQ(p.journals().size(), 1u);
+  EXPECT_LT(std::filesystem::file_size(p.journals()[0]), 8192u);
+  kill_hard(e);
+  e = p.start({file});
+  take_stale_lock(*e);
+  ASSERT_TRUE(shows(*e, "were recovered..apply them [y/n]?"));
+  e->send("y");
+  ASSERT_TRUE(shows(*e, "[Unsaved changes recovered]"));
+  EXPECT_TRUE(e->row_is(0, "abone"));
+  e->send(
+      "\x18\x03"
+      "y");
+  EXPECT_EQ(e->wait_exit(), 0);
+
+  std::filesystem::remove_all(p.d.path("_xlk"));  // the lock the killed editor left
+  e = p.start_limited(16, {file});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("\x1b[200~" + std::string(20000, 'p') + "\x1b[201~");
+  ASSERT_TRUE(shows(*e, "%No journal of unsaved edits for f.txt: it cannot be written"));
+  EXPECT_EQ(p.journals(), std::vector<std::string>{});
+  e->send("q");
+  EXPECT_TRUE(e->wait_for([&] { return e->model.row(0).find("ppqo") != std::string::npos; })) << e->model.row(0);
+  kill_hard(e);
+}
+
+// A page of the journal's mapping that the system cannot give (as a full
+// disk can on a copy-on-write filesystem; here the file cut short under
+// the editor) must not end the editor: the records go by write instead.
+TEST(Journal, ARefusedPageOfTheJournalDoesNotEndTheEditor) {
+  JournalPlace p;
+  std::string file = p.d.write("f.txt", "one\n");
+  auto e = p.start({file});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("a");
+  ASSERT_TRUE(e->row_is(0, "aone"));
+  ASSERT_EQ(p.journals().size(), 1u);
+  std::filesystem::resize_file(p.journals()[0], 0);
+  e->send("\x1b[200~qxzqxz\x1b[201~");
+  ASSERT_TRUE(e->row_is(0, "aqxzqxzone"));
+  e->send("b");
+  ASSERT_TRUE(e->row_is(0, "aqxzqxzbone"));
+  EXPECT_NE(p.journal_bytes().find("qxzqxz"), std::string::npos);
+  e->send(
+      "\x18\x03"
+      "y");
+  EXPECT_EQ(e->wait_exit(), 0);
+}
+
+// Reference CRC-32, a bit at a time.
+uint32_t crc_by_bits(std::string_view bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    c ^= byte;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+// The checksums and the records' layout are those journals were always
+// written with, so a journal left by an earlier version still reads.
+TEST(JournalRecords, KeepTheirChecksumsAndLayout) {
+  EXPECT_EQ(crc32_of("123456789"), 0xCBF43926u);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += static_cast<char>((i * 7919) >> 3);
+  for (size_t length : {0, 1, 7, 8, 9, 16, 17, 1000, 2999})
+    EXPECT_EQ(crc32_of(std::string_view(text).substr(0, length)), crc_by_bits(text.substr(0, length))) << length;
+
+  std::string record;
+  encode_journal_record(record, JournalKind::insertion, 0x0102, 3, "xy");
+  std::string body("I\x02\x01\0\0\0\0\0\0\x03\0\0\0xy", 15);
+  uint32_t crc = crc_by_bits(body);
+  std::string expected("\x0f\0\0\0", 4);
+  for (int i = 0; i < 4; ++i) expected += static_cast<char>((crc >> (8 * i)) & 0xFF);
+  EXPECT_EQ(record, expected + body);
+}
+
+// Zeros after the last record are space reserved ahead; a record cut short
+// or anything but zeros after it is damage.
+TEST(JournalRecords, ReservedZerosAreNoDamage) {
+  std::string start(JOURNAL_MAGIC);
+  encode_journal_record(start, JournalKind::header, 0, 0, "file=/f\n");
+  encode_journal_record(start, JournalKind::insertion, 1, 0, "ab");
+  std::string next;
+  encode_journal_record(next, JournalKind::insertion, 1, 2, "cd");
+  std::string zeros(4096, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t records;
+    bool torn;
+  };
+  const Case cases[] = {
+      {"whole records", start + next, 2, false},
+      {"zeros reserved after them", start + next + zeros, 2, false},
+      {"a record cut short, then zeros", start + next.substr(0, 10) + zeros, 1, true},
+      {"a record whose end is zeros", start + next.substr(0, next.size() - 2) + zeros, 1, true},
+      {"a byte after the zeros", start + zeros + "x", 1, true},
+  };
+  for (const Case& c : cases) {
+    JournalContents contents = decode_journal(c.bytes);
+    EXPECT_TRUE(contents.is_journal) << c.what;
+    EXPECT_EQ(contents.records.size(), c.records) << c.what;
+    EXPECT_EQ(contents.torn, c.torn) << c.what;
+  }
 }
 
 }  // namespace
