@@ -504,6 +504,68 @@ TEST(Journal, ARefusedPageOfTheJournalDoesNotEndTheEditor) {
   EXPECT_EQ(e->wait_exit(), 0);
 }
 
+// A change of file name takes the journal along: killed after it, the
+// edits are offered for the new name, with the whole text, and never for
+// the old name's file, which they were not made to any more.
+TEST(Journal, AChangedFileNameTakesTheJournalAlong) {
+  JournalPlace p;
+  std::string a = p.d.write("a.txt", "one\n");
+  std::string b = p.d.path("b.txt");
+  auto e = p.start({a});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("x");
+  ASSERT_TRUE(e->row_is(0, "xone"));
+  e->send("\x18n" + b + "\r");
+  // The old journal goes once the new one is durable.
+  ASSERT_TRUE(e->wait_for(
+      [&] { return p.journals().size() == 1 && p.journal_bytes().find("file=" + b) != std::string::npos; }));
+  kill_hard(e);
+
+  e = p.start({"--recover"}, 200);  // wide enough for the whole names
+  ASSERT_TRUE(shows(*e, "read the file to recover it: buffer a.txt, file " + b + ","));
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(e->model.row(row).find("file " + a), std::string::npos) << row;
+  e->send("\x18\x03");
+  EXPECT_EQ(e->wait_exit(), 0);
+
+  e = p.start({a});
+  take_stale_lock(*e);
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("\x18\x06" + b + "\r");  // C-x C-f: b, never saved, is a new file
+  ASSERT_TRUE(shows(*e, "Unsaved changes to b.txt from "));
+  EXPECT_EQ(p.d.read("a.txt"), "one\n");
+  e->send("y");
+  ASSERT_TRUE(shows(*e, "[Unsaved changes recovered]"));
+  EXPECT_TRUE(e->row_is(0, "xone"));
+  e->send("\x18\x03y");
+  EXPECT_EQ(e->wait_exit(), 0);
+}
+
+// Reading the old name's file offers nothing once the journal moved, here
+// by setting $cfname.
+TEST(Journal, TheOldNamesFileIsOfferedNothing) {
+  JournalPlace p;
+  std::string a = p.d.write("a.txt", "one\n");
+  auto e = p.start({a});
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("x");
+  ASSERT_TRUE(e->row_is(0, "xone"));
+  e->send(
+      "\x18"
+      "a$cfname\r" +
+      p.d.path("b.txt") + "\r");
+  ASSERT_TRUE(
+      e->wait_for([&] { return p.journals().size() == 1 && p.journal_bytes().find("b.txt") != std::string::npos; }));
+  kill_hard(e);
+  e = p.start({a});
+  take_stale_lock(*e);
+  ASSERT_TRUE(e->row_is(0, "one"));
+  e->send("\x18\x06" + p.d.path("c.txt") + "\r");  // a command more: any offer would have come first
+  ASSERT_TRUE(shows(*e, "[New file]"));
+  EXPECT_FALSE(e->wait_for([&] { return e->model.row(MESSAGE_ROW).find("recovered") != std::string::npos; }));
+  e->send("\x18\x03");
+  EXPECT_EQ(e->wait_exit(), 0);
+}
+
 // Reference CRC-32, a bit at a time.
 uint32_t crc_by_bits(std::string_view bytes) {
   uint32_t c = 0xFFFFFFFFu;

@@ -296,6 +296,13 @@ void journal_saved(Buffer& buffer, bool whole_text) {
   log.text_size = buffer.disk.size;
 }
 
+void journal_file_renamed(Editor& ed, Buffer& buffer) {
+  JournalLog& log = buffer.journal;
+  // The file under its new name is not the text the changes were made to.
+  log.needs_snapshot = true;
+  if (log.open() && !start_again(ed, buffer)) refuse_journal(ed, buffer, "it cannot be written");
+}
+
 namespace {
 
 // A journal file as found in the directory.
