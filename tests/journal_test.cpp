@@ -74,11 +74,11 @@ bool shows(PtyEditor& e, const std::string& text) {
 }
 
 // A killed editor leaves its lock file, and a running one holds it: the
-// next editor asks about it.
-void take_stale_lock(PtyEditor& e) {
-  ASSERT_TRUE(e.wait_for([&] { return e.model.row(MESSAGE_ROW).find("overide? [y/n]?") != std::string::npos; }))
-      << e.model.row(MESSAGE_ROW);
+// next editor asks about it. False when it did not.
+bool take_stale_lock(PtyEditor& e) {
+  if (!shows(e, "overide? [y/n]?")) return false;
   e.send("y");
+  return true;
 }
 
 void kill_hard(std::unique_ptr<PtyEditor>& e) {
@@ -87,16 +87,42 @@ void kill_hard(std::unique_ptr<PtyEditor>& e) {
   e.reset();
 }
 
+// A new editor on the file a killed one had open, past the lock it left.
+bool reopen(const JournalPlace& p, std::unique_ptr<PtyEditor>& e, const std::string& file) {
+  e = p.start({file});
+  return take_stale_lock(*e);
+}
+
+bool kill_and_reopen(const JournalPlace& p, std::unique_ptr<PtyEditor>& e, const std::string& file) {
+  kill_hard(e);
+  return reopen(p, e, file);
+}
+
+// An editor on a file holding "one", "a" typed: its journal is made. None
+// when the screen did not show that.
+std::unique_ptr<PtyEditor> start_with_a_change(const JournalPlace& p, const std::string& file) {
+  auto e = p.start({file});
+  if (!e->row_is(0, "one")) return nullptr;
+  e->send("a");
+  if (!e->row_is(0, "aone")) return nullptr;
+  return e;
+}
+
+// Answers yes to the offer of an ended editor's changes; false when none came.
+bool apply_recovered(PtyEditor& e) {
+  if (!shows(e, "were recovered..apply them [y/n]?")) return false;
+  e.send("y");
+  return true;
+}
+
 // Typing in a file and in a buffer with no file, killed mid-typing: the
 // file's changes come back when it is read, the other buffer's with
 // --recover, each as the screen showed it; the journals go once recovered.
 TEST(Journal, KilledWhileTypingLosesNoShownKey) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\ntwo\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   e->send(
       "\x18"
       "bscratch\r");  // C-x b: a buffer with no file
@@ -125,10 +151,7 @@ TEST(Journal, KilledWhileTypingLosesNoShownKey) {
   EXPECT_TRUE(e->row_is(0, "hello"));
   EXPECT_TRUE(e->row_is(1, ""));
   // Killed again: the recovered buffer is in this editor's journal now.
-  kill_hard(e);
-
-  e = p.start({file});
-  take_stale_lock(*e);
+  ASSERT_TRUE(kill_and_reopen(p, e, file));
   ASSERT_TRUE(e->wait_for([&] {
     return e->model.row(MESSAGE_ROW).rfind("Unsaved changes to f.txt from ", 0) == 0 &&
            e->model.row(MESSAGE_ROW).find(" were recovered..apply them [y/n]?") != std::string::npos;
@@ -188,12 +211,8 @@ TEST(Journal, KilledDuringALongCommandKeepsItWholeOrNotAtAll) {
     }
     e->read_some(0);
     std::string shown = e->model.row(0);
-    kill_hard(e);
-
-    e = p.start({file});
-    take_stale_lock(*e);
-    ASSERT_TRUE(shows(*e, "were recovered..apply them [y/n]?"));
-    e->send("y");
+    ASSERT_TRUE(kill_and_reopen(p, e, file));
+    ASSERT_TRUE(apply_recovered(*e));
     ASSERT_TRUE(shows(*e, "[Unsaved changes recovered]"));
     // The message comes before the text is drawn again.
     EXPECT_TRUE(e->wait_for([&] { return e->model.row(0) != "line 0"; }));
@@ -223,12 +242,9 @@ TEST(Journal, KilledDuringASaveLosesNothing) {
   e->send("!");
   ASSERT_TRUE(e->row_is(0, "!line 0 of a file that takes a while to save"));
   e->send("\x18\x13");
-  kill_hard(e);
-
-  e = p.start({file});
-  take_stale_lock(*e);
+  ASSERT_TRUE(kill_and_reopen(p, e, file));
   ASSERT_TRUE(shows(*e, "line 0 of a file that takes a while to save"));
-  if (shows(*e, "were recovered..apply them [y/n]?")) e->send("y");
+  apply_recovered(*e);  // none is offered when the save went through
   EXPECT_TRUE(e->row_is(0, "!line 0 of a file that takes a while to save"));
 }
 
@@ -237,10 +253,8 @@ TEST(Journal, KilledDuringASaveLosesNothing) {
 TEST(Journal, ADamagedLastRecordIsLeftOut) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   e->send("b");
   ASSERT_TRUE(e->row_is(0, "abone"));
   kill_hard(e);
@@ -256,10 +270,8 @@ TEST(Journal, ADamagedLastRecordIsLeftOut) {
     f.seekp(static_cast<std::streamoff>(last));
     f.put('z');
   }
-  e = p.start({file});
-  take_stale_lock(*e);
-  ASSERT_TRUE(shows(*e, "were recovered..apply them [y/n]?"));
-  e->send("y");
+  ASSERT_TRUE(reopen(p, e, file));
+  ASSERT_TRUE(apply_recovered(*e));
   EXPECT_TRUE(shows(*e, "[Unsaved changes recovered; a damaged end was left out]"));
   EXPECT_TRUE(e->row_is(0, "aone"));
 }
@@ -269,14 +281,11 @@ TEST(Journal, ADamagedLastRecordIsLeftOut) {
 TEST(Journal, AFileChangedSinceKeepsItsJournalAside) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   kill_hard(e);
   p.d.write("f.txt", "something else entirely\n");
-  e = p.start({file});
-  take_stale_lock(*e);
+  ASSERT_TRUE(reopen(p, e, file));
   ASSERT_TRUE(shows(*e, "[Changed on disk since: unsaved changes kept in "));
   EXPECT_TRUE(e->row_is(0, "something else entirely"));
   std::vector<std::string> journals = p.journals();
@@ -305,8 +314,7 @@ TEST(Journal, ACompactedJournalGivesItsTextBackBesideAChangedFile) {
   ASSERT_TRUE(e->wait_for([&] { return p.journal_bytes().size() < 200000; })) << p.journal_bytes().size();
   kill_hard(e);
   p.d.write("f.txt", "changed\n");
-  e = p.start({file});
-  take_stale_lock(*e);
+  ASSERT_TRUE(reopen(p, e, file));
   ASSERT_TRUE(shows(*e, "[Changed on disk since: the unsaved text is in buffer f.txt0]"));
   EXPECT_TRUE(e->row_is(0, "changed"));
   e->send(
@@ -322,12 +330,10 @@ TEST(Journal, ACompactedJournalGivesItsTextBackBesideAChangedFile) {
 TEST(Journal, ARunningEditorsJournalIsNeverTaken) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto first = p.start({file});
-  ASSERT_TRUE(first->row_is(0, "one"));
-  first->send("a");
-  ASSERT_TRUE(first->row_is(0, "aone"));
+  auto first = start_with_a_change(p, file);
+  ASSERT_TRUE(first);
   auto second = p.start({file});
-  take_stale_lock(*second);
+  ASSERT_TRUE(take_stale_lock(*second));
   ASSERT_TRUE(shows(*second, "[Another editor (process " + std::to_string(first->pid()) + " on "));
   EXPECT_TRUE(shows(*second, "has unsaved changes to f.txt]"));
   EXPECT_TRUE(second->row_is(0, "one"));
@@ -368,10 +374,8 @@ TEST(Journal, ACryptBufferKeepsNoJournal) {
 TEST(Journal, JournalFilesArePrivateAndHostileOnesRefused) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   std::vector<std::string> journals = p.journals();
   ASSERT_EQ(journals.size(), 1u);
   struct stat info {};
@@ -418,10 +422,8 @@ TEST(Journal, JournalFilesArePrivateAndHostileOnesRefused) {
 TEST(Journal, TurnedOffKeepsNone) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   ASSERT_EQ(p.journals().size(), 1u);
   e->send(
       "\x18"
@@ -439,10 +441,8 @@ TEST(Journal, TurnedOffKeepsNone) {
 TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   ASSERT_EQ(p.journals().size(), 1u);
   EXPECT_GE(std::filesystem::file_size(p.journals()[0]), 65536u);  // reserved ahead
   e->send(
@@ -458,11 +458,8 @@ TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
   ASSERT_TRUE(e->row_is(0, "abone"));
   ASSERT_EQ(p.journals().size(), 1u);
   EXPECT_LT(std::filesystem::file_size(p.journals()[0]), 8192u);
-  kill_hard(e);
-  e = p.start({file});
-  take_stale_lock(*e);
-  ASSERT_TRUE(shows(*e, "were recovered..apply them [y/n]?"));
-  e->send("y");
+  ASSERT_TRUE(kill_and_reopen(p, e, file));
+  ASSERT_TRUE(apply_recovered(*e));
   ASSERT_TRUE(shows(*e, "[Unsaved changes recovered]"));
   EXPECT_TRUE(e->row_is(0, "abone"));
   e->send(
@@ -487,10 +484,8 @@ TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
 TEST(Journal, ARefusedPageOfTheJournalDoesNotEndTheEditor) {
   JournalPlace p;
   std::string file = p.d.write("f.txt", "one\n");
-  auto e = p.start({file});
-  ASSERT_TRUE(e->row_is(0, "one"));
-  e->send("a");
-  ASSERT_TRUE(e->row_is(0, "aone"));
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
   ASSERT_EQ(p.journals().size(), 1u);
   std::filesystem::resize_file(p.journals()[0], 0);
   e->send("\x1b[200~qxzqxz\x1b[201~");
@@ -527,8 +522,7 @@ TEST(Journal, AChangedFileNameTakesTheJournalAlong) {
   e->send("\x18\x03");
   EXPECT_EQ(e->wait_exit(), 0);
 
-  e = p.start({a});
-  take_stale_lock(*e);
+  ASSERT_TRUE(reopen(p, e, a));
   ASSERT_TRUE(e->row_is(0, "one"));
   e->send("\x18\x06" + b + "\r");  // C-x C-f: b, never saved, is a new file
   ASSERT_TRUE(shows(*e, "Unsaved changes to b.txt from "));
@@ -555,9 +549,7 @@ TEST(Journal, TheOldNamesFileIsOfferedNothing) {
       p.d.path("b.txt") + "\r");
   ASSERT_TRUE(
       e->wait_for([&] { return p.journals().size() == 1 && p.journal_bytes().find("b.txt") != std::string::npos; }));
-  kill_hard(e);
-  e = p.start({a});
-  take_stale_lock(*e);
+  ASSERT_TRUE(kill_and_reopen(p, e, a));
   ASSERT_TRUE(e->row_is(0, "one"));
   e->send("\x18\x06" + p.d.path("c.txt") + "\r");  // a command more: any offer would have come first
   ASSERT_TRUE(shows(*e, "[New file]"));

@@ -183,18 +183,23 @@ bool put_pending(JournalLog& log) {
   return true;
 }
 
+// What two logs have on disk changes places; what they hold to write stays.
+void swap_files(JournalLog& one, JournalLog& other) {
+  std::swap(one.fd, other.fd);
+  std::swap(one.path, other.path);
+  std::swap(one.written, other.written);
+  std::swap(one.map, other.map);
+  std::swap(one.reserved, other.reserved);
+  std::swap(one.map_refused, other.map_refused);
+}
+
 // A new journal holds the whole text as it is now, under the header of now;
 // the old goes only once the new is durable. False when the new one could
 // not be made, and the old is as it was.
 bool start_again(Editor& ed, Buffer& buffer) {
   JournalLog& log = buffer.journal;
   JournalLog old;
-  std::swap(old.fd, log.fd);
-  std::swap(old.path, log.path);
-  std::swap(old.written, log.written);
-  std::swap(old.map, log.map);
-  std::swap(old.reserved, log.reserved);
-  std::swap(old.map_refused, log.map_refused);
+  swap_files(old, log);
   log.pending.clear();
   log.needs_snapshot = true;
   bool ok = create_journal(ed, buffer, log);
@@ -205,12 +210,7 @@ bool start_again(Editor& ed, Buffer& buffer) {
     return true;                           // and the old goes as the record of it ends
   }
   log.discard();
-  std::swap(old.fd, log.fd);
-  std::swap(old.path, log.path);
-  std::swap(old.written, log.written);
-  std::swap(old.map, log.map);
-  std::swap(old.reserved, log.reserved);
-  std::swap(old.map_refused, log.map_refused);
+  swap_files(old, log);
   return false;
 }
 
@@ -492,22 +492,6 @@ bool text_stands_at(Editor& ed, Line* line, int offset, std::string_view text) {
     offset += static_cast<int>(run);
   }
   return true;
-}
-
-// Inserts at point; at the end of the buffer each piece makes a line of its own.
-Status insert_recorded(Editor& ed, std::string_view text) {
-  Line* header = ed.current_buffer->header;
-  if (ed.point().line != header) return insert_lines(ed, text);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\r', start);
-    ed.point() = {header, 0};
-    if (end == std::string_view::npos) return insert_bytes(ed, text.substr(start));
-    Status status = end > start ? insert_bytes(ed, text.substr(start, end - start)) : insert_newline(ed);
-    if (status != TRUE) return status;
-    start = end + 1;
-  }
-  return TRUE;
 }
 
 // Replays the changes on the current buffer through the primitives; false
