@@ -147,6 +147,7 @@ bool create_journal(Editor& ed, Buffer& buffer, JournalLog& log) {
 void stop_mapping(JournalLog& log) {
   unmap_file(log.map, log.reserved);
   log.map = nullptr;
+  log.reserved = 0;
   log.map_refused = true;
 }
 
@@ -207,7 +208,7 @@ bool start_again(Editor& ed, Buffer& buffer) {
   ok = ok && put_pending(log) && sync_file_data(log.fd) == 0;
   if (ok) {
     sync_directory(ed.journal.directory);  // the new name is durable before the old goes
-    return true;                           // and the old goes as the record of it ends
+    return true;                           // old removes its file as it ends
   }
   log.discard();
   swap_files(old, log);

@@ -71,18 +71,6 @@ bool try_lock_file(int fd) {
   return true;
 }
 
-bool write_fully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
-}
-
 bool write_fully_at(int fd, std::string_view bytes, int64_t offset) {
   while (!bytes.empty()) {
     ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));

@@ -26,9 +26,8 @@ int open_not_following(const std::string& path);
 // Takes the advisory lock on an open file without waiting; false when
 // another process holds it.
 bool try_lock_file(int fd);
-// Writes all the bytes, going on after interruptions; false on failure.
-bool write_fully(int fd, std::string_view bytes);
-// The same at a place in the file.
+// Writes all the bytes at a place in the file, going on after
+// interruptions; false on failure.
 bool write_fully_at(int fd, std::string_view bytes, int64_t offset);
 // Reserves the file's blocks up to size, which reads as zeros; false where
 // the filesystem does not reserve (nothing is then emulated by writing).
