@@ -33,6 +33,7 @@
 #include "input/editor_record.h"
 #include "quiet_console.h"
 #include "system/key_decoder.h"
+#include "text/journal_log.h"
 #include "timing.h"
 
 namespace {
@@ -193,6 +194,16 @@ int main(int argc, char** argv) {
                 best[1], (best[1] / best[0] - 1) * 100);
     bp::set_journalling(ed, false);
     ed.settings.journal = true;
+  }
+
+  // The checksum of a snapshot or a paste journalled whole: 10 MB.
+  {
+    std::string snapshot(static_cast<size_t>(scaled(10 << 20)), ' ');
+    for (size_t i = 0; i < snapshot.size(); ++i) snapshot[i] = static_cast<char>('a' + i % 23);
+    double best = 1e9;
+    uint32_t crc = 0;
+    for (int round = 0; round < 5; ++round) best = std::min(best, seconds_of([&] { crc = bp::crc32_of(snapshot); }));
+    std::printf("CRC-32 of a %zu byte snapshot: %.2f ms (%08x)\n", snapshot.size(), best * 1e3, crc);
   }
 
   // The first change of a 1 GB file: reading it costs what it costs; the

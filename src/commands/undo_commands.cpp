@@ -19,25 +19,6 @@ void go_to(Editor& ed, int64_t line_number, int offset) {
   ed.current_window->flags |= WINDOW_MOVE;
 }
 
-// Puts recorded text back. At the end of the buffer text is whole lines,
-// each made where the end is then.
-Status insert_at(Editor& ed, int64_t line_number, int offset, const std::string& text) {
-  go_to(ed, line_number, offset);
-  Line* header = ed.current_buffer->header;
-  if (ed.point().line != header) return insert_lines(ed, text);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\r', start);
-    ed.point() = {header, 0};
-    if (end == std::string::npos) return insert_bytes(ed, std::string_view(text).substr(start));
-    Status status =
-        end > start ? insert_bytes(ed, std::string_view(text).substr(start, end - start)) : insert_newline(ed);
-    if (status != TRUE) return status;
-    start = end + 1;
-  }
-  return TRUE;
-}
-
 // Makes the changes of a step the other way round, last first.
 Status reverse_step(Editor& ed, const UndoStep& step) {
   for (auto record = step.records.rbegin(); record != step.records.rend(); ++record) {
@@ -46,7 +27,8 @@ Status reverse_step(Editor& ed, const UndoStep& step) {
       go_to(ed, record->line, record->offset);
       status = delete_chars(ed, static_cast<int64_t>(record->size()), false);
     } else {
-      status = insert_at(ed, record->line, record->offset, record->whole());
+      go_to(ed, record->line, record->offset);
+      status = insert_recorded(ed, record->whole());
     }
     if (status != TRUE) return status;
   }

@@ -394,6 +394,7 @@ Status change_file_name(Editor& ed, bool, int) {
   Status status = prompt_reply(ed, "Name: ", reply, FILE_NAME_REPLY_SIZE);
   if (status == ABORT) return ABORT;
   ed.current_buffer->file_name = reply;
+  journal_file_renamed(ed, *ed.current_buffer);
   mark_mode_lines(ed);
   ed.current_buffer->modes &= ~MODE_VIEW;
   return TRUE;

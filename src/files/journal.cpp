@@ -15,6 +15,7 @@
 #include "files/file_commands.h"
 #include "input/editor_record.h"
 #include "input/prompts.h"
+#include "system/guarded_copy.h"
 #include "system/journal_files.h"
 #include "system/os.h"
 #include "text/buffers.h"
@@ -34,6 +35,11 @@ constexpr size_t SNAPSHOT_PIECE = size_t{16} << 20;
 // before it is compacted into a snapshot.
 constexpr int64_t COMPACT_FACTOR = 4;
 constexpr int64_t COMPACT_SLACK = int64_t{1} << 20;
+// A journal's file is reserved ahead by its own size, at least the first
+// and at most the last of these at a time: a typed key then costs a copy,
+// a small journal stays small, and a large one grows in few steps.
+constexpr int64_t RESERVE_FIRST = int64_t{64} << 10;
+constexpr int64_t RESERVE_MOST = int64_t{16} << 20;
 
 bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
@@ -138,35 +144,80 @@ bool create_journal(Editor& ed, Buffer& buffer, JournalLog& log) {
   return true;
 }
 
-// The journal grew past its bound: a new one holds the whole text, and the
-// old goes once the new is durable.
-void compact(Editor& ed, Buffer& buffer) {
+void stop_mapping(JournalLog& log) {
+  unmap_file(log.map, log.reserved);
+  log.map = nullptr;
+  log.reserved = 0;
+  log.map_refused = true;
+}
+
+// The mapping covers at least end bytes, its space reserved.
+bool reserve_up_to(JournalLog& log, int64_t end) {
+  if (log.map_refused) return false;
+  if (log.map && end <= log.reserved) return true;
+  int64_t step = std::clamp<int64_t>(log.reserved, RESERVE_FIRST, RESERVE_MOST);
+  int64_t size = log.reserved + step;
+  if (size < end) size = (end + step - 1) / step * step;
+  char* map = nullptr;
+  if (reserve_file_space(log.fd, size)) map = map_file_shared(log.fd, size, log.map, log.reserved);
+  if (!map) {
+    stop_mapping(log);
+    return false;
+  }
+  log.map = map;
+  log.reserved = size;
+  return true;
+}
+
+// Puts the pending records after those in the file: copied into the
+// mapping where it can be, written where it cannot.
+bool put_pending(JournalLog& log) {
+  int64_t end = log.written + static_cast<int64_t>(log.pending.size());
+  bool copied = reserve_up_to(log, end) && guarded_copy(log.map + log.written, log.pending.data(), log.pending.size());
+  if (!copied) {
+    // A page refused by a full disk may refuse again: no more copies.
+    if (log.map) stop_mapping(log);
+    if (!write_fully_at(log.fd, log.pending, log.written)) return false;
+  }
+  log.written = end;
+  log.pending.clear();
+  return true;
+}
+
+// What two logs have on disk changes places; what they hold to write stays.
+void swap_files(JournalLog& one, JournalLog& other) {
+  std::swap(one.fd, other.fd);
+  std::swap(one.path, other.path);
+  std::swap(one.written, other.written);
+  std::swap(one.map, other.map);
+  std::swap(one.reserved, other.reserved);
+  std::swap(one.map_refused, other.map_refused);
+}
+
+// A new journal holds the whole text as it is now, under the header of now;
+// the old goes only once the new is durable. False when the new one could
+// not be made, and the old is as it was.
+bool start_again(Editor& ed, Buffer& buffer) {
   JournalLog& log = buffer.journal;
-  int old_fd = log.fd;
-  std::string old_path = log.path;
-  log.fd = -1;
+  JournalLog old;
+  swap_files(old, log);
   log.pending.clear();
   log.needs_snapshot = true;
-  if (!create_journal(ed, buffer, log)) {
-    log.fd = old_fd;
-    log.path = old_path;
-    return;
+  bool ok = create_journal(ed, buffer, log);
+  // fdatasync writes out the pages copied through the mapping too (Linux).
+  ok = ok && put_pending(log) && sync_file_data(log.fd) == 0;
+  if (ok) {
+    sync_directory(ed.journal.directory);  // the new name is durable before the old goes
+    return true;                           // old removes its file as it ends
   }
-  bool ok = write_fully(log.fd, log.pending) && sync_file_data(log.fd) == 0;
-  if (ok) sync_directory(ed.journal.directory);  // the new name is durable before the old goes
-  if (!ok) {
-    delete_file(log.path);
-    ::close(log.fd);
-    log.fd = old_fd;
-    log.path = old_path;
-    log.pending.clear();
-    return;
-  }
-  log.written = static_cast<int64_t>(log.pending.size());
-  log.pending.clear();
-  delete_file(old_path);
-  ::close(old_fd);
+  log.discard();
+  swap_files(old, log);
+  return false;
 }
+
+// The journal grew past its bound: it starts again as a snapshot. Should
+// that fail, the old one still holds every change.
+void compact(Editor& ed, Buffer& buffer) { start_again(ed, buffer); }
 
 }  // namespace
 
@@ -200,12 +251,10 @@ void write_journals(Editor& ed) {
     log.changed = false;
     if (!log.open() && !create_journal(ed, *buffer, log)) continue;
     if (log.pending.empty()) continue;
-    if (!write_fully(log.fd, log.pending)) {
+    if (!put_pending(log)) {
       refuse_journal(ed, *buffer, "it cannot be written");
       continue;
     }
-    log.written += static_cast<int64_t>(log.pending.size());
-    log.pending.clear();
     wrote = true;
     if (log.written > COMPACT_FACTOR * std::max<int64_t>(log.text_size, 0) + COMPACT_SLACK) compact(ed, *buffer);
   }
@@ -219,6 +268,8 @@ int journal_sync_wait_ms(Editor& ed) {
 }
 
 void sync_journals(Editor& ed) {
+  // On Linux fdatasync writes out the pages copied through a shared mapping
+  // as well as those written: the mapped journals need no msync.
   for (Buffer* buffer = ed.buffer_list; buffer; buffer = buffer->next)
     if (buffer->journal.open()) sync_file_data(buffer->journal.fd);
   // A new journal's name must survive a power cut as well as its records.
@@ -244,6 +295,13 @@ void journal_saved(Buffer& buffer, bool whole_text) {
   log.needs_snapshot = !whole_text || (buffer.modes & MODE_CRYPT) != 0;
   log.started = 0;
   log.text_size = buffer.disk.size;
+}
+
+void journal_file_renamed(Editor& ed, Buffer& buffer) {
+  JournalLog& log = buffer.journal;
+  // The file under its new name is not the text the changes were made to.
+  log.needs_snapshot = true;
+  if (log.open() && !start_again(ed, buffer)) refuse_journal(ed, buffer, "it cannot be written");
 }
 
 namespace {
@@ -435,22 +493,6 @@ bool text_stands_at(Editor& ed, Line* line, int offset, std::string_view text) {
     offset += static_cast<int>(run);
   }
   return true;
-}
-
-// Inserts at point; at the end of the buffer each piece makes a line of its own.
-Status insert_recorded(Editor& ed, std::string_view text) {
-  Line* header = ed.current_buffer->header;
-  if (ed.point().line != header) return insert_lines(ed, text);
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\r', start);
-    ed.point() = {header, 0};
-    if (end == std::string_view::npos) return insert_bytes(ed, text.substr(start));
-    Status status = end > start ? insert_bytes(ed, text.substr(start, end - start)) : insert_newline(ed);
-    if (status != TRUE) return status;
-    start = end + 1;
-  }
-  return TRUE;
 }
 
 // Replays the changes on the current buffer through the primitives; false

@@ -26,6 +26,9 @@ void sync_journals(Editor& ed);
 void set_journalling(Editor& ed, bool on);
 // The buffer's whole text went to its file: the journal starts again from it.
 void journal_saved(Buffer& buffer, bool whole_text);
+// The buffer's file name changed without a save: its journal starts again
+// under the new name with the whole text, and the old one goes.
+void journal_file_renamed(Editor& ed, Buffer& buffer);
 // When the current window shows a buffer whose file was just read: a
 // journal left for it by an editor that has ended is offered back.
 void offer_recovery(Editor& ed);

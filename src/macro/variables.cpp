@@ -109,6 +109,7 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) {
        if (ed.restricted) return refuse_restricted(ed);
        buffer(ed).file_name = v;
+       journal_file_renamed(ed, buffer(ed));
        window(ed).flags |= WINDOW_MODE;
        return TRUE;
      }},

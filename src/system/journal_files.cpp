@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +56,7 @@ bool make_private_directory(const std::string& path, std::string& why) {
 }
 
 int create_private_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
   return fd >= 0 ? fd : -errno;
 }
 
@@ -70,16 +71,35 @@ bool try_lock_file(int fd) {
   return true;
 }
 
-bool write_fully(int fd, std::string_view bytes) {
+bool write_fully_at(int fd, std::string_view bytes, int64_t offset) {
   while (!bytes.empty()) {
-    ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    ssize_t done = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (done < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<size_t>(done));
+    offset += done;
   }
   return true;
+}
+
+// fallocate rather than posix_fallocate: where the filesystem cannot
+// reserve, the C library would write the zeros itself, a block at a time.
+bool reserve_file_space(int fd, int64_t size) {
+  while (::fallocate(fd, 0, 0, static_cast<off_t>(size)) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+char* map_file_shared(int fd, int64_t size, char* old, int64_t old_size) {
+  void* start = old ? ::mremap(old, static_cast<size_t>(old_size), static_cast<size_t>(size), MREMAP_MAYMOVE)
+                    : ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  return start == MAP_FAILED ? nullptr : static_cast<char*>(start);
+}
+
+void unmap_file(char* start, int64_t size) {
+  if (start) ::munmap(start, static_cast<size_t>(size));
 }
 
 bool read_from_start(int fd, std::string& bytes, int64_t limit) {

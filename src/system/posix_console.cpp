@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "system/guarded_copy.h"
 #include "system/key_codes.h"
 
 namespace bp {
@@ -160,6 +161,7 @@ void on_ending(int signal_number) {
 // process (kill -SEGV) is no fault: it ends the editor as the other ending
 // signals do, with the buffers saved.
 void on_fault(int signal_number, siginfo_t* info, void*) {
+  leave_guarded_copy_on_fault(signal_number, info);  // a journal page the disk refused: not the editor's fault
   if (info && info->si_code <= 0 && info->si_pid != ::getpid()) {
     on_ending(signal_number);
     return;

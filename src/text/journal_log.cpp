@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,21 +13,28 @@ namespace bp {
 
 namespace {
 
-std::array<uint32_t, 256> make_crc_table() {
-  std::array<uint32_t, 256> table{};
+// Eight tables, so CRC-32 takes eight bytes a step: a snapshot of a large
+// text is checksummed as fast as it is copied. The values are those of the
+// byte-at-a-time method, so journals written before still read.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+CrcTables make_crc_tables() {
+  CrcTables tables{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (uint32_t i = 0; i < 256; ++i)
+    for (size_t t = 1; t < 8; ++t) tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+  return tables;
 }
 
 constexpr size_t RECORD_HEAD = 4 + 4;
 constexpr size_t BODY_HEAD = 1 + 8 + 4;
 
-void put_le(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+void store_le(char* at, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) at[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 uint64_t get_le(std::string_view bytes, size_t at, int count) {
@@ -36,25 +44,39 @@ uint64_t get_le(std::string_view bytes, size_t at, int count) {
   return value;
 }
 
+bool all_zeros(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
 }  // namespace
 
 uint32_t crc32_of(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = make_crc_table();  // constant, not editor state
+  static const CrcTables tables = make_crc_tables();  // constant, not editor state
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t left = bytes.size();
   uint32_t c = 0xFFFFFFFFu;
-  for (char byte : bytes) c = table[(c ^ static_cast<unsigned char>(byte)) & 0xFF] ^ (c >> 8);
+  for (; left >= 8; left -= 8, at += 8) {
+    uint32_t low = c ^ (uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24);
+    uint32_t high = uint32_t{at[4]} | uint32_t{at[5]} << 8 | uint32_t{at[6]} << 16 | uint32_t{at[7]} << 24;
+    c = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24] ^
+        tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+  }
+  for (; left > 0; --left, ++at) c = tables[0][(c ^ *at) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
+// One resize and fixed places: this runs after every change.
 void encode_journal_record(std::string& out, JournalKind kind, int64_t line, int offset, std::string_view text) {
   size_t start = out.size();
-  put_le(out, BODY_HEAD + text.size(), 4);
-  put_le(out, 0, 4);
-  out += static_cast<char>(kind);
-  put_le(out, static_cast<uint64_t>(line), 8);
-  put_le(out, static_cast<uint32_t>(offset), 4);
-  out.append(text);
-  uint32_t crc = crc32_of(std::string_view(out).substr(start + RECORD_HEAD));
-  for (int i = 0; i < 4; ++i) out[start + 4 + static_cast<size_t>(i)] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  out.resize(start + RECORD_HEAD + BODY_HEAD + text.size());
+  char* record = out.data() + start;
+  store_le(record, BODY_HEAD + text.size(), 4);
+  char* body = record + RECORD_HEAD;
+  body[0] = static_cast<char>(kind);
+  store_le(body + 1, static_cast<uint64_t>(line), 8);
+  store_le(body + 9, static_cast<uint32_t>(offset), 4);
+  if (!text.empty()) std::memcpy(body + BODY_HEAD, text.data(), text.size());
+  store_le(record + 4, crc32_of(std::string_view(body, BODY_HEAD + text.size())), 4);
 }
 
 JournalContents decode_journal(std::string_view bytes) {
@@ -84,7 +106,9 @@ JournalContents decode_journal(std::string_view bytes) {
     }
     contents.records.push_back(std::move(record));
   }
-  contents.torn = at < bytes.size();
+  // Space the editor reserved ahead and had not filled yet reads as zeros:
+  // no record was cut there.
+  contents.torn = at < bytes.size() && !all_zeros(bytes.substr(at));
   return contents;
 }
 
@@ -126,6 +150,10 @@ void add_header_value(std::string& header, std::string_view name, std::string_vi
 JournalLog::~JournalLog() { discard(); }
 
 void JournalLog::discard() {
+  unmap_file(map, reserved);
+  map = nullptr;
+  reserved = 0;
+  map_refused = false;
   if (fd >= 0) {
     ::unlink(path.c_str());  // while the lock is held: nobody takes it for an ended editor's
     ::close(fd);

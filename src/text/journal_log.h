@@ -13,7 +13,8 @@
 // A record is its length (4 bytes), a CRC-32 of what follows the checksum
 // (4 bytes), a kind (1 byte), a line (8 bytes), an offset (4 bytes) and
 // its text, numbers little-endian; length counts kind, line, offset and
-// text. A record cut short or failing its checksum ends the journal.
+// text. A record cut short or failing its checksum ends the journal; zeros
+// from there to the end are space reserved ahead, not a damaged record.
 #pragma once
 
 #include <cstdint>
@@ -76,8 +77,13 @@ struct JournalLog {
   int64_t text_size = 0;     // about the bytes of the text, for compaction
   int fd = -1;               // the journal file, locked while it is open
   std::string path;
-  int64_t written = 0;  // bytes in the file
-  int64_t started = 0;  // when its first change was made, in seconds
+  int64_t written = 0;  // bytes of records in the file
+  // The file's space reserved ahead, mapped shared: records are copied in
+  // with no system call, and reach the page cache as a write would.
+  char* map = nullptr;
+  int64_t reserved = 0;
+  bool map_refused = false;  // reserving or mapping failed: records go by write
+  int64_t started = 0;       // when its first change was made, in seconds
   // The file was just read: an ended editor's journal for it is looked for
   // once a window shows the buffer.
   bool recovery_due = false;

@@ -251,6 +251,21 @@ Status insert_lines(TextState& ed, std::string_view text) {
   }
 }
 
+Status insert_recorded(TextState& ed, std::string_view text) {
+  Line* header = ed.current_buffer->header;
+  if (ed.point().line != header) return insert_lines(ed, text);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\r', start);
+    ed.point() = {header, 0};
+    if (end == std::string_view::npos) return insert_bytes(ed, text.substr(start));
+    Status status = end > start ? insert_bytes(ed, text.substr(start, end - start)) : insert_newline(ed);
+    if (status != TRUE) return status;
+    start = end + 1;
+  }
+  return TRUE;
+}
+
 bool room_for_bytes(TextState& ed, int64_t bytes) {
   if (bytes < (int64_t{1} << 20)) return true;
   return bytes <= ed.memory_available();

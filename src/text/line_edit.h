@@ -30,6 +30,10 @@ Status linsert(TextState& ed, int n, unsigned char c);
 Status insert_bytes(TextState& ed, std::string_view run);
 // Inserts text at point; a carriage return breaks the line.
 Status insert_lines(TextState& ed, std::string_view text);
+// Puts back text an undo step or a journal recorded, a carriage return
+// breaking the line. At the end of the buffer text is whole lines, each
+// made where the end is then.
+Status insert_recorded(TextState& ed, std::string_view text);
 Status insert_newline(TextState& ed);
 // What a line costs in memory besides its text: its node and the rounding
 // of its text.
