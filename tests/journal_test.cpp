@@ -51,6 +51,14 @@ struct JournalPlace {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // One journal, holding that text, in a single look at the directory: a
+  // journal started again exists beside the old one until the old goes.
+  bool only_journal_holds(const std::string& text) const {
+    std::vector<std::string> names = journals();
+    if (names.size() != 1) return false;
+    std::ifstream in(names[0], std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {}).find(text) != std::string::npos;
+  }
   std::string journal_bytes() const {
     std::string all;
     for (const std::string& name : journals()) {
@@ -512,8 +520,7 @@ TEST(Journal, AChangedFileNameTakesTheJournalAlong) {
   ASSERT_TRUE(e->row_is(0, "xone"));
   e->send("\x18n" + b + "\r");
   // The old journal goes once the new one is durable.
-  ASSERT_TRUE(e->wait_for(
-      [&] { return p.journals().size() == 1 && p.journal_bytes().find("file=" + b) != std::string::npos; }));
+  ASSERT_TRUE(e->wait_for([&] { return p.only_journal_holds("file=" + b); }));
   kill_hard(e);
 
   e = p.start({"--recover"}, 200);  // wide enough for the whole names
@@ -547,8 +554,7 @@ TEST(Journal, TheOldNamesFileIsOfferedNothing) {
       "\x18"
       "a$cfname\r" +
       p.d.path("b.txt") + "\r");
-  ASSERT_TRUE(
-      e->wait_for([&] { return p.journals().size() == 1 && p.journal_bytes().find("b.txt") != std::string::npos; }));
+  ASSERT_TRUE(e->wait_for([&] { return p.only_journal_holds("b.txt"); }));
   ASSERT_TRUE(kill_and_reopen(p, e, a));
   ASSERT_TRUE(e->row_is(0, "one"));
   e->send("\x18\x06" + p.d.path("c.txt") + "\r");  // a command more: any offer would have come first
