@@ -251,6 +251,22 @@ void TerminalDriver::set_foreground(int colour) {
   current_foreground_ = colour;
 }
 
+void TerminalDriver::set_text_foreground(int colour) {
+  bool plain_now = current_foreground_ >= 0 && current_foreground_ <= 7;
+  if (colour == current_foreground_ || colour < 0 || colour > 7 || !plain_now || reverse_state_ != 0) {
+    set_foreground(colour);
+    return;
+  }
+  if (!drawing_.reset.empty()) {
+    output_ += drawing_.foreground[static_cast<size_t>(colour)];
+  } else {
+    put_sequence("[");
+    put_number(30 + colour);
+    output_ += 'm';
+  }
+  current_foreground_ = colour;
+}
+
 void TerminalDriver::set_background(int colour) {
   if (colour == current_background_) return;
   if (!drawing_.reset.empty()) {
