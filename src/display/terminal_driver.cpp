@@ -260,9 +260,8 @@ void TerminalDriver::set_text_foreground(int colour) {
   if (!drawing_.reset.empty()) {
     output_ += drawing_.foreground[static_cast<size_t>(colour)];
   } else {
-    put_sequence("[");
-    put_number(30 + colour);
-    output_ += 'm';
+    const char sequence[] = {'\x1b', '[', '3', static_cast<char>('0' + colour), 'm'};
+    output_.append(sequence, sizeof sequence);
   }
   current_foreground_ = colour;
 }

@@ -785,7 +785,7 @@ void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, i
   // one line painted between two windows' worth frees and makes nothing.
   size_t wanted = static_cast<size_t>(std::max(count, 0));
   if (rows.size() < wanted) rows.resize(wanted);
-  for (std::vector<uint16_t>& row : rows) row.clear();
+  for (size_t i = 0; i < wanted; ++i) rows[i].clear();
   if (changed) changed->assign(wanted, 0);
   SyntaxTree* state = buffer.syntax.get();
   if (!state || !state->tree || state->status != SyntaxStatus::coloured) return;
