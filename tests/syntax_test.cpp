@@ -302,14 +302,20 @@ TEST_F(Syntax, AFileAboveTheSizeLimitOpensUncoloured) {
   EXPECT_EQ(row_colours(s, 1, 5), std::vector<int>(5, PLAIN));
 }
 
-// The colour sequences sent while a file is opened and typed in.
-std::set<std::string> colour_sequences(const std::string& output) {
-  std::set<std::string> sequences;
+// The colour sequences in output, in the order sent.
+std::vector<std::string> colour_sequence_list(const std::string& output) {
+  std::vector<std::string> sequences;
   for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
     size_t end = output.find_first_of("ABCDHJKhlm", at + 2);
-    if (end != std::string::npos && output[end] == 'm') sequences.insert(output.substr(at + 1, end - at));
+    if (end != std::string::npos && output[end] == 'm') sequences.push_back(output.substr(at + 1, end - at));
   }
   return sequences;
+}
+
+// The colour sequences sent while a file is opened and typed in.
+std::set<std::string> colour_sequences(const std::string& output) {
+  std::vector<std::string> sent = colour_sequence_list(output);
+  return {sent.begin(), sent.end()};
 }
 
 TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
@@ -329,16 +335,6 @@ TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
   std::set<std::string> plain = session_output("plain.txt", true, PLAIN);
   EXPECT_EQ(session_output("off.c", false, PLAIN), plain);
   EXPECT_NE(session_output("on.c", true, GREEN), plain);
-}
-
-// The colour sequences in output, in the order sent.
-std::vector<std::string> colour_sequence_list(const std::string& output) {
-  std::vector<std::string> sequences;
-  for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
-    size_t end = output.find_first_of("ABCDHJKhlm", at + 2);
-    if (end != std::string::npos && output[end] == 'm') sequences.push_back(output.substr(at + 1, end - at));
-  }
-  return sequences;
 }
 
 TEST_F(Syntax, APlainSyntaxColourAfterAnotherChangesOnlyTheForeground) {
