@@ -1,6 +1,7 @@
 // Source text coloured by its language's grammar, as the terminal shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -301,14 +302,20 @@ TEST_F(Syntax, AFileAboveTheSizeLimitOpensUncoloured) {
   EXPECT_EQ(row_colours(s, 1, 5), std::vector<int>(5, PLAIN));
 }
 
-// The colour sequences sent while a file is opened and typed in.
-std::set<std::string> colour_sequences(const std::string& output) {
-  std::set<std::string> sequences;
+// The colour sequences in output, in the order sent.
+std::vector<std::string> colour_sequence_list(const std::string& output) {
+  std::vector<std::string> sequences;
   for (size_t at = output.find("\x1b["); at != std::string::npos; at = output.find("\x1b[", at + 1)) {
     size_t end = output.find_first_of("ABCDHJKhlm", at + 2);
-    if (end != std::string::npos && output[end] == 'm') sequences.insert(output.substr(at + 1, end - at));
+    if (end != std::string::npos && output[end] == 'm') sequences.push_back(output.substr(at + 1, end - at));
   }
   return sequences;
+}
+
+// The colour sequences sent while a file is opened and typed in.
+std::set<std::string> colour_sequences(const std::string& output) {
+  std::vector<std::string> sent = colour_sequence_list(output);
+  return {sent.begin(), sent.end()};
 }
 
 TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
@@ -328,6 +335,54 @@ TEST_F(Syntax, SyntaxFalseSendsNoColourChange) {
   std::set<std::string> plain = session_output("plain.txt", true, PLAIN);
   EXPECT_EQ(session_output("off.c", false, PLAIN), plain);
   EXPECT_NE(session_output("on.c", true, GREEN), plain);
+}
+
+TEST_F(Syntax, APlainSyntaxColourAfterAnotherChangesOnlyTheForeground) {
+  // Magenta, plain, yellow, plain, red, cyan: dark colours side by side;
+  // then light blue (drawn bold) before the window's own colour.
+  const std::string source =
+      "int f(void) {\n"
+      "  return \"hi\" == 0 ? (int)1 : f();\n"
+      "}\n";
+  Session s;
+  s.start({dir.write("plain.c", source)});
+  s.show();
+  s.type("C-n");
+  s.type_text(" ");
+  s.show();
+  s.take_output();
+  // A key at the row's start: it goes again whole, and the mode line
+  // (already marked changed) not at all.
+  s.type("C-a");
+  s.type_text(" ");
+  update_display(s.ed, false);
+  std::vector<std::string> sent = colour_sequence_list(s.take_output());
+  ASSERT_EQ(s.screen().row(1), "    return \"hi\" == 0 ? (int)1 : f();");
+  // What the terminal shows: every colour where it belongs, on the
+  // window's black, and nothing bold after the light blue.
+  struct Case {
+    int column, colour;
+    bool bold;
+    const char* what;
+  };
+  const Case cases[] = {
+      {4, MAGENTA, false, "return"},     {12, YELLOW, false, "the string"}, {16, PLAIN, false, "=="},
+      {19, 1, false, "0, a number"},     {24, CYAN, false, "int"},          {28, 1, false, "1"},
+      {32, BLUE, true, "f, a function"}, {33, PLAIN, false, "( after it"},  {35, PLAIN, false, "the row's end"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colour_at(s.screen(), 1, c.column), c.colour) << c.what;
+    EXPECT_EQ(s.screen().cell(1, c.column).bold, c.bold) << c.what;
+    EXPECT_EQ(s.screen().cell(1, c.column).background, 0) << c.what;
+  }
+  // Between two plain colours only the foreground goes: no reset, no
+  // background sent again. The light blue is bold, which only a reset
+  // undoes, so the colour after it goes whole.
+  int resets = 0;
+  for (const std::string& sequence : sent)
+    if (sequence.rfind("[0;", 0) == 0) ++resets;
+  EXPECT_EQ(resets, 1) << ::testing::PrintToString(sent);
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "[35m"), sent.end()) << ::testing::PrintToString(sent);
 }
 
 TEST_F(Syntax, TheColourTableChangesFromAMacroLine) {

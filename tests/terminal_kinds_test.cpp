@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "pty_editor.h"
+#include "scratch.h"
+#include "text/syntax.h"
 
 // The terminfo library's header defines many short macros; it comes last.
 #include <term.h>
@@ -16,6 +18,7 @@ namespace bp {
 namespace {
 
 using test::PtyEditor;
+using test::ScratchDir;
 
 constexpr char clipboard_start[] = "\x1b]52;c;";
 
@@ -255,6 +258,28 @@ TEST(Terminals, DrawingUsesTheEntrysStrings) {
     EXPECT_NE(out.find(entry_string(term, "sgr0")), std::string::npos) << term;
     EXPECT_NE(out.find(entry_string(term, "setaf", 7) + entry_string(term, "setab", 0)), std::string::npos) << term;
     EXPECT_EQ(out.find("\x1b[0;4"), std::string::npos) << term;  // no ANSI colour of the driver's own
+  }
+}
+
+// Syntax colours side by side, in the entry's words: between two dark
+// ones the foreground alone, nothing reset.
+TEST(Terminals, ADarkSyntaxColourAfterAnotherIsTheEntrysForegroundAlone) {
+  if (!syntax_built_in()) GTEST_SKIP() << "built without the grammars";
+  ScratchDir dir;
+  std::string path = dir.write("plain.c", "  return \"hi\" == 0;\n");
+  for (const char* term : {"linux", "xterm-256color"}) {
+    PtyEditor e(25, 80, {path}, false, BRINDLEPEN_BINARY, "C.UTF-8", term);
+    ASSERT_TRUE(started(e)) << term;
+    ASSERT_TRUE(e.wait_for([&] { return e.model.cell(0, 9).foreground == 3; })) << term;  // the string, yellow
+    EXPECT_EQ(e.model.cell(0, 2).foreground, 5) << term;                                  // return, magenta
+    EXPECT_EQ(e.model.cell(0, 8).foreground, 7) << term;  // the window's grey between them
+    EXPECT_EQ(e.model.cell(0, 8).background, 0) << term;
+    EXPECT_FALSE(e.model.cell(0, 9).bold) << term;
+    const std::string& out = e.output;
+    std::string between = "return" + entry_string(term, "setaf", 7) + " " + entry_string(term, "setaf", 3) + "\"hi\"";
+    EXPECT_NE(out.find(between), std::string::npos) << term;
+    e.send("\x18\x03");
+    ASSERT_EQ(e.wait_exit(), 0) << term;
   }
 }
 

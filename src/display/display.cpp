@@ -157,13 +157,21 @@ void draw_line(DisplayLayerState& ed, int row, const Line& line) {
     DisplayState& d = ed.display;
     std::vector<Cell>& cells = virtual_line(ed, row).text;
     bool high_as_is = !ed.settings.disphigh;
+    // A byte's cell takes its colour straight from the painted row; the
+    // row's tints were cleared when it was laid out, so a 0 costs nothing.
+    const uint16_t* painted = d.line_tints ? d.line_tints->data() : nullptr;
+    int painted_bytes = d.line_tints ? static_cast<int>(d.line_tints->size()) : 0;
+    uint16_t* cell_tints = virtual_line(ed, row).tints.data();
     for (; i < line.used() && d.virtual_col < ed.term.cols; ++i) {
       unsigned char c = line.at(i);
       int column_before = d.virtual_col;
-      if (c >= 0x20 && c != 0x7F && (c < 0x80 || high_as_is) && d.virtual_col >= 0)
+      if (c >= 0x20 && c != 0x7F && (c < 0x80 || high_as_is) && d.virtual_col >= 0) {
+        if (i < painted_bytes) cell_tints[d.virtual_col] = painted[i];
         cells[static_cast<size_t>(d.virtual_col++)] = Cell::of_byte(static_cast<char>(c));
-      else virtual_put(ed, c);
-      if (d.line_tints) tint_columns(ed, row, column_before, i);
+      } else {
+        virtual_put(ed, c);
+        if (painted) tint_columns(ed, row, column_before, i);
+      }
     }
   }
   // Past the right edge only the "$" mark shows: a long line costs no more than its visible part.
@@ -538,7 +546,7 @@ void send_row(DisplayLayerState& ed, VideoLine& v, VideoLine& p, int row, int wi
   auto send_tint = [&](uint16_t wanted_tint) {
     if (wanted_tint == shown_tint) return;
     shown_tint = wanted_tint;
-    term.set_foreground(wanted_tint ? wanted_tint - 1 : v.shown_foreground);
+    term.set_text_foreground(wanted_tint ? wanted_tint - 1 : v.shown_foreground);
     if (!wanted_tint) term.set_background(v.shown_background);
   };
   for (int column = first; column < stop; ++column) {

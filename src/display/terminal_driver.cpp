@@ -251,6 +251,21 @@ void TerminalDriver::set_foreground(int colour) {
   current_foreground_ = colour;
 }
 
+void TerminalDriver::set_text_foreground(int colour) {
+  bool plain_now = current_foreground_ >= 0 && current_foreground_ <= 7;
+  if (colour == current_foreground_ || colour < 0 || colour > 7 || !plain_now || reverse_state_ != 0) {
+    set_foreground(colour);
+    return;
+  }
+  if (!drawing_.reset.empty()) {
+    output_ += drawing_.foreground[static_cast<size_t>(colour)];
+  } else {
+    const char sequence[] = {'\x1b', '[', '3', static_cast<char>('0' + colour), 'm'};
+    output_.append(sequence, sizeof sequence);
+  }
+  current_foreground_ = colour;
+}
+
 void TerminalDriver::set_background(int colour) {
   if (colour == current_background_) return;
   if (!drawing_.reset.empty()) {

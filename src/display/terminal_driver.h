@@ -52,6 +52,10 @@ class TerminalDriver {
   int change_resolution(const std::string&) { return 1; }
   void set_foreground(int colour);
   void set_background(int colour);
+  // A foreground within a row's text (syntax colours, and the row's own
+  // after them): from one plain colour to another only the foreground
+  // changes, as nothing bold or reversed needs undoing.
+  void set_text_foreground(int colour);
   // Takes the size of the terminal into the dimensions.
   void apply_size(int terminal_rows, int terminal_cols);
   // Columns in use, with the sideways-scrolling margin and step that follow them.

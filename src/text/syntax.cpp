@@ -781,9 +781,12 @@ void visit_rows(TSNode node, uint32_t from, uint32_t to, Run& run) {
 void paint_syntax_rows(Buffer& buffer, uint64_t line_epoch, int64_t first_row, int count,
                        const std::vector<int>& capture_colours, std::vector<std::vector<uint16_t>>& rows,
                        std::vector<char>* changed) {
-  rows.resize(static_cast<size_t>(std::max(count, 0)));
-  for (std::vector<uint16_t>& row : rows) row.clear();
-  if (changed) changed->assign(rows.size(), 0);
+  // Rows past count keep their storage for the next paint of more rows:
+  // one line painted between two windows' worth frees and makes nothing.
+  size_t wanted = static_cast<size_t>(std::max(count, 0));
+  if (rows.size() < wanted) rows.resize(wanted);
+  for (size_t i = 0; i < wanted; ++i) rows[i].clear();
+  if (changed) changed->assign(wanted, 0);
   SyntaxTree* state = buffer.syntax.get();
   if (!state || !state->tree || state->status != SyntaxStatus::coloured) return;
   int64_t total = state->index.rows();

@@ -79,7 +79,8 @@ std::vector<std::string> syntax_capture_names(const Buffer& buffer);
 // from lines near it that are known, or -1.
 int64_t syntax_row_of(Buffer& buffer, const struct Line* line, uint64_t line_epoch);
 
-// The colours of count rows from first_row: for each row, one entry per
+// The colours of count rows from first_row, in the first count of rows
+// (rows past them are left as they were): for each row, one entry per
 // byte of its line (up to SYNTAX_LINE_REACH), 0 for none or 1 plus the
 // colour of the capture that covers it. The innermost capture wins, and of
 // two on the same text the one the query names later. capture_colours
