@@ -62,7 +62,11 @@ void prepare_syntax(DisplayLayerState& ed, Window& window) {
   bool had_tree = buffer.syntax != nullptr;
   SyntaxRefresh refresh = refresh_syntax(buffer, ed.line_epoch, ed.settings.syntax_budget_us, false);
   report_colouring_off(ed, refresh);
-  if (!had_tree || refresh.made || refresh.became_off) window.flags |= WINDOW_HARD;
+  // A tree made, or gone (a file name that no longer names a language):
+  // the colours change everywhere. A buffer with no language has none and
+  // is drawn as the edits ask.
+  bool has_tree = buffer.syntax != nullptr;
+  if (had_tree != has_tree || refresh.made || refresh.became_off) window.flags |= WINDOW_HARD;
 }
 
 void report_colouring_off(DisplayLayerState& ed, const SyntaxRefresh& refresh) {
