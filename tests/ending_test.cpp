@@ -231,10 +231,13 @@ TEST(EndingFromOutside, TheKeyOfTheCommandLineIsWipedFromMemory) {
 }
 
 // "-k KEY" as two words would make KEY a file name, shown to others by ps
-// for the whole run: refused before anything starts.
+// for the whole run: refused before anything starts. An -i naming no
+// variable leaves the word after it to be read on its own.
 TEST(EndingFromOutside, AKeyApartFromItsOptionIsRefused) {
-  for (const char* option : {"-k", "-K"}) {
-    PtyEditor e(25, 80, {option, "sesame", "notes"});
+  const std::vector<std::vector<std::string>> cases = {
+      {"-k", "sesame", "notes"}, {"-K", "sesame", "notes"}, {"-i$nosuch", "-k", "sesame", "notes"}};
+  for (const std::vector<std::string>& arguments : cases) {
+    PtyEditor e(25, 80, arguments);
     EXPECT_EQ(e.wait_exit(), 1);
     EXPECT_NE(e.output.find("brindlepen: the key must follow -k in the same word (-kKEY)"), std::string::npos)
         << e.output;

@@ -57,6 +57,17 @@ void tell(Editor& ed, CommandLineState& state, std::string_view format, const Ar
 constexpr size_t TEXT_OPTION_LIMIT = 127;
 constexpr size_t VARIABLE_NAME_LIMIT = 10;
 
+// Whether an argument is an -i option that takes the word after it as its
+// value: only when it names a variable (a user variable is made on the
+// spot). Naming none, it leaves that word to be read as an argument of its
+// own, and the checks made before the editor starts must read it so too.
+bool takes_next_word(const std::string& argument) {
+  if (argument.size() < 2 || argument[0] != '-' || (argument[1] != 'i' && argument[1] != 'I')) return false;
+  std::string name = argument.substr(2, VARIABLE_NAME_LIMIT);
+  if (name.size() > 1 && name[0] == '%') return true;
+  return is_environment_variable(name);
+}
+
 void add_file_buffer(Editor& ed, CommandLineState& state, const std::string& file_name) {
   std::string name = make_buffer_name_unique(ed, buffer_name_from_file(file_name));
   Buffer* buffer = find_buffer(ed, name, true, 0);
@@ -123,11 +134,12 @@ int handle_option(Editor& ed, CommandLineState& state, std::string& argument, co
 
 // "-k KEY" as two words: the key would become a file name, which ps shows
 // to everyone for the whole run, and the files would ask for a key. An -i
-// takes the word after it as its value, so "-i%x -k" is not the case.
+// naming a variable takes the word after it as its value, so "-i%x -k" is
+// not the case, but "-i$nosuch -k KEY" is.
 bool key_apart_from_its_option(const std::vector<std::string>& arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument.size() >= 2 && argument[0] == '-' && (argument[1] == 'i' || argument[1] == 'I')) ++i;
+    if (takes_next_word(argument)) ++i;
     else if (argument == "-k" || argument == "-K") return true;
   }
   return false;
@@ -245,8 +257,9 @@ std::optional<int> answer_long_options(const std::vector<std::string>& arguments
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument.size() < 2 || argument[0] != '-') continue;
-    // -i takes the next argument as its value, whatever it looks like.
-    if (argument[1] == 'i' || argument[1] == 'I') {
+    // An -i naming a variable takes the next argument as its value,
+    // whatever it looks like.
+    if (takes_next_word(argument)) {
       ++i;
       continue;
     }
@@ -282,7 +295,7 @@ int run_editor(Editor& ed, std::vector<std::string> arguments) {
   // never takes it as its value (answer_long_options skipped those).
   bool recover = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i].size() >= 2 && arguments[i][0] == '-' && (arguments[i][1] == 'i' || arguments[i][1] == 'I')) {
+    if (takes_next_word(arguments[i])) {
       ++i;
     } else if (arguments[i] == "--recover") {
       arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i));

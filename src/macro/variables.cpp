@@ -424,6 +424,13 @@ static_assert(names_ascend(), "the editor's variables are kept in order of name"
 
 }  // namespace
 
+bool is_environment_variable(std::string_view name) {
+  if (name.empty() || name[0] != '$') return false;
+  for (int i = 0; i < ENVIRONMENT_COUNT; ++i)
+    if (name.substr(1) == environment_variables[i].name) return true;
+  return false;
+}
+
 VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity) {
   if (name.empty()) return {};
   std::string rest = name.substr(1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "input/command_function.h"
 
@@ -22,6 +23,9 @@ constexpr size_t USER_VARIABLE_NAME_LIMIT = 9;
 // "&ind" takes the next token of the running command line, evaluated, as
 // the name; capacity bounds that token.
 VariableRef find_variable(Editor& ed, const std::string& name, size_t capacity = 11);
+// Whether a name with its leading $ names one of the editor's own
+// variables.
+bool is_environment_variable(std::string_view name);
 // FALSE when the value is "ERROR" (it is stored all the same).
 Status assign_variable(Editor& ed, VariableRef ref, const std::string& value);
 // The value of a variable, or "ERROR".
