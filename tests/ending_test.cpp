@@ -71,7 +71,13 @@ TEST(EndingFromOutside, SignalsDuringTheSavesLeaveEverySaveWhole) {
       } else {
         e.kill_with(SIGTERM);
         e.kill_with(SIGHUP);
-        EXPECT_EQ(e.wait_signal(), SIGTERM) << run;
+        // The first signal the editor takes decides how it ends. Both
+        // pending at once (the editor not yet run between them), the
+        // kernel hands over the lower number first: SIGHUP, status 1.
+        int status = e.wait_ending();
+        EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                    (WIFEXITED(status) && WEXITSTATUS(status) == 1))
+            << run << ": status " << status;
       }
     }
     EXPECT_TRUE(d.read("big.txt.save") == "!" + text) << run << ": " << d.read("big.txt.save").size() << " bytes";

@@ -129,6 +129,8 @@ class PtyEditor {
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
 
+  // Waits for the program to end; its wait status as waitpid gives it, or -1.
+  int wait_ending() { return wait_status(); }
   // Waits for the program to end; its exit status, or -1.
   int wait_exit() {
     int status = wait_status();
