@@ -11,6 +11,8 @@
 #include <chrono>
 #include <ctime>
 
+#include "system/os.h"
+
 namespace bp {
 
 FileFacts link_facts(const std::string& path) {
@@ -95,7 +97,9 @@ bool reserve_file_space(int fd, int64_t size) {
 char* map_file_shared(int fd, int64_t size, char* old, int64_t old_size) {
   void* start = old ? ::mremap(old, static_cast<size_t>(old_size), static_cast<size_t>(size), MREMAP_MAYMOVE)
                     : ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  return start == MAP_FAILED ? nullptr : static_cast<char*>(start);
+  if (start == MAP_FAILED) return nullptr;
+  mapped_memory_usable(start, static_cast<size_t>(size));
+  return static_cast<char*>(start);
 }
 
 void unmap_file(char* start, int64_t size) {

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sanitizer/asan_interface.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -219,7 +220,16 @@ void unmap_memory(void* memory, size_t bytes) { ::munmap(memory, bytes); }
 void* grow_memory(void* memory, size_t old_bytes, size_t bytes) {
   void* grown = memory ? ::mremap(memory, old_bytes, bytes, MREMAP_MAYMOVE)
                        : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  return grown == MAP_FAILED ? nullptr : grown;
+  if (grown == MAP_FAILED) return nullptr;
+  mapped_memory_usable(grown, bytes);
+  return grown;
+}
+
+void mapped_memory_usable(void* memory, size_t bytes) {
+  // Under the address sanitizer: it does not follow mremap, so pages moved
+  // to where its own allocator once had memory would still read as
+  // poisoned. Nothing at all otherwise.
+  ASAN_UNPOISON_MEMORY_REGION(memory, bytes);
 }
 
 int64_t available_memory() {

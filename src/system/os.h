@@ -78,6 +78,9 @@ void unmap_memory(void* memory, size_t bytes);
 // bytes by moving its pages, never copying its bytes. None when there is
 // no room; the old memory then stays as it was.
 void* grow_memory(void* memory, size_t old_bytes, size_t bytes);
+// Memory just mapped or moved by mremap is usable as it is; the sanitizer
+// builds are told so.
+void mapped_memory_usable(void* memory, size_t bytes);
 
 // The memory the system could give this process now, in bytes.
 int64_t available_memory();
