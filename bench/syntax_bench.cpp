@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,24 @@ double micros_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Each a key's own cost, and the idle work after it.
-struct Figures {
-  double key_micros, key_idle_micros;          // typing and deleting a character, mid-file
-  double error_micros, error_idle_micros;      // a letter that makes a syntax error, and its deletion
-  double comment_micros, comment_idle_micros;  // opening and closing a comment that recolours the window
-  double redraw_micros;                        // a full redraw
+// Medians of a key's own cost and of the idle work after it.
+struct Timing {
+  double key_micros = 0;
+  double idle_micros = 0;
 };
+
+struct Figures {
+  Timing key;      // typing and deleting a character, mid-file
+  Timing error;    // a letter that makes a syntax error, and its deletion
+  Timing comment;  // opening and closing a comment that recolours the window
+  Timing redraw;   // a full redraw
+};
+
+// The median: the machine's other work lands on a few keys.
+double median_of(std::vector<double>& all) {
+  std::sort(all.begin(), all.end());
+  return all.empty() ? 0 : all[all.size() / 2];
+}
 
 Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
   bench_support::SizedConsole console(rows, cols);
@@ -76,59 +88,40 @@ Figures run_keys(const std::string& path, bool syntax, int rows, int cols) {
   ed.point().offset = std::min(11, ed.point().line->used());
   bp::update_display(ed, true);
   const int repeats = bench_support::scaled(2000);
-  Figures figures{};
-  std::vector<double> samples;
-  std::vector<double> idle_samples;
-  auto timed_key = [&](auto change) {
-    auto start = std::chrono::steady_clock::now();
-    change();
-    bp::update_display(ed, false);
-    samples.push_back(micros_since(start));
-    start = std::chrono::steady_clock::now();
-    bp::idle_work(ed);
-    idle_samples.push_back(micros_since(start));
-    return 0.0;
+  // Rounds of the steps, each timed as the command loop runs a key: the
+  // change and the display updated, then apart the idle work after it.
+  auto time_rounds = [&](int rounds, std::initializer_list<std::function<void()>> steps) {
+    std::vector<double> keys;
+    std::vector<double> idles;
+    for (int i = 0; i < rounds; ++i) {
+      for (const std::function<void()>& step : steps) {
+        auto start = std::chrono::steady_clock::now();
+        step();
+        bp::update_display(ed, false);
+        keys.push_back(micros_since(start));
+        start = std::chrono::steady_clock::now();
+        bp::idle_work(ed);
+        idles.push_back(micros_since(start));
+      }
+    }
+    return Timing{median_of(keys), median_of(idles)};
   };
-  // The median: the machine's other work lands on a few keys.
-  auto median_of = [](std::vector<double>& all) {
-    std::sort(all.begin(), all.end());
-    double middle = all.empty() ? 0 : all[all.size() / 2];
-    all.clear();
-    return middle;
-  };
-  auto median = [&] { return median_of(samples); };
-  auto idle_median = [&] { return median_of(idle_samples); };
-  for (int i = 0; i < repeats; ++i) {
-    figures.key_micros += timed_key([&] { bp::ignore(bp::linsert(ed, 1, 'x')); });
-    figures.key_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
-  }
-  figures.key_micros = median();
-  figures.key_idle_micros = idle_median();
+  auto type_x = [&] { bp::ignore(bp::linsert(ed, 1, 'x')); };
+  auto delete_one = [&] { bp::ignore(bp::delete_chars(ed, -1, false)); };
+  Figures figures;
+  figures.key = time_rounds(repeats, {type_x, delete_one});
   // A letter before a statement's first word: a syntax error, which the
   // parser's error recovery works through.
   bp::ignore(bp::beginning_of_line(ed, false, 1));
   bp::update_display(ed, true);
-  for (int i = 0; i < repeats / 10 + 1; ++i) {
-    figures.error_micros += timed_key([&] { bp::ignore(bp::linsert(ed, 1, 'x')); });
-    figures.error_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -1, false)); });
-  }
-  figures.error_micros = median();
-  figures.error_idle_micros = idle_median();
+  figures.error = time_rounds(repeats / 10 + 1, {type_x, delete_one});
   bp::update_display(ed, true);
-  for (int i = 0; i < repeats / 10 + 1; ++i) {
-    figures.comment_micros += timed_key([&] { bp::ignore(bp::insert_bytes(ed, "/*")); });
-    figures.comment_micros += timed_key([&] { bp::ignore(bp::delete_chars(ed, -2, false)); });
-  }
-  figures.comment_micros = median();
-  figures.comment_idle_micros = idle_median();
-  for (int i = 0; i < repeats / 10 + 1; ++i) {
-    figures.redraw_micros += timed_key([&] {
-      bp::mark_screen_garbage(ed);
-      bp::mark_all_windows(ed);
-    });
-  }
-  figures.redraw_micros = median();
-  idle_samples.clear();
+  figures.comment = time_rounds(repeats / 10 + 1, {[&] { bp::ignore(bp::insert_bytes(ed, "/*")); },
+                                                   [&] { bp::ignore(bp::delete_chars(ed, -2, false)); }});
+  figures.redraw = time_rounds(repeats / 10 + 1, {[&] {
+                                 bp::mark_screen_garbage(ed);
+                                 bp::mark_all_windows(ed);
+                               }});
   return figures;
 }
 
@@ -149,13 +142,15 @@ double open_seconds(const std::string& path, bool syntax) {
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : "/tmp";
   if (!bp::syntax_built_in()) std::printf("(built without the grammars: both columns are uncoloured)\n");
+  // Whole functions of C, at least 100 lines however small the run.
+  auto c_lines = [](int lines) { return c_text(std::max(bench_support::scaled(lines), 100)); };
   std::string small = dir + "/syntax_bench_small.c";
-  std::ofstream(small) << c_text(bench_support::scaled(10000) < 100 ? 100 : bench_support::scaled(10000));
+  std::ofstream(small) << c_lines(10000);
   std::string big = dir + "/syntax_bench_big.c";
-  std::string big_text = c_text(bench_support::scaled(140000) < 100 ? 100 : bench_support::scaled(140000));
+  std::string big_text = c_lines(140000);
   std::ofstream(big) << big_text;
   std::string limit = dir + "/syntax_bench_limit.c";
-  std::string limit_text = c_text(bench_support::scaled(50000) < 100 ? 100 : bench_support::scaled(50000));
+  std::string limit_text = c_lines(50000);
   while (static_cast<int64_t>(limit_text.size()) > bp::SYNTAX_SIZE_LIMIT) limit_text.resize(limit_text.size() * 9 / 10);
   limit_text.resize(limit_text.rfind("\n}\n") + 3);
   std::ofstream(limit) << limit_text;
@@ -164,21 +159,21 @@ int main(int argc, char** argv) {
   auto line = [](const char* label, double off, double on) {
     std::printf("%-52s %9.1f us %9.1f us\n", label, off, on);
   };
+  // A key's line, and the idle work after it on the next.
+  auto key_lines = [&](const char* label, const Timing& off, const Timing& on) {
+    line(label, off.key_micros, on.key_micros);
+    line("  then idle: its parse and the rows recoloured", off.idle_micros, on.idle_micros);
+  };
   Figures off = run_keys(small, false, 25, 80);
   Figures on = run_keys(small, true, 25, 80);
-  line("a key in a 10,000-line C file, 80x25", off.key_micros, on.key_micros);
-  line("  then idle: its parse and the rows recoloured", off.key_idle_micros, on.key_idle_micros);
-  line("a key making a syntax error, 80x25", off.error_micros, on.error_micros);
-  line("  then idle: its parse and the rows recoloured", off.error_idle_micros, on.error_idle_micros);
-  line("opening and closing a comment, 80x25", off.comment_micros, on.comment_micros);
-  line("  then idle: its parse and the rows recoloured", off.comment_idle_micros, on.comment_idle_micros);
+  key_lines("a key in a 10,000-line C file, 80x25", off.key, on.key);
+  key_lines("a key making a syntax error, 80x25", off.error, on.error);
+  key_lines("opening and closing a comment, 80x25", off.comment, on.comment);
   Figures wide_off = run_keys(small, false, 60, 200);
   Figures wide_on = run_keys(small, true, 60, 200);
-  line("a key in a 10,000-line C file, 200x60", wide_off.key_micros, wide_on.key_micros);
-  line("  then idle: its parse and the rows recoloured", wide_off.key_idle_micros, wide_on.key_idle_micros);
-  line("opening and closing a comment, 200x60", wide_off.comment_micros, wide_on.comment_micros);
-  line("  then idle: its parse and the rows recoloured", wide_off.comment_idle_micros, wide_on.comment_idle_micros);
-  line("full redraw of 200x60 of C", wide_off.redraw_micros, wide_on.redraw_micros);
+  key_lines("a key in a 10,000-line C file, 200x60", wide_off.key, wide_on.key);
+  key_lines("opening and closing a comment, 200x60", wide_off.comment, wide_on.comment);
+  line("full redraw of 200x60 of C", wide_off.redraw.key_micros, wide_on.redraw.key_micros);
   char label[64];
   std::snprintf(label, sizeof label, "opening a %.1f MB C file (drawn)", big_text.size() / 1e6);
   std::printf("%-52s %10.3f s %10.3f s\n", label, open_seconds(big, false), open_seconds(big, true));

@@ -41,6 +41,19 @@ struct SearchCase {
   std::string message;
 };
 
+// Runs a case in a session of its own: where point ends, $match, and the
+// message ("Not found " or none).
+void check_search(const SearchCase& c) {
+  Session s(c.lines);
+  s.buffer().modes |= c.modes;
+  place(s, c.from);
+  search(s, c.keys, c.pattern);
+  EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern << " from line " << c.from.first;
+  EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
+  if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
+  else EXPECT_EQ(s.message(), c.message) << c.pattern;
+}
+
 TEST(Search, PlainPatternsInBothDirections) {
   const SearchCase cases[] = {
       {{"xx ABC abc"}, {1, 0}, 0, "C-s", "abc", {1, 6}, "ABC", ""},  // case is ignored
@@ -58,16 +71,7 @@ TEST(Search, PlainPatternsInBothDirections) {
       {{"abc"}, {1, 0}, 0, "C-u - 1 C-s", "b", {1, 0}, "", "Not found "},  // a negative count turns round
       {{"abc"}, {1, 3}, 0, "C-u - 1 C-s", "b", {1, 1}, "b", ""},
   };
-  for (const SearchCase& c : cases) {
-    Session s(c.lines);
-    s.buffer().modes |= c.modes;
-    place(s, c.from);
-    search(s, c.keys, c.pattern);
-    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern;
-    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
-    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
-    else EXPECT_EQ(s.message(), c.message) << c.pattern;
-  }
+  for (const SearchCase& c : cases) check_search(c);
 }
 
 // Searching back from the end of the buffer for a line end finds the last
@@ -96,16 +100,7 @@ TEST(Search, MagicBackwardFromTheEndReadsTheLastLineEnd) {
       {{"ab", "c"}, {3, 0}, MODE_MAGIC, "C-r", "\r$", {3, 0}, "", "Not found "},
       {{"ab", ""}, {3, 0}, MODE_MAGIC, "C-r", "b\r$", {1, 1}, "b\r", ""},
   };
-  for (const SearchCase& c : cases) {
-    Session s(c.lines);
-    s.buffer().modes |= c.modes;
-    place(s, c.from);
-    search(s, c.keys, c.pattern);
-    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern;
-    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
-    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
-    else EXPECT_EQ(s.message(), c.message) << c.pattern;
-  }
+  for (const SearchCase& c : cases) check_search(c);
 }
 
 TEST(Search, RepeatsStepOverTheOccurrenceAtPoint) {
@@ -208,16 +203,7 @@ TEST(Search, AnchoredPatternsAreTriedAtEveryPlace) {
       {{"one", "three"}, {3, 0}, MODE_MAGIC, "C-r", "^$", {3, 0}, "", "Not found "},  // the end holds no line
       {{"ab"}, {1, 2}, MODE_MAGIC, "C-s", "^", {1, 2}, "", "Not found "},
   };
-  for (const SearchCase& c : cases) {
-    Session s(c.lines);
-    s.buffer().modes |= c.modes;
-    place(s, c.from);
-    search(s, c.keys, c.pattern);
-    EXPECT_EQ(s.point(), c.point) << c.keys << " " << c.pattern << " from line " << c.from.first;
-    EXPECT_EQ(s.ed.search.match.as_value(), c.match) << c.pattern;
-    if (c.message.empty()) EXPECT_EQ(s.message().find("Not found"), std::string::npos) << c.pattern;
-    else EXPECT_EQ(s.message(), c.message) << c.pattern;
-  }
+  for (const SearchCase& c : cases) check_search(c);
 
   // A repeated search steps over the empty line it stands on.
   Session s({"one", "", "three", "", "five"});
