@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <algorithm>
 #include <deque>
@@ -31,6 +32,7 @@
 #include "files/file_commands.h"
 #include "files/journal.h"
 #include "input/editor_record.h"
+#include "input/key_reading.h"
 #include "quiet_console.h"
 #include "system/key_decoder.h"
 #include "text/journal_log.h"
@@ -66,6 +68,46 @@ double per_key(bp::Editor& ed, bp::KeyCode key, int presses) {
   });
   return total / presses * 1e6;
 }
+
+// A terminal sending what is typed into it as a pseudo-terminal hands it
+// over, 4 KB a read, with all of it there at once, as in a fast paste.
+class TypingConsole : public bench_support::QuietConsole {
+ public:
+  explicit TypingConsole(std::string bytes) : bytes_(std::move(bytes)) {}
+  bp::InputEvent read_event() override {
+    while (events_.empty() && read_more()) {}
+    if (events_.empty()) return QuietConsole::read_event();
+    bp::InputEvent event = events_.front();
+    events_.pop_front();
+    return event;
+  }
+  bool read_paste(std::string& piece) override {
+    // In pieces of 64 KB while more is there to read, as the terminal's own
+    // console takes them.
+    size_t least = 64 * 1024;
+    while (true) {
+      bp::KeyDecoder::PastePiece found = decoder_.take_paste(piece, least);
+      if (found != bp::KeyDecoder::PastePiece::more_to_come) return found == bp::KeyDecoder::PastePiece::text;
+      if (!read_more()) {
+        if (least == 1) decoder_.timeout(events_);
+        least = 1;
+      }
+    }
+  }
+
+ private:
+  bool read_more() {
+    if (at_ == bytes_.size()) return false;
+    size_t count = std::min<size_t>(4096, bytes_.size() - at_);
+    decoder_.feed(reinterpret_cast<const unsigned char*>(bytes_.data() + at_), count, events_);
+    at_ += count;
+    return true;
+  }
+  std::string bytes_;
+  size_t at_ = 0;
+  bp::KeyDecoder decoder_;
+  std::deque<bp::InputEvent> events_;
+};
 
 }  // namespace
 
@@ -130,8 +172,8 @@ int main(int argc, char** argv) {
               ed.current_buffer->line_count());
 
   // A 10 MB paste into a CMODE and WRAP buffer: the bracketed bytes decoded
-  // as the console reads them (4 KB at a time), inserted as one change and
-  // drawn once, next to reading the same text from a file.
+  // as the console reads them (4 KB at a time), inserted piece by piece as
+  // one change and drawn once, next to reading the same text from a file.
   std::string text;
   for (int i = 0; i < scaled(125000); ++i) {
     std::string line = "\tline " + std::to_string(i) + " {x[i] = y;}";
@@ -142,20 +184,13 @@ int main(int argc, char** argv) {
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   double read_paste_text = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
   bp::update_display(ed, true);
-  bp::Editor pasting(console);
+  TypingConsole terminal("\x1b[200~" + text + "\x1b[201~");
+  bp::Editor pasting(terminal);
   bp::ignore(bp::create_editor_state(pasting));
   pasting.current_buffer->modes |= bp::MODE_CMODE | bp::MODE_WRAP;
   bp::update_display(pasting, true);
-  std::string bytes = "\x1b[200~" + text + "\x1b[201~";
-  bp::KeyDecoder decoder;
-  std::string pasted;
   double paste = seconds_of([&] {
-    std::deque<bp::InputEvent> keys;
-    for (size_t at = 0; at < bytes.size(); at += 4096)
-      decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data() + at), std::min<size_t>(4096, bytes.size() - at),
-                   keys);
-    decoder.take_paste(pasted);
-    bp::ignore(bp::insert_pasted_text(pasting, pasted));
+    if (bp::read_key(pasting) == bp::KEY_PASTE) bp::ignore(bp::insert_paste(pasting));
     bp::update_display(pasting, false);
   });
   // The target for a paste is reading the text plus one redraw: a whole

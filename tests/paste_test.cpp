@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "pty_editor.h"
 #include "session.h"
@@ -34,31 +36,47 @@ void type_around(Session& s, const std::string& before, const std::string& paste
   s.type_text(test::key_bytes(before) + test::event_bytes(decoded) + test::key_bytes(after));
 }
 
-TEST(Paste, DecoderGivesOneKeyAndKeepsTheTextWhole) {
+// Everything a paste has brought so far, taken piece by piece.
+std::string take_all(KeyDecoder& decoder, KeyDecoder::PastePiece& last) {
+  std::string text;
+  std::string piece;
+  while ((last = decoder.take_paste(piece)) == KeyDecoder::PastePiece::text) text += piece;
+  return text;
+}
+
+TEST(Paste, DecoderGivesTheKeyAtOnceAndTheTextAsItComes) {
   KeyDecoder decoder;
+  KeyDecoder::PastePiece last;
   // ESC, control bytes and a false end marker inside are text.
   std::string inside =
       "a\x1b"
       "b\x18!x\r\n\t\x1b[201\x1b[A\x03";
   EXPECT_EQ(decode(decoder, "k" + bracketed(inside) + "z"), "k" + paste_key + "z");
-  std::string text;
-  ASSERT_TRUE(decoder.take_paste(text));
-  EXPECT_EQ(text, inside);
-  EXPECT_FALSE(decoder.take_paste(text));
+  EXPECT_EQ(take_all(decoder, last), inside);
+  EXPECT_EQ(last, KeyDecoder::PastePiece::done);
 
-  // The end marker split across reads, and a long paste read in pieces.
-  std::string first = decode(decoder, "\x1b[200~" + std::string(10000, 'q') + "\x1b[2");
-  EXPECT_EQ(first, "");
-  EXPECT_EQ(decode(decoder, "01~\x1b[A"), paste_key + std::string("\0\x08"
-                                                                  "b",
-                                                                  3));
-  ASSERT_TRUE(decoder.take_paste(text));
-  EXPECT_EQ(text, std::string(10000, 'q'));
+  // The key comes with the start marker; what may begin the end marker is
+  // held back until it is known, here across reads.
+  EXPECT_EQ(decode(decoder, "\x1b[200~" + std::string(10000, 'q') + "\x1b[2"), paste_key);
+  EXPECT_EQ(take_all(decoder, last), std::string(10000, 'q'));
+  EXPECT_EQ(last, KeyDecoder::PastePiece::more_to_come);
+  EXPECT_EQ(decode(decoder, "01~\x1b[A"), std::string("\0\x08"
+                                                      "b",
+                                                      3));
+  EXPECT_EQ(take_all(decoder, last), "");
+  EXPECT_EQ(last, KeyDecoder::PastePiece::done);
+
+  // Two pastes read in one go stay apart, each ending with done.
+  EXPECT_EQ(decode(decoder, bracketed("one") + bracketed("two")), paste_key + paste_key);
+  EXPECT_EQ(take_all(decoder, last), "one");
+  EXPECT_EQ(take_all(decoder, last), "two");
+  EXPECT_EQ(take_all(decoder, last), "");
 }
 
-// A paste of many times the decoder's first room, read as a terminal hands
-// it over (4 KB at a time, the end marker split between reads), comes back
-// byte for byte, with the ESCs and false markers inside it.
+// A paste of many times a piece, read as a terminal hands it over (4 KB at
+// a time, the end marker split between reads) and taken after each read,
+// comes back byte for byte, with the ESCs and false markers inside it. A
+// piece waits until it is as long as asked for, unless the paste has ended.
 TEST(Paste, ALongPasteReadInPiecesComesBackWhole) {
   std::string inside;
   for (int i = 0; inside.size() < 300000; ++i)
@@ -66,30 +84,37 @@ TEST(Paste, ALongPasteReadInPiecesComesBackWhole) {
   std::string bytes = bracketed(inside) + "z";
   KeyDecoder decoder;
   std::string keys;
+  std::string text;
+  std::string piece;
   size_t split = bytes.size() - 4;  // "01~z" comes in a read of its own
-  for (size_t at = 0; at < split; at += 4096)
+  for (size_t at = 0; at < split; at += 4096) {
     keys += decode(decoder, bytes.substr(at, std::min<size_t>(4096, split - at)));
+    if (decoder.take_paste(piece, 20000) == KeyDecoder::PastePiece::text) {
+      EXPECT_GE(piece.size(), 20000u);
+      text += piece;
+    }
+  }
   keys += decode(decoder, bytes.substr(split));
   EXPECT_EQ(keys, paste_key + "z");
-  std::string text;
-  ASSERT_TRUE(decoder.take_paste(text));
+  KeyDecoder::PastePiece last;
+  text += take_all(decoder, last);
+  EXPECT_EQ(last, KeyDecoder::PastePiece::done);
   EXPECT_EQ(text, inside);
-  EXPECT_EQ(decode(decoder, bracketed("again")), paste_key);  // the next paste starts empty
-  ASSERT_TRUE(decoder.take_paste(text));
-  EXPECT_EQ(text, "again");
 }
 
 TEST(Paste, AMissingEndMarkerEndsThePasteAfterTheLongWait) {
   KeyDecoder decoder;
-  EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), "");
+  KeyDecoder::PastePiece last;
+  EXPECT_EQ(decode(decoder, "\x1b[200~abc\x1b[20"), paste_key);
+  EXPECT_EQ(take_all(decoder, last), "abc");
+  EXPECT_EQ(last, KeyDecoder::PastePiece::more_to_come);
   ASSERT_TRUE(decoder.waiting());
   EXPECT_EQ(decoder.wait_ms(), 1000);  // not the 50 ms of a key's sequence
   std::deque<InputEvent> out;
   decoder.timeout(out);
-  EXPECT_EQ(test::event_bytes(out), paste_key);
-  std::string text;
-  ASSERT_TRUE(decoder.take_paste(text));
-  EXPECT_EQ(text, "abc\x1b[20");
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(take_all(decoder, last), "\x1b[20");  // what came of a marker is text
+  EXPECT_EQ(last, KeyDecoder::PastePiece::done);
   EXPECT_FALSE(decoder.waiting());
   EXPECT_EQ(decode(decoder, "x\x1b[201~y"), "xy");  // a late end marker is dropped
 }
@@ -125,6 +150,19 @@ TEST(Paste, InsertedAsItIsWhateverTheModes) {
     EXPECT_EQ(s.console.handed_over, 0) << c.name;  // no program ran
     EXPECT_FALSE(s.ed.exit_requested) << c.name;
   }
+}
+
+// A paste read in bursts, as a terminal sends a long one, is one text and
+// one undo step: a CR LF split between bursts is one line break, and a CR
+// ending a burst before a CR LF is a line break of its own.
+TEST(Paste, ArrivingInBurstsIsOneTextAndOneUndoStep) {
+  Session s({"<>"});
+  s.type("C-f");
+  s.console.paste_bursts = {"\ntwo\r", "\r\nthree\x1b[2", "01~"};
+  s.type_terminal("\x1b[200~one\r");
+  EXPECT_EQ(s.text(), "<one\ntwo\n\nthree>\n");
+  s.type("C-_");
+  EXPECT_EQ(s.text(), "<>\n");
 }
 
 TEST(Paste, CountsAsNoTypingForAutoSave) {
@@ -228,6 +266,17 @@ TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
 
+// A paste read where no text is wanted (a yes-or-no question) answers
+// nothing, and its text is dropped, not left for the next paste.
+TEST(Paste, ATextNoReaderWantsIsDropped) {
+  Session s({""});
+  s.type("a");
+  type_around(s, "C-x C-c", "y\ry", "");
+  EXPECT_FALSE(s.ed.exit_requested);
+  s.type_terminal(bracketed("next"));
+  EXPECT_EQ(s.text(), "anext\n");
+}
+
 TEST(Paste, AKeyboardMacroKeepsAPasteAsOneEntry) {
   Session s({""});
   std::string text =
@@ -297,6 +346,44 @@ TEST(Paste, SuspendTurnsThePasteModeOffAndContinueOn) {
   size_t given_back = e.output.size();
   e.kill_with(SIGCONT);
   EXPECT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h", given_back); }));
+}
+
+// Through a terminal: a long paste arrives in bursts and goes in piece by
+// piece, a CR LF split between two bursts is one line break, a key typed
+// right after the paste is a key, and a paste whose end marker never comes
+// ends after the long wait, so that the next key runs its command.
+TEST(Paste, ThroughATerminalALongPasteGoesInAsItArrives) {
+  PtyEditor e(25, 80, {"pasted.txt"});
+  ASSERT_TRUE(e.wait_for([&] { return has(e.output, "\x1b[?2004h"); }));
+  auto shows_row = [&](const std::string& text) {
+    for (int row = 0; row < 23; ++row)
+      if (e.model.row(row) == text) return true;
+    return false;
+  };
+  std::string first;
+  std::string second;
+  std::string expected;
+  for (int i = 0; first.size() < 200000; ++i) {
+    std::string line = "line " + std::to_string(i) + (i % 7 == 0 ? "\t\x1b[201" : " {}");
+    first += line + (i % 2 ? "\r\n" : "\n");
+    expected += line + "\n";
+  }
+  expected += "split\n";
+  for (int i = 0; second.size() < 100000; ++i) {
+    std::string line = "second " + std::to_string(i);
+    second += line + "\r\n";
+    expected += line + "\n";
+  }
+  e.send("\x1b[200~" + first + "split\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // most likely taken by now
+  e.send("\n" + second + "\x1b[201~X");
+  ASSERT_TRUE(e.wait_for([&] { return shows_row("X"); }));
+  e.send("\x1b[200~tail");
+  ASSERT_TRUE(e.wait_for([&] { return shows_row("Xtail"); }));
+  e.send("\x18\x13");
+  ASSERT_TRUE(e.wait_for([&] { return has(e.model.row(24), "[Wrote"); })) << e.model.row(24);
+  std::string saved = e.read_file("pasted.txt");
+  EXPECT_TRUE(saved == expected + "Xtail\n") << saved.size() << " bytes saved, " << expected.size() + 6 << " expected";
 }
 
 TEST(Paste, BpasteFalseSendsNoPasteMode) {

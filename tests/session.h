@@ -37,7 +37,24 @@ class ScriptedConsole : public Console {
     if (after_write) after_write();
   }
   InputEvent read_event() override;
-  bool take_paste(std::string& text) override { return decoder.take_paste(text); }
+  // A paste typed without its end marker ends where the script does, as
+  // after the terminal's silence.
+  // The bursts in paste_bursts come one at a time, each when all before it
+  // has been read.
+  bool read_paste(std::string& piece) override {
+    while (true) {
+      KeyDecoder::PastePiece found = decoder.take_paste(piece);
+      if (found != KeyDecoder::PastePiece::more_to_come) return found == KeyDecoder::PastePiece::text;
+      std::deque<InputEvent> none;
+      if (paste_bursts.empty()) {
+        decoder.timeout(none);
+        continue;
+      }
+      const std::string& burst = paste_bursts.front();
+      decoder.feed(reinterpret_cast<const unsigned char*>(burst.data()), burst.size(), none);
+      paste_bursts.pop_front();
+    }
+  }
   bool event_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {
     rows = terminal_rows;
@@ -69,6 +86,7 @@ class ScriptedConsole : public Console {
   // Turns what a terminal sends (pastes among it) into input; see
   // Session::type_terminal.
   KeyDecoder decoder;
+  std::deque<std::string> paste_bursts;  // the rest of a paste, sent while it is read
   std::string output;
   int starved = 0;
   bool opens_ok = true;

@@ -18,57 +18,82 @@
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
+#include "text/undo_log.h"
 
 namespace bp {
 
-Status insert_pasted_text(Editor& ed, std::string_view text) {
-  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
-  std::vector<std::string_view> pieces;  // the text between line breaks
+namespace {
+
+// Puts in one piece of a paste at point. CR, LF and CR LF are each one line
+// break; after_cr says the piece before ended in CR, whose LF may begin
+// this one.
+Status insert_paste_piece(Editor& ed, std::string_view text, bool& after_cr) {
+  if (after_cr && !text.empty() && text.front() == '\n') text.remove_prefix(1);
+  after_cr = false;
   // The next carriage return and line feed, looked for with memchr, which
   // goes through a long paste at the speed of reading it.
   auto next = [&text](size_t from, char c) {
     const void* found = from < text.size() ? std::memchr(text.data() + from, c, text.size() - from) : nullptr;
     return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
   };
-  size_t start = 0;
   size_t cr = next(0, '\r');
   size_t lf = next(0, '\n');
-  while (cr < text.size() || lf < text.size()) {
-    size_t i = std::min(cr, lf);
-    pieces.push_back(text.substr(start, i - start));
+  // Past the line break at i, and where the next one is.
+  auto past_break = [&](size_t i) {
     if (i == cr && lf == i + 1 && lf < text.size()) ++i;  // CR LF: one line break
-    start = i + 1;
+    else after_cr = i == cr && i + 1 == text.size();
+    size_t start = i + 1;
     if (cr < start) cr = next(start, '\r');
     if (lf < start) lf = next(start, '\n');
-  }
-  pieces.push_back(text.substr(start));
-  Status status = insert_bytes(ed, pieces.front());
-  if (status != TRUE || pieces.size() == 1) return status;
-  status = insert_newline(ed);
+    return start;
+  };
+  size_t found = std::min(cr, lf);
+  if (found == text.size()) return insert_bytes(ed, text);
+  Status status = insert_bytes(ed, text.substr(0, found));
+  if (status == TRUE) status = insert_newline(ed);
   if (status != TRUE) return status;
-  // The whole lines between go in as new lines linked at once, as a file
+  size_t start = past_break(found);
+  // The whole lines after it go in as new lines linked at once, as a file
   // inserted is, so a long paste costs what reading it would.
-  if (!room_for_lines(ed, static_cast<int64_t>(pieces.size()))) return FALSE;
   Line* end = ed.point().line;
   Line* before = end->prev;
-  mark_changed(ed, WINDOW_HARD);
-  status = TRUE;
+  // The line just broken off keeps its number as lines go in after it:
+  // said again after them, it spares a walk from the top to number them.
+  int64_t before_number = line_number_of(ed, before);
   int64_t count = 0;
   size_t size = 0;
-  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
-    Line* line = allocate_line(ed, static_cast<int>(pieces[i].size()));
+  while ((found = std::min(cr, lf)) < text.size()) {
+    size_t length = found - start;
+    Line* line = allocate_line(ed, static_cast<int>(length));
     if (!line) {
       status = FALSE;
       break;
     }
-    if (!pieces[i].empty()) std::memcpy(line->text(), pieces[i].data(), pieces[i].size());
+    if (length > 0) std::memcpy(line->text(), text.data() + start, length);
+    if (count == 0) mark_changed(ed, WINDOW_HARD);
     link_line_before(ed, line, end);
     ++count;
-    size += pieces[i].size() + 1;
+    size += length + 1;
+    start = past_break(found);
   }
+  remember_line(ed, before, before_number);
   record_inserted_lines(ed, before->next, end, count, size);
   if (status != TRUE) return status;
-  return insert_bytes(ed, pieces.back());
+  return insert_bytes(ed, text.substr(start));
+}
+
+}  // namespace
+
+Status insert_paste(Editor& ed) {
+  // A paste refused leaves its text to be dropped with the next key.
+  if (in_view_mode(ed)) return refuse_in_view_mode(ed);
+  bool after_cr = false;
+  std::string_view piece;
+  while (read_paste_piece(ed, piece)) {
+    Status status = insert_paste_piece(ed, piece, after_cr);
+    if (status != TRUE) return status;
+  }
+  return TRUE;
 }
 
 namespace {

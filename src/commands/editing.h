@@ -9,10 +9,11 @@
 namespace bp {
 
 Status insert_space(Editor& ed, bool f, int n);
-// Pasted text, inserted at point as it is, in one change: a carriage
-// return, a line feed or both together break the line; every other byte,
-// control bytes among them, is itself. No mode acts on it.
-Status insert_pasted_text(Editor& ed, std::string_view text);
+// The text of the paste key just read, inserted at point as it is, in one
+// change, piece by piece as it arrives: a carriage return, a line feed or
+// both together break the line; every other byte, control bytes among
+// them, is itself. No mode acts on it.
+Status insert_paste(Editor& ed);
 Status kill_to_end_of_line(Editor& ed, bool f, int n);
 Status set_fill_column(Editor& ed, bool f, int n);
 Status clear_message_line(Editor& ed, bool f, int n);

@@ -105,7 +105,7 @@ Status execute_key_unguarded(Editor& ed, KeyCode key, bool f, int n) {
   // Pasted text is data: no binding, hook or mode sees it.
   if (key == KEY_PASTE) {
     ed.this_command_flags = 0;
-    Status status = insert_pasted_text(ed, ed.keys.paste_text);
+    Status status = insert_paste(ed);
     ed.last_command_flags = 0;
     return status;
   }

@@ -49,7 +49,13 @@ struct KeyState {
   // macro_keys, however long its text.
   std::vector<std::string> macro_pastes;
   size_t macro_paste_position = 0;  // the next recorded paste to play
-  std::string paste_text;           // the text of the last KEY_PASTE read
+  // The paste whose key was read last, while its text is still to be read
+  // (see read_paste_piece): the terminal's, or a playback's recorded text.
+  bool paste_open = false;
+  bool paste_played = false;  // its text is macro_pastes[played_paste]
+  size_t played_paste = 0;
+  bool paste_recorded = false;  // its text is added to macro_pastes.back() as read
+  std::string paste_piece;      // the piece of the terminal's paste read last
   // The prefix commands, which reading a command key applies itself.
   CommandFunction meta_prefix = nullptr;
   CommandFunction ctlx_prefix = nullptr;

@@ -71,10 +71,25 @@ void set_terminal_modes(Editor& ed) {
 
 bool terminal_values_left(const KeyState& keys) { return keys.terminal_value_position < keys.terminal_values.size(); }
 
-// The terminal's next event, once the user sees all that was drawn.
+void drop_rest_of_paste(Editor& ed) {
+  std::string_view piece;
+  while (read_paste_piece(ed, piece)) {}
+}
+
+// The terminal's next event, once the user sees all that was drawn. A paste
+// key opens its text, recorded with the key as one entry however long.
 InputEvent read_terminal_event(Editor& ed) {
+  drop_rest_of_paste(ed);
   ed.term.flush();
-  return ed.term.console().read_event();
+  InputEvent event = ed.term.console().read_event();
+  if (event.key == KEY_PASTE) {
+    KeyState& keys = ed.keys;
+    keys.paste_open = true;
+    keys.paste_played = false;
+    keys.paste_recorded = ed.keyboard_macro_mode == KeyboardMacroMode::record;
+    if (keys.paste_recorded) keys.macro_pastes.emplace_back();
+  }
+  return event;
 }
 
 // Reads the terminal's next event into its values, none of them read yet.
@@ -85,18 +100,14 @@ void read_terminal_values(Editor& ed) {
   append_event_values(read_terminal_event(ed), keys.terminal_values);
 }
 
-// The text that comes with a paste key: a playback's own, or the
-// terminal's, kept with a recording as one entry however long it is.
-void take_paste_text(Editor& ed) {
+// A paste key played back: its text is the one recorded with it.
+void open_played_paste(Editor& ed) {
   KeyState& keys = ed.keys;
-  keys.paste_text.clear();
-  if (ed.keyboard_macro_mode == KeyboardMacroMode::play) {
-    if (keys.macro_paste_position < keys.macro_pastes.size())
-      keys.paste_text = keys.macro_pastes[keys.macro_paste_position++];
-    return;
-  }
-  ed.term.take_paste(keys.paste_text);
-  if (ed.keyboard_macro_mode == KeyboardMacroMode::record) keys.macro_pastes.push_back(keys.paste_text);
+  drop_rest_of_paste(ed);
+  keys.paste_open = true;
+  keys.paste_played = true;
+  keys.paste_recorded = false;
+  keys.played_paste = keys.macro_paste_position++;
 }
 
 }  // namespace
@@ -155,8 +166,28 @@ KeyCode read_key(Editor& ed) {
     keys.x_position = event.column;
     keys.y_position = event.row;
   }
-  if (event.key == KEY_PASTE) take_paste_text(ed);
+  if (event.key == KEY_PASTE && ed.keyboard_macro_mode == KeyboardMacroMode::play) open_played_paste(ed);
   return event.key;
+}
+
+bool read_paste_piece(Editor& ed, std::string_view& piece) {
+  KeyState& keys = ed.keys;
+  piece = {};
+  if (!keys.paste_open) return false;
+  if (keys.paste_played) {
+    keys.paste_open = false;  // a recorded text comes in one piece
+    if (keys.played_paste < keys.macro_pastes.size()) piece = keys.macro_pastes[keys.played_paste];
+    return !piece.empty();
+  }
+  if (!ed.term.read_paste(keys.paste_piece)) {
+    keys.paste_open = false;
+    return false;
+  }
+  // A recording that stopped (at its limit) keeps no more of it.
+  if (keys.paste_recorded && ed.keyboard_macro_mode == KeyboardMacroMode::record)
+    keys.macro_pastes.back() += keys.paste_piece;
+  piece = keys.paste_piece;
+  return true;
 }
 
 KeyCode read_command_key(Editor& ed) {

@@ -1,6 +1,8 @@
 // Reading keys: the terminal's events, or the values a keyboard macro keeps.
 #pragma once
 
+#include <string_view>
+
 #include "input/command_function.h"
 
 namespace bp {
@@ -11,8 +13,14 @@ Status report_abort(Editor& ed);
 // One input value (see append_event_values): a byte, or a part of an
 // extended key's or a mouse event's values.
 int read_raw_key(Editor& ed);
-// One key, with a mouse event's place and a paste's text taken beside it.
+// One key, with a mouse event's place taken beside it. A paste's text
+// comes after its key, through read_paste_piece.
 KeyCode read_key(Editor& ed);
+// The next piece of the text of the paste key read last, as the terminal
+// sends it (a playback's recorded text comes whole): false once all of it
+// has been read. The piece lasts until the next read. What a reader leaves
+// of a paste is read and dropped before the next key.
+bool read_paste_piece(Editor& ed, std::string_view& piece);
 // One key with at most one META or ^X prefix applied.
 KeyCode read_command_key(Editor& ed);
 int key_to_char(KeyCode code);

@@ -220,13 +220,23 @@ void echo_command(Editor& ed, const std::string& text) {
   if (ed.message.discmd) message_put_text(ed, text);
 }
 
-// What a paste gives a reply: its text up to the first line break. The
-// rest is dropped, so nothing pasted ends a reply or runs as a key.
 namespace {
 
-std::string_view pasted_reply_text(const Editor& ed) {
-  std::string_view text = ed.keys.paste_text;
-  return text.substr(0, text.find_first_of("\r\n"));
+// What a paste gives a reply: its text up to the first line break, as much
+// as there is room for, control characters left out of a name. The rest is
+// read and dropped, so nothing pasted ends a reply or runs as a key.
+std::string pasted_reply_text(Editor& ed, size_t room, bool name) {
+  std::string text;
+  bool line_ended = false;
+  std::string_view piece;
+  while (read_paste_piece(ed, piece)) {
+    for (size_t i = 0; i < piece.size() && !line_ended && text.size() < room; ++i) {
+      unsigned char byte = static_cast<unsigned char>(piece[i]);
+      line_ended = byte == '\r' || byte == '\n';
+      if (!line_ended && !(name && (byte < 0x20 || byte == 0x7F))) text += static_cast<char>(byte);
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -260,8 +270,8 @@ Status read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator) 
     int c = key_to_char(key);
     if (key == KEY_PASTE) {
       quoted = false;
-      for (char ch : pasted_reply_text(ed)) {
-        if (static_cast<int>(reply.size()) >= size - 1) break;
+      size_t room = static_cast<int>(reply.size()) < size - 1 ? static_cast<size_t>(size - 1) - reply.size() : 0;
+      for (char ch : pasted_reply_text(ed, room, false)) {
         reply += ch;
         echo_input(ed, echo_form(static_cast<unsigned char>(ch)));
       }
@@ -324,12 +334,9 @@ std::optional<std::string> prompt_with_completion(Editor& ed, const std::string&
     int c = key_to_char(key);
     if (key == KEY_PASTE) {
       // Names have no control characters: those in a paste are dropped.
-      for (char ch : pasted_reply_text(ed)) {
-        unsigned char byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F) continue;
-        if (reply.size() >= limit) break;
+      for (char ch : pasted_reply_text(ed, limit > reply.size() ? limit - reply.size() : 0, true)) {
         reply += ch;
-        message_put_char(ed, byte);
+        message_put_char(ed, static_cast<unsigned char>(ch));
       }
       ed.term.flush();
       continue;

@@ -78,10 +78,11 @@ class Console {
   virtual void set_mouse_reporting(int mode) { (void)mode; }
   // Pasted text marked by the terminal, or arriving as typed keys.
   virtual void set_bracketed_paste(bool on) { (void)on; }
-  // The text of the oldest paste whose KEY_PASTE event has been read;
-  // false when there is none.
-  virtual bool take_paste(std::string& text) {
-    (void)text;
+  // The next piece of the text of the paste whose KEY_PASTE event was read
+  // last, as it arrives: false, with piece empty, once all of it has been
+  // read. Pieces are read before the next event.
+  virtual bool read_paste(std::string& piece) {
+    piece.clear();
     return false;
   }
   // Lends the terminal to another program: as it was found (its own

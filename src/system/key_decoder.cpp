@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "system/key_codes.h"
-#include "system/os.h"
 
 namespace bp {
 
@@ -153,51 +151,35 @@ void KeyDecoder::feed(const unsigned char* bytes, size_t count, std::deque<Input
     const unsigned char* start = bytes + i;
     const void* found = std::memchr(start, ESC, count - i);
     size_t run = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - start) : count - i;
-    paste_.append(reinterpret_cast<const char*>(start), run);
+    pastes_.back().text.append(reinterpret_cast<const char*>(start), run);
     i += run;
     if (i < count) take(bytes[i++], out);  // the ESC
   }
 }
 
-void KeyDecoder::PasteText::append(const char* bytes, size_t count) {
-  if (count == 0) return;
-  if (count > capacity_ - used_) {
-    constexpr size_t page = 4096;
-    size_t capacity = std::max({capacity_ * 2, used_ + count, size_t{64 * 1024}});
-    capacity = (capacity + page - 1) / page * page;
-    void* grown = grow_memory(bytes_, capacity_, capacity);
-    if (!grown) throw std::bad_alloc();  // as a string that could not grow would
-    bytes_ = static_cast<char*>(grown);
-    capacity_ = capacity;
+KeyDecoder::PastePiece KeyDecoder::take_paste(std::string& piece, size_t least) {
+  piece.clear();
+  if (pastes_.empty()) return PastePiece::done;
+  Paste& paste = pastes_.front();
+  // The bytes that may begin the end marker stay until they are known.
+  bool arriving = state_ == State::paste && pastes_.size() == 1;
+  size_t held = arriving ? paste_marker_ : 0;
+  size_t ready = paste.text.size() - held;
+  if (ready > 0 && (ready >= least || paste.ended)) {
+    piece.swap(paste.text);
+    paste.text.assign(piece, ready, held);
+    piece.resize(ready);
+    return PastePiece::text;
   }
-  std::memcpy(bytes_ + used_, bytes, count);
-  used_ += count;
-}
-
-std::string KeyDecoder::PasteText::take() {
-  std::string text(bytes_ ? bytes_ : "", used_);
-  release();
-  return text;
-}
-
-void KeyDecoder::PasteText::release() {
-  if (bytes_) unmap_memory(bytes_, capacity_);
-  bytes_ = nullptr;
-  used_ = capacity_ = 0;
-}
-
-bool KeyDecoder::take_paste(std::string& text) {
-  if (pastes_.empty()) return false;
-  text = std::move(pastes_.front());
+  if (!paste.ended) return PastePiece::more_to_come;
   pastes_.pop_front();
-  return true;
+  return PastePiece::done;
 }
 
-void KeyDecoder::end_paste(std::deque<InputEvent>& out) {
+void KeyDecoder::end_paste() {
   state_ = State::ground;
-  pastes_.push_back(paste_.take());
+  pastes_.back().ended = true;
   paste_marker_ = 0;
-  put_key(out, KEY_PASTE);
 }
 
 void KeyDecoder::take(unsigned char c, std::deque<InputEvent>& out) {
@@ -284,13 +266,13 @@ void KeyDecoder::take(unsigned char c, std::deque<InputEvent>& out) {
       else put_described_key(c, out);
       return;
     case State::paste: {
-      char byte = static_cast<char>(c);
-      paste_.append(&byte, 1);
+      std::string& text = pastes_.back().text;
+      text.push_back(static_cast<char>(c));
       if (c == static_cast<unsigned char>(paste_end[paste_marker_])) ++paste_marker_;
       else paste_marker_ = c == ESC ? 1 : 0;
       if (paste_marker_ == sizeof paste_end - 1) {
-        paste_.drop_last(paste_marker_);
-        end_paste(out);
+        text.resize(text.size() - paste_marker_);
+        end_paste();
       }
       return;
     }
@@ -313,7 +295,7 @@ void KeyDecoder::take(unsigned char c, std::deque<InputEvent>& out) {
 
 void KeyDecoder::timeout(std::deque<InputEvent>& out) {
   if (state_ == State::paste) {
-    end_paste(out);  // what came of a marker's beginning is text too
+    end_paste();  // what came of a marker's beginning is text too
     return;
   }
   if (state_ == State::escape) {
@@ -369,9 +351,12 @@ void KeyDecoder::finish_csi(unsigned char last, std::deque<InputEvent>& out) {
         return;
       }
       if (v[0] == 200 && v.size() == 1) {
-        state_ = State::paste;  // pasted text follows: data up to the end marker
-        paste_.clear();
+        // Pasted text follows, data up to the end marker: its key goes out
+        // now, and its text is taken as it comes.
+        state_ = State::paste;
+        pastes_.emplace_back();
         paste_marker_ = 0;
+        put_key(out, KEY_PASTE);
         return;
       }
       if (v[0] == 200 || v[0] == 201) return;  // an end marker without a start

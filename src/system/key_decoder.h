@@ -28,9 +28,15 @@ class KeyDecoder {
   // keys, anything longer is a broken sequence and is dropped; a paste
   // whose end marker never came ends with what it has.
   void timeout(std::deque<InputEvent>& out);
-  // The text of the oldest paste whose KEY_PASTE event has been
-  // given out and not yet taken; false when there is none.
-  bool take_paste(std::string& text);
+  // What take_paste found of the oldest paste given out as KEY_PASTE.
+  enum class PastePiece { text, more_to_come, done };
+  // Moves what has come of that paste into piece, once there is at least
+  // `least` bytes of it or it has ended: text. A paste that has ended and
+  // been taken whole is forgotten: done (also when there is none). Else
+  // nothing moves: more_to_come, and the caller reads on. A paste is thus
+  // handed on as it arrives, never held whole; the storage of the piece
+  // given in is kept for the next piece.
+  PastePiece take_paste(std::string& piece, size_t least = 1);
   // A key the terminal's description names: its sequence (ESC and more)
   // gives the key wherever the sequences known here give none.
   void add_key(const std::string& sequence, int code) { described_keys_[sequence] = code; }
@@ -42,32 +48,15 @@ class KeyDecoder {
   // and ESC inside one; bracketed paste text, running to ESC [ 2 0 1 ~.
   enum class State { ground, escape, csi, ss3, legacy_mouse, console_key, string, string_escape, paste };
 
-  // The text of a paste as it arrives, in memory from the system that
-  // grows by moving its pages: a string would copy the text and touch
-  // fresh memory for it at every doubling, which for a paste of megabytes
-  // costs more than putting it into the buffer.
-  class PasteText {
-   public:
-    PasteText() = default;
-    ~PasteText() { release(); }
-    PasteText(const PasteText&) = delete;
-    PasteText& operator=(const PasteText&) = delete;
-    void append(const char* bytes, size_t count);
-    size_t size() const { return used_; }
-    void drop_last(size_t count) { used_ -= count; }
-    void clear() { used_ = 0; }
-    // The text, copied once at its final size; the memory goes back.
-    std::string take();
-
-   private:
-    void release();
-    char* bytes_ = nullptr;
-    size_t used_ = 0;
-    size_t capacity_ = 0;
+  // A paste given out as KEY_PASTE: its text not yet taken, and whether
+  // its end has come.
+  struct Paste {
+    std::string text;
+    bool ended = false;
   };
 
   void take(unsigned char c, std::deque<InputEvent>& out);
-  void end_paste(std::deque<InputEvent>& out);
+  void end_paste();
   void finish_csi(unsigned char final, std::deque<InputEvent>& out);
   void finish_ss3(unsigned char final, std::deque<InputEvent>& out);
   // The described key ESC, partial_ and last make, if there is one.
@@ -76,9 +65,10 @@ class KeyDecoder {
   State state_ = State::ground;
   std::string partial_;  // the sequence so far, from its introducer on
   std::map<std::string, int> described_keys_;
-  PasteText paste_;                 // the paste being read
-  size_t paste_marker_ = 0;         // bytes of the end marker at the end of paste_
-  std::deque<std::string> pastes_;  // pastes given out as keys, not yet taken
+  // Pastes given out as keys and not yet taken whole, the oldest first;
+  // while the state is paste, the newest is still arriving.
+  std::deque<Paste> pastes_;
+  size_t paste_marker_ = 0;  // bytes of the end marker at the end of the arriving text
 };
 
 // The KeyCode of an extended key with these modifiers.

@@ -217,14 +217,6 @@ void* map_memory(size_t bytes, size_t alignment) {
 
 void unmap_memory(void* memory, size_t bytes) { ::munmap(memory, bytes); }
 
-void* grow_memory(void* memory, size_t old_bytes, size_t bytes) {
-  void* grown = memory ? ::mremap(memory, old_bytes, bytes, MREMAP_MAYMOVE)
-                       : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (grown == MAP_FAILED) return nullptr;
-  mapped_memory_usable(grown, bytes);
-  return grown;
-}
-
 void mapped_memory_usable(void* memory, size_t bytes) {
   // Under the address sanitizer: it does not follow mremap, so pages moved
   // to where its own allocator once had memory would still read as

@@ -73,11 +73,6 @@ std::string printable_text(std::string_view text);
 // at once.
 void* map_memory(size_t bytes, size_t alignment);
 void unmap_memory(void* memory, size_t bytes);
-// Memory from the system that grows: new memory of bytes (a multiple of
-// the page size) when memory is none, else memory of old_bytes grown to
-// bytes by moving its pages, never copying its bytes. None when there is
-// no room; the old memory then stays as it was.
-void* grow_memory(void* memory, size_t old_bytes, size_t bytes);
 // Memory just mapped or moved by mremap is usable as it is; the sanitizer
 // builds are told so.
 void mapped_memory_usable(void* memory, size_t bytes);

@@ -356,11 +356,11 @@ void PosixConsole::take_back(bool wait_for_key) {
       check_signals();
       fill(50);  // a real wait, so a lone ESC counts as a key
     }
-    if (pending_.front().key == KEY_PASTE) {
-      std::string dropped;
-      decoder_.take_paste(dropped);
-    }
+    bool paste = pending_.front().key == KEY_PASTE;
     pending_.pop_front();
+    std::string dropped;
+    if (paste)
+      while (read_paste(dropped)) {}
   }
   take_terminal_again();
   check_signals();
@@ -414,30 +414,30 @@ void PosixConsole::set_bracketed_paste(bool on) {
   send_control(out_, on ? paste_on : paste_off);
 }
 
-bool PosixConsole::fill(int timeout_ms) {
+size_t PosixConsole::fill(int timeout_ms) {
   pollfd pollers[2] = {{in_, POLLIN, 0}, {signals.wake_read, POLLIN, 0}};
   pollfd& poller = pollers[0];
   int ready = ::poll(pollers, signals.wake_read >= 0 ? 2 : 1, timeout_ms);
-  if (ready < 0) return false;  // a signal: the caller looks at the flags
+  if (ready < 0) return 0;  // a signal: the caller looks at the flags
   if (pollers[1].revents & POLLIN) {
     char drained[64];
     while (::read(signals.wake_read, drained, sizeof drained) > 0) {}
-    if (!(poller.revents & (POLLIN | POLLHUP | POLLERR))) return false;  // the caller looks at the flags
+    if (!(poller.revents & (POLLIN | POLLHUP | POLLERR))) return 0;  // the caller looks at the flags
   }
   if (ready == 0) {
     // Only a real wait decides that an escape sequence has ended.
     if (timeout_ms > 0 && decoder_.waiting()) decoder_.timeout(pending_);
-    return !pending_.empty();
+    return 0;
   }
   unsigned char chunk[4096];
   ssize_t got = ::read(in_, chunk, sizeof chunk);
   if (got < 0) {
     if (errno == EIO) end_from_outside(SIGHUP);  // the terminal's other end has closed
-    return false;
+    return 0;
   }
   if (got == 0 || (poller.revents & (POLLHUP | POLLERR) && !(poller.revents & POLLIN))) end_from_outside(SIGHUP);
   decoder_.feed(chunk, static_cast<size_t>(got), pending_);
-  return !pending_.empty();
+  return static_cast<size_t>(got);
 }
 
 void PosixConsole::end_from_outside(int signal_number) {
@@ -476,7 +476,28 @@ bool PosixConsole::wait_for_input(int timeout_ms) {
 
 bool PosixConsole::event_waiting() {
   check_signals();
-  return !pending_.empty() || fill(0);
+  if (pending_.empty()) fill(0);
+  return !pending_.empty();
+}
+
+bool PosixConsole::read_paste(std::string& piece) {
+  // A paste goes on in pieces of 64 KB, or of what has come when the
+  // terminal pauses, so that a long one is neither held whole nor cut fine.
+  constexpr size_t piece_size = 64 * 1024;
+  size_t least = piece_size;
+  while (true) {
+    KeyDecoder::PastePiece found = decoder_.take_paste(piece, least);
+    if (found != KeyDecoder::PastePiece::more_to_come) return found == KeyDecoder::PastePiece::text;
+    check_signals();
+    if (least > 1) {
+      if (fill(0) == 0) least = 1;
+      continue;
+    }
+    // Nothing has come: a paste may pause as long as a string, and ends
+    // with what it has if its end marker does not come by then.
+    fill(decoder_.wait_ms());
+    least = piece_size;
+  }
 }
 
 bool PosixConsole::take_resize(int& rows, int& cols) {

@@ -30,14 +30,15 @@ class PosixConsole : public Console {
   bool take_resize(int& rows, int& cols) override;
   void set_mouse_reporting(int mode) override;
   void set_bracketed_paste(bool on) override;
-  bool take_paste(std::string& text) override { return decoder_.take_paste(text); }
+  bool read_paste(std::string& piece) override;
   bool wait_for_input(int timeout_ms) override;
   void hand_over() override;
   void take_back(bool wait_for_key) override;
 
  private:
-  // Reads what the terminal has sent, waiting up to timeout_ms; false when nothing came.
-  bool fill(int timeout_ms);
+  // Reads and decodes what the terminal has sent, waiting up to
+  // timeout_ms: the number of bytes read.
+  size_t fill(int timeout_ms);
 
   int in_;
   int out_;
