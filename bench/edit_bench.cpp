@@ -184,31 +184,43 @@ int main(int argc, char** argv) {
   ed.current_buffer->flags &= ~bp::BUFFER_CHANGED;
   double read_paste_text = seconds_of([&] { bp::ignore(bp::read_into_buffer(ed, plain, false)); });
   bp::update_display(ed, true);
-  TypingConsole terminal("\x1b[200~" + text + "\x1b[201~");
-  bp::Editor pasting(terminal);
-  bp::ignore(bp::create_editor_state(pasting));
-  pasting.current_buffer->modes |= bp::MODE_CMODE | bp::MODE_WRAP;
-  bp::update_display(pasting, true);
-  double paste = seconds_of([&] {
-    if (bp::read_key(pasting) == bp::KEY_PASTE) bp::ignore(bp::insert_paste(pasting));
-    bp::update_display(pasting, false);
-  });
   // The target for a paste is reading the text plus one redraw: a whole
   // screen drawn anew, as after ^L.
-  double redraw = seconds_of([&] {
-    bp::mark_screen_garbage(pasting);
+  double redraw = 0;
+  bool pasted_whole = true;
+  std::string journal_directory = directory + "/brindlepen-edit-bench-journal";
+  ::mkdir(journal_directory.c_str(), 0700);
+  auto time_paste = [&](bool journal) {
+    TypingConsole terminal("\x1b[200~" + text + "\x1b[201~");
+    bp::Editor pasting(terminal);
+    bp::ignore(bp::create_editor_state(pasting));
+    pasting.journal.directory = journal ? journal_directory : "";
+    pasting.journal.active = journal;
+    pasting.current_buffer->modes |= bp::MODE_CMODE | bp::MODE_WRAP;
     bp::update_display(pasting, true);
-  });
+    double paste = seconds_of([&] {
+      if (bp::read_key(pasting) == bp::KEY_PASTE) bp::ignore(bp::insert_paste(pasting));
+      bp::write_journals(pasting);
+      bp::update_display(pasting, false);
+    });
+    redraw = seconds_of([&] {
+      bp::mark_screen_garbage(pasting);
+      bp::update_display(pasting, true);
+    });
+    pasted_whole &= pasting.current_buffer->text() == text + "\n";
+    bp::set_journalling(pasting, false);
+    return paste;
+  };
+  double paste = time_paste(false);
+  double journalled_paste = time_paste(true);
   std::printf(
-      "a paste of %zu bytes (decoded, inserted, drawn): %.3f s (reading it: %.3f s, a whole redraw: %.6f s)%s\n",
-      text.size(), paste, read_paste_text, redraw,
-      pasting.current_buffer->text() == text + "\n" ? "" : " TEXT DIFFERS");
+      "a paste of %zu bytes (decoded, inserted, drawn): %.4f s (reading it: %.4f s, a whole redraw: %.6f s)%s; "
+      "with the journal kept: %.4f s\n",
+      text.size(), paste, read_paste_text, redraw, pasted_whole ? "" : " TEXT DIFFERS", journalled_paste);
 
   // Typing with the journal kept, against without: 50 keys and as many
   // Backspaces at a time, the best of twenty runs each, taken in turn so
   // that the machine's load falls on both alike.
-  std::string journal_directory = directory + "/brindlepen-edit-bench-journal";
-  ::mkdir(journal_directory.c_str(), 0700);
   {
     double best[2] = {1e9, 1e9};
     write_lines(plain, false);

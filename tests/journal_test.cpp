@@ -486,6 +486,31 @@ TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
   kill_hard(e);
 }
 
+// A long paste goes into the journal piece by piece as it goes into the
+// buffer: killed once it shows, it all comes back, line breaks and all.
+TEST(Journal, ALongPasteKilledOnceShownComesBackWhole) {
+  JournalPlace p;
+  std::string file = p.d.write("f.txt", "one\n");
+  auto e = start_with_a_change(p, file);
+  ASSERT_TRUE(e);
+  std::string paste;
+  std::string lines;
+  for (int i = 0; paste.size() < 300000; ++i) {
+    paste += "pasted " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    lines += "pasted " + std::to_string(i) + "\n";
+  }
+  e->send("\x1b[200~" + paste + "end\x1b[201~");
+  ASSERT_TRUE(shows(*e, "endone"));
+  ASSERT_TRUE(kill_and_reopen(p, e, file));
+  ASSERT_TRUE(apply_recovered(*e));
+  ASSERT_TRUE(shows(*e, "[Unsaved changes recovered]"));
+  e->send("\x18\x13");
+  ASSERT_TRUE(shows(*e, "[Wrote"));
+  std::string saved = p.d.read("f.txt");
+  EXPECT_TRUE(saved == "a" + lines + "endone\n") << saved.size() << " bytes saved";
+  kill_hard(e);
+}
+
 // A page of the journal's mapping that the system cannot give (as a full
 // disk can on a copy-on-write filesystem; here the file cut short under
 // the editor) must not end the editor: the records go by write instead.

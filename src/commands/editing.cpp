@@ -9,6 +9,7 @@
 #include "commands/motion.h"
 #include "display/display.h"
 #include "display/message_line.h"
+#include "files/journal.h"
 #include "input/editor_record.h"
 #include "input/key_reading.h"
 #include "input/key_text.h"
@@ -91,6 +92,9 @@ Status insert_paste(Editor& ed) {
   std::string_view piece;
   while (read_paste_piece(ed, piece)) {
     Status status = insert_paste_piece(ed, piece, after_cr);
+    // Each piece goes into the journal as it goes in, so that a long paste
+    // is never held a second time in records waiting to be written.
+    write_journals(ed);
     if (status != TRUE) return status;
   }
   return TRUE;

@@ -170,10 +170,16 @@ bool reserve_up_to(JournalLog& log, int64_t end) {
 }
 
 // Puts the pending records after those in the file: copied into the
-// mapping where it can be, written where it cannot.
+// mapping where it can be, written where it cannot. A long run of them (a
+// paste) is written into its reserved space, which costs less than
+// faulting its pages in one by one.
 bool put_pending(JournalLog& log) {
+  constexpr size_t written_from = 32 * 1024;
   int64_t end = log.written + static_cast<int64_t>(log.pending.size());
-  bool copied = reserve_up_to(log, end) && guarded_copy(log.map + log.written, log.pending.data(), log.pending.size());
+  bool copied =
+      reserve_up_to(log, end) && (log.pending.size() >= written_from
+                                      ? write_fully_at(log.fd, log.pending, log.written)
+                                      : guarded_copy(log.map + log.written, log.pending.data(), log.pending.size()));
   if (!copied) {
     // A page refused by a full disk may refuse again: no more copies.
     if (log.map) stop_mapping(log);
