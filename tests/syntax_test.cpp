@@ -70,6 +70,19 @@ TEST_F(Syntax, KeywordsStringsAndCommentsOfACFileHaveTheirColours) {
   for (const Case& c : cases) EXPECT_EQ(colour_at(s, c.row, c.column), c.colour) << c.what;
 }
 
+// The language follows the file's name: a text file named anew as C is
+// coloured, and plain again once named back.
+TEST_F(Syntax, ANewFileNameChoosesTheColouringAnew) {
+  Session s;
+  s.start({dir.write("demo.txt", c_source)});
+  EXPECT_EQ(colour_at(s, 2, 2), PLAIN);
+  s.type_text("\x18ndemo.c\r");  // C-x n: change-file-name
+  ASSERT_EQ(s.buffer().file_name, "demo.c");
+  EXPECT_EQ(colour_at(s, 2, 2), MAGENTA);
+  s.type_text("\x18ndemo.txt\r");
+  EXPECT_EQ(colour_at(s, 2, 2), PLAIN);
+}
+
 TEST_F(Syntax, ColoursLandOnTheColumnsCharactersTakeWithUtf8OnAndOff) {
   for (bool utf8 : {true, false}) {
     Session s;

@@ -162,6 +162,9 @@ struct Buffer {
   UndoLog undo;
   JournalLog journal;
   SyntaxTreeHandle syntax;  // for colouring, made when first drawn
+  // The file name last found to have no language to colour it by, so that
+  // drawing the buffer does not look its name up again ("" has none).
+  std::string uncoloured_name;
 
   Buffer();
   ~Buffer();

@@ -587,6 +587,8 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch, uint64_t budge
   const Language* language = nullptr;
   if (state && state->file_name == buffer.file_name) {
     language = state->language;
+  } else if (!state && buffer.uncoloured_name == buffer.file_name) {
+    return result;
   } else {
     std::string_view name = language_of_file(buffer.file_name);
     language = name.empty() ? nullptr : language_named(name);
@@ -594,6 +596,7 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch, uint64_t budge
   }
   if (!language) {
     buffer.syntax.reset();
+    buffer.uncoloured_name = buffer.file_name;
     return result;
   }
   bool made = false;
