@@ -87,6 +87,30 @@ TEST(EndingFromOutside, SignalsDuringTheSavesLeaveEverySaveWhole) {
   }
 }
 
+// Ends a run of "a"s under way after the line's "x": SIGTERM ends the
+// editor with the buffer saved whole ("x", as many "a"s as it had, at least
+// least_as, and the line end); the abort key stops the run and the editor
+// takes keys again.
+void stop_run_of_as(PtyEditor& e, bool by_signal, size_t least_as) {
+  ::usleep(200000);  // under way
+  if (by_signal) {
+    e.kill_with(SIGTERM);
+    EXPECT_EQ(e.wait_signal(), SIGTERM);
+    std::string saved = e.read_file("main.save");
+    ASSERT_GE(saved.size(), 2 + least_as);
+    EXPECT_EQ(saved[0], 'x');
+    EXPECT_EQ(saved.find_first_not_of('a', 1), saved.size() - 1) << saved.substr(saved.size() - 20);
+    EXPECT_EQ(saved.back(), '\n');
+  } else {
+    e.send("\x07");
+    ASSERT_TRUE(e.row_is(24, "[Aborted]"));
+    e.send("\x18\x03");  // the editor takes keys again
+    ASSERT_TRUE(e.row_is(24, "Modified buffers exist. Leave anyway [y/n]?"));
+    e.send("y");
+    EXPECT_EQ(e.wait_exit(), 0);
+  }
+}
+
 // A playback of a keyboard macro repeated 2^31 - 1 times: a signal ends it
 // with its text saved, and the abort key ends the playback.
 TEST(EndingFromOutside, ALongPlaybackStopsForASignalAndForTheAbortKey) {
@@ -103,23 +127,7 @@ TEST(EndingFromOutside, ALongPlaybackStopsForASignalAndForTheAbortKey) {
     e.send(
         "\x18"
         "e");
-    ::usleep(200000);  // under way
-    if (by_signal) {
-      e.kill_with(SIGTERM);
-      EXPECT_EQ(e.wait_signal(), SIGTERM);
-      std::string saved = e.read_file("main.save");
-      ASSERT_GE(saved.size(), 3u);
-      EXPECT_EQ(saved.substr(0, 2), "xa");
-      EXPECT_EQ(saved.find_first_not_of('a', 1), saved.size() - 1) << saved.substr(saved.size() - 20);
-      EXPECT_EQ(saved.back(), '\n');
-    } else {
-      e.send("\x07");
-      ASSERT_TRUE(e.row_is(24, "[Aborted]"));
-      e.send("\x18\x03");  // the editor takes keys again
-      ASSERT_TRUE(e.row_is(24, "Modified buffers exist. Leave anyway [y/n]?"));
-      e.send("y");
-      EXPECT_EQ(e.wait_exit(), 0);
-    }
+    stop_run_of_as(e, by_signal, 1);
   }
 }
 
@@ -135,23 +143,7 @@ TEST(EndingFromOutside, AProcedureRunManyTimesStopsForASignalAndForTheAbortKey) 
     e.send(
         "\x1b\x18"
         "2147483647 grow\r");
-    ::usleep(200000);  // under way
-    if (by_signal) {
-      e.kill_with(SIGTERM);
-      EXPECT_EQ(e.wait_signal(), SIGTERM);
-      std::string saved = e.read_file("main.save");
-      ASSERT_GE(saved.size(), 2u);
-      EXPECT_EQ(saved[0], 'x');
-      EXPECT_EQ(saved.find_first_not_of('a', 1), saved.size() - 1);
-      EXPECT_EQ(saved.back(), '\n');
-    } else {
-      e.send("\x07");
-      ASSERT_TRUE(e.row_is(24, "[Aborted]"));
-      e.send("\x18\x03");  // the editor takes keys again
-      ASSERT_TRUE(e.row_is(24, "Modified buffers exist. Leave anyway [y/n]?"));
-      e.send("y");
-      EXPECT_EQ(e.wait_exit(), 0);
-    }
+    stop_run_of_as(e, by_signal, 0);
   }
 }
 
