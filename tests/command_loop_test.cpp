@@ -50,6 +50,20 @@ struct ArgCase {
   int command_key;
 };
 
+// "Press any key" after a failed macro takes one whole key: an arrow key
+// or a mouse click, which arrive as several values, leaves none behind to
+// be read as keys of their own.
+TEST(ErrorPause, TakesOneWholeKey) {
+  for (const char* key : {"\x1b[A", "\x1b[<0;5;3M", "q"}) {
+    Session s({""});
+    s.ed.pending_error_pause = true;
+    s.type_terminal(key);
+    s.type("z");
+    EXPECT_EQ(s.text(), "z\n") << key;
+    EXPECT_FALSE(s.ed.pending_error_pause);
+  }
+}
+
 TEST(NumericArguments, BuildCountsFromBothForms) {
   const ArgCase cases[] = {
       {"x", false, 1, 'x'},

@@ -170,7 +170,7 @@ void idle_work(Editor& ed) {
 void command_loop_step(Editor& ed) {
   if (ed.pending_error_pause) {
     message_force(ed, "\n--- Press any key to Continue ---");
-    read_raw_key(ed);
+    read_key(ed);  // whole: an arrow key or a click leaves nothing behind
     mark_screen_garbage(ed);
     update_display(ed, false);
     message_erase_forced(ed);
