@@ -68,6 +68,26 @@ Status assign_hook(Editor& ed, const std::string& value) {
   return resolve_binding_name(ed, name, (ed.hooks.*hook).binding);
 }
 
+// A setting that is TRUE or FALSE, or a number, assigned as it is given.
+template <bool Settings::*field>
+std::string read_flag(Editor& ed) {
+  return truth(ed.settings.*field);
+}
+template <bool Settings::*field>
+Status assign_flag(Editor& ed, const std::string& value) {
+  ed.settings.*field = b_of(value);
+  return TRUE;
+}
+template <int Settings::*field>
+std::string read_number(Editor& ed) {
+  return number(ed.settings.*field);
+}
+template <int Settings::*field>
+Status assign_number(Editor& ed, const std::string& value) {
+  ed.settings.*field = n_of(value);
+  return TRUE;
+}
+
 int count_windows(Editor& ed, const Window* upto) {
   int count = 0;
   for (Window* w = ed.window_list; w && w != upto; w = w->next) ++count;
@@ -89,8 +109,7 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) { settings(ed).acount = std::max(n_of(v), 0); return TRUE; }},
     {"asave", [](Editor& ed) { return number(settings(ed).asave); },
      [](Editor& ed, const std::string& v) { settings(ed).asave = std::max(n_of(v), 0); return TRUE; }},
-    {"bpaste", [](Editor& ed) { return truth(settings(ed).bpaste); },
-     [](Editor& ed, const std::string& v) { settings(ed).bpaste = b_of(v); return TRUE; }},
+    {"bpaste", read_flag<&Settings::bpaste>, assign_flag<&Settings::bpaste>},
     {"bufhook", read_hook<&Hooks::buffer_hook>, assign_hook<&Hooks::buffer_hook>},
     {"cbflags", [](Editor& ed) { return number(buffer(ed).flags); },
      [](Editor& ed, const std::string& v) {
@@ -113,8 +132,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        window(ed).flags |= WINDOW_MODE;
        return TRUE;
      }},
-    {"clipboard", [](Editor& ed) { return truth(settings(ed).clipboard); },
-     [](Editor& ed, const std::string& v) { settings(ed).clipboard = b_of(v); return TRUE; }},
+    {"clipboard", read_flag<&Settings::clipboard>, assign_flag<&Settings::clipboard>},
     {"cmdhook", read_hook<&Hooks::command_hook>, assign_hook<&Hooks::command_hook>},
     {"cmode", [](Editor& ed) { return number(buffer(ed).modes); },
      [](Editor& ed, const std::string& v) {
@@ -173,8 +191,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        }
        return TRUE;
      }},
-    {"diagflag", [](Editor& ed) { return truth(settings(ed).diagflag); },
-     [](Editor& ed, const std::string& v) { settings(ed).diagflag = b_of(v); return TRUE; }},
+    {"diagflag", read_flag<&Settings::diagflag>, assign_flag<&Settings::diagflag>},
     {"discmd", [](Editor& ed) { return truth(ed.message.discmd); },
      [](Editor& ed, const std::string& v) { ed.message.discmd = b_of(v); return TRUE; }},
     {"disinp", [](Editor& ed) { return truth(ed.message.disinp); },
@@ -192,10 +209,8 @@ constexpr EnvironmentVariable environment_variables[] = {
        window(ed).flags |= WINDOW_HARD | WINDOW_MODE;
        return TRUE;
      }},
-    {"fillcol", [](Editor& ed) { return number(settings(ed).fillcol); },
-     [](Editor& ed, const std::string& v) { settings(ed).fillcol = n_of(v); return TRUE; }},
-    {"flicker", [](Editor& ed) { return truth(settings(ed).flicker); },
-     [](Editor& ed, const std::string& v) { settings(ed).flicker = b_of(v); return TRUE; }},
+    {"fillcol", read_number<&Settings::fillcol>, assign_number<&Settings::fillcol>},
+    {"flicker", read_flag<&Settings::flicker>, assign_flag<&Settings::flicker>},
     {"fmtlead", [](Editor& ed) { return settings(ed).fmtlead; },
      [](Editor& ed, const std::string& v) { settings(ed).fmtlead = v.substr(0, 128); return TRUE; }},
     {"gflags", [](Editor& ed) { return number(ed.global_flags); },
@@ -219,8 +234,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        settings(ed).hjump = std::min(std::max(n_of(v), 1), std::max(ed.term.cols - 1, 1));
        return TRUE;
      }},
-    {"hscrlbar", [](Editor& ed) { return truth(settings(ed).hscrlbar); },
-     [](Editor& ed, const std::string& v) { settings(ed).hscrlbar = b_of(v); return TRUE; }},
+    {"hscrlbar", read_flag<&Settings::hscrlbar>, assign_flag<&Settings::hscrlbar>},
     {"hscroll", [](Editor& ed) { return truth(settings(ed).hscroll); },
      [](Editor& ed, const std::string& v) {
        settings(ed).hscroll = b_of(v);
@@ -260,8 +274,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        mark_all_windows(ed);
        return TRUE;
      }},
-    {"msflag", [](Editor& ed) { return truth(settings(ed).msflag); },
-     [](Editor& ed, const std::string& v) { settings(ed).msflag = b_of(v); return TRUE; }},
+    {"msflag", read_flag<&Settings::msflag>, assign_flag<&Settings::msflag>},
     {"numwind", [](Editor& ed) { return number(count_windows(ed, nullptr)); }, nullptr},
     {"orgcol", [](Editor& ed) { return number(ed.term.col_origin); },
      [](Editor& ed, const std::string& v) { return change_screen_column(ed, true, n_of(v)); }},
@@ -277,8 +290,7 @@ constexpr EnvironmentVariable environment_variables[] = {
     {"paralead", [](Editor& ed) { return settings(ed).paralead; },
      [](Editor& ed, const std::string& v) { settings(ed).paralead = v.substr(0, 128); return TRUE; }},
     {"pending", [](Editor& ed) { return truth(ed.term.key_waiting()); }, nullptr},
-    {"popflag", [](Editor& ed) { return truth(settings(ed).popflag); },
-     [](Editor& ed, const std::string& v) { settings(ed).popflag = b_of(v); return TRUE; }},
+    {"popflag", read_flag<&Settings::popflag>, assign_flag<&Settings::popflag>},
     {"posflag", [](Editor& ed) { return truth(settings(ed).posflag); },
      [](Editor& ed, const std::string& v) {
        settings(ed).posflag = b_of(v);
@@ -335,10 +347,8 @@ constexpr EnvironmentVariable environment_variables[] = {
      }},
     {"sres", [](Editor& ed) { return ed.term.screen_resolution; },
      [](Editor& ed, const std::string& v) { return ed.term.change_resolution(v) ? TRUE : FALSE; }},
-    {"ssave", [](Editor& ed) { return truth(settings(ed).ssave); },
-     [](Editor& ed, const std::string& v) { settings(ed).ssave = b_of(v); return TRUE; }},
-    {"sscroll", [](Editor& ed) { return truth(settings(ed).sscroll); },
-     [](Editor& ed, const std::string& v) { settings(ed).sscroll = b_of(v); return TRUE; }},
+    {"ssave", read_flag<&Settings::ssave>, assign_flag<&Settings::ssave>},
+    {"sscroll", read_flag<&Settings::sscroll>, assign_flag<&Settings::sscroll>},
     {"status", [](Editor& ed) { return truth(ed.macro.status); },
      [](Editor& ed, const std::string& v) { ed.macro.status = b_of(v); return TRUE; }},
     {"sterm", [](Editor& ed) { return key_to_text(ed.search_terminator); },
@@ -366,8 +376,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        mark_mode_lines(ed);
        return TRUE;
      }},
-    {"tpause", [](Editor& ed) { return number(settings(ed).tpause); },
-     [](Editor& ed, const std::string& v) { settings(ed).tpause = n_of(v); return TRUE; }},
+    {"tpause", read_number<&Settings::tpause>, assign_number<&Settings::tpause>},
     {"utf8", [](Editor& ed) { return truth(settings(ed).utf8); },
      [](Editor& ed, const std::string& v) {
        if (settings(ed).utf8 != b_of(v)) {
@@ -378,8 +387,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        return TRUE;
      }},
     {"version", [](Editor&) { return std::string(editor_version); }, nullptr},
-    {"vscrlbar", [](Editor& ed) { return truth(settings(ed).vscrlbar); },
-     [](Editor& ed, const std::string& v) { settings(ed).vscrlbar = b_of(v); return TRUE; }},
+    {"vscrlbar", read_flag<&Settings::vscrlbar>, assign_flag<&Settings::vscrlbar>},
     {"wchars",
      [](Editor& ed) {
        const Settings& s = settings(ed);
@@ -405,8 +413,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        ed.keys.x_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
        return TRUE;
      }},
-    {"yankflag", [](Editor& ed) { return truth(settings(ed).yankflag); },
-     [](Editor& ed, const std::string& v) { settings(ed).yankflag = b_of(v); return TRUE; }},
+    {"yankflag", read_flag<&Settings::yankflag>, assign_flag<&Settings::yankflag>},
     {"ypos", [](Editor& ed) { return number(ed.keys.y_position); },
      [](Editor& ed, const std::string& v) {
        ed.keys.y_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
