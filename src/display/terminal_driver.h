@@ -78,7 +78,7 @@ class TerminalDriver {
   }
   void set_mouse_reporting(int mode) { console_.set_mouse_reporting(mode); }
   void set_bracketed_paste(bool on) { console_.set_bracketed_paste(on); }
-  // The text of the paste whose key has just been read (see Console).
+  // The next piece of the text of the paste whose key was read last (see Console).
   bool read_paste(std::string& piece) { return console_.read_paste(piece); }
   // Lends the terminal to another program and takes it back (see Console);
   // afterwards nothing is assumed about the terminal's colours.
