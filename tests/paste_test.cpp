@@ -266,6 +266,27 @@ TEST(Paste, APromptTakesTheFirstLineAndRunsNothing) {
   EXPECT_FALSE(std::filesystem::exists("PWNED"));
 }
 
+// In an incremental search a paste adds its first line to the search
+// string as typed characters, none of them a command, each taken back by
+// itself; after the quote key it goes in as it is, not as a character.
+TEST(Paste, InASearchOrAfterTheQuoteKeyItIsText) {
+  {
+    Session s({"xx abc def"});
+    type_around(s, "C-x s", "abc\r\x13junk", "ESC z");
+    EXPECT_EQ(s.text(), "xx abcz def\n");
+  }
+  {
+    Session s({"xx abc def"});
+    type_around(s, "C-x s", "ab\x13", "DEL ESC z");  // no such text, until the ^S goes
+    EXPECT_EQ(s.text(), "xx abzc def\n");
+  }
+  {
+    Session s({""});
+    type_around(s, "C-q", "a\tb\r\nc", "z");
+    EXPECT_EQ(s.text(), "a\tb\ncz\n");
+  }
+}
+
 // A paste read where no text is wanted (a yes-or-no question) answers
 // nothing, and its text is dropped, not left for the next paste.
 TEST(Paste, ATextNoReaderWantsIsDropped) {

@@ -248,6 +248,7 @@ Status transpose_characters(Editor& ed, bool, int) {
 Status quote_character(Editor& ed, bool, int n) {
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   KeyCode key = read_key(ed);
+  if (key == KEY_PASTE) return insert_paste(ed);  // text as it is already, once
   if (n < 0) return FALSE;
   if (n == 0) return TRUE;
   if (key & (KEY_FN | KEY_MOUSE)) {

@@ -220,11 +220,6 @@ void echo_command(Editor& ed, const std::string& text) {
   if (ed.message.discmd) message_put_text(ed, text);
 }
 
-namespace {
-
-// What a paste gives a reply: its text up to the first line break, as much
-// as there is room for, control characters left out of a name. The rest is
-// read and dropped, so nothing pasted ends a reply or runs as a key.
 std::string pasted_reply_text(Editor& ed, size_t room, bool name) {
   std::string text;
   bool line_ended = false;
@@ -238,8 +233,6 @@ std::string pasted_reply_text(Editor& ed, size_t room, bool name) {
   }
   return text;
 }
-
-}  // namespace
 
 Status prompt_yes_no(Editor& ed, const std::string& text) {
   std::string question = text + " [y/n]? ";

@@ -27,6 +27,11 @@ Status prompt_reply(Editor& ed, const std::string& prompt, std::string& reply, i
 // TRUE with a reply (or an empty one given with ^K), FALSE for an empty
 // one, ABORT for the abort key.
 Status read_reply(Editor& ed, std::string& reply, int size, KeyCode terminator);
+// What a paste, its key just read, gives a reply: its text up to the first
+// line break, at most room bytes of it, control characters left out of a
+// name. The rest is read and dropped, so nothing pasted ends a reply or
+// runs as a key.
+std::string pasted_reply_text(Editor& ed, size_t room, bool name);
 // A name read with completion; none when aborted.
 std::optional<std::string> prompt_with_completion(Editor& ed, const std::string& prompt, const std::string& fallback,
                                                   Completion kind, int size);

@@ -1,5 +1,6 @@
 #include "search/incremental.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,20 @@ class IncrementalSearch {
     return TRUE;
   }
 
+  // Pasted text joins the search string up to its first line break, each
+  // character as if typed after the quote key: data, never a command, and
+  // taken back one at a time.
+  Status add_paste() {
+    record_.pop_back();  // its characters are kept in place of the key
+    for (char c : pasted_reply_text(ed_, PATTERN_LIMIT - std::min(typed_.size(), PATTERN_LIMIT), false)) {
+      if (record_.size() + 2 > KEY_RECORD_LIMIT) break;
+      record_.push_back(ed_.quote_key);
+      record_.push_back(static_cast<unsigned char>(c));
+      if (add_char(static_cast<unsigned char>(c)) != TRUE) return FALSE;
+    }
+    return TRUE;
+  }
+
   // The character typed last, as step_code reads one.
   int last_typed_code() const {
     return code_before(reinterpret_cast<const unsigned char*>(typed_.data()), static_cast<int>(typed_.size())).value;
@@ -159,6 +174,10 @@ class IncrementalSearch {
         }
         if (key == ed_.quote_key) {
           if (add_char(key_to_char(next_key())) != TRUE) return FALSE;
+          continue;
+        }
+        if (key == KEY_PASTE) {
+          if (add_paste() != TRUE) return FALSE;
           continue;
         }
         int c = key_to_char(key);
