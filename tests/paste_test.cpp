@@ -287,6 +287,21 @@ TEST(Paste, InASearchOrAfterTheQuoteKeyItIsText) {
   }
 }
 
+// A paste is no key: the commands that bind, unbind or describe a key
+// refuse it, and its text is dropped.
+TEST(Paste, IsNoKeyToBind) {
+  Session s({""});
+  std::deque<InputEvent> decoded;
+  std::string bytes = bracketed("text");
+  s.console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded);
+  s.type_text(test::key_bytes("M-k") + "abort-command\r" + test::event_bytes(decoded));
+  EXPECT_EQ(s.message(), "[Pasted text is not a key]");
+  EXPECT_EQ(s.ed.abort_key, ctrl_key('G'));
+  EXPECT_EQ(s.ed.bindings.find(KEY_PASTE), nullptr);
+  s.type("x");
+  EXPECT_EQ(s.text(), "x\n");
+}
+
 // A paste read where no text is wanted (a yes-or-no question) answers
 // nothing, and its text is dropped, not left for the next paste.
 TEST(Paste, ATextNoReaderWantsIsDropped) {

@@ -51,13 +51,18 @@ void unbind_command(Editor& ed, CommandFunction command) {
 
 }  // namespace
 
-KeyCode read_key_for_binding(Editor& ed, bool single) {
+std::optional<KeyCode> read_key_for_binding(Editor& ed, bool single) {
   if (ed.macro.executing) {
     std::string text;
     ignore(next_argument(ed, text));
     return text_to_key(text);
   }
-  return single ? read_key(ed) : read_command_key(ed);
+  KeyCode key = single ? read_key(ed) : read_command_key(ed);
+  if (key != KEY_PASTE) return key;
+  // Pasted text never reaches a binding: binding it would show it as a
+  // letter and bind nothing that could be typed.
+  message_write(ed, "[Pasted text is not a key]");
+  return std::nullopt;
 }
 
 std::vector<std::string> binding_list(Editor& ed, const std::string* part) {
@@ -86,9 +91,10 @@ std::vector<std::string> binding_list(Editor& ed, const std::string* part) {
 
 Status describe_key(Editor& ed, bool, int) {
   message_write(ed, ": describe-key ");
-  KeyCode key = read_key_for_binding(ed, false);
-  std::string name = binding_name(ed.bindings.find(key));
-  echo_command(ed, key_to_text(key) + " " + (name.empty() ? std::string("Not Bound") : name));
+  std::optional<KeyCode> key = read_key_for_binding(ed, false);
+  if (!key) return FALSE;
+  std::string name = binding_name(ed.bindings.find(*key));
+  echo_command(ed, key_to_text(*key) + " " + (name.empty() ? std::string("Not Bound") : name));
   return TRUE;
 }
 
@@ -104,7 +110,9 @@ Status bind_to_key(Editor& ed, bool, int) {
   }
   bool single =
       command == meta_prefix || command == ctlx_prefix || command == universal_argument || command == abort_command;
-  KeyCode key = read_key_for_binding(ed, single);
+  std::optional<KeyCode> read = read_key_for_binding(ed, single);
+  if (!read) return FALSE;
+  KeyCode key = *read;
   if (!ed.macro.executing) echo_command(ed, key_to_text(key));
   // These commands keep a single key, which the key reading knows.
   if (command == universal_argument || command == abort_command || command == quote_character) {
@@ -121,9 +129,10 @@ Status bind_to_key(Editor& ed, bool, int) {
 
 Status unbind_key(Editor& ed, bool, int) {
   message_write(ed, ": unbind-key ");
-  KeyCode key = read_key_for_binding(ed, false);
-  echo_command(ed, key_to_text(key));
-  if (ed.bindings.unbind(key) != TRUE) {
+  std::optional<KeyCode> key = read_key_for_binding(ed, false);
+  if (!key) return FALSE;
+  echo_command(ed, key_to_text(*key));
+  if (ed.bindings.unbind(*key) != TRUE) {
     message_write(ed, "[Key not bound]");
     return FALSE;
   }
@@ -142,9 +151,10 @@ Status macro_to_key(Editor& ed, bool, int) {
     return FALSE;
   }
   message_write(ed, ": macro-to-key %s ", name);
-  KeyCode key = read_key_for_binding(ed, false);
-  echo_command(ed, key_to_text(key));
-  return ed.bindings.bind(ed, key, BindingKind::procedure, nullptr, procedure);
+  std::optional<KeyCode> key = read_key_for_binding(ed, false);
+  if (!key) return FALSE;
+  echo_command(ed, key_to_text(*key));
+  return ed.bindings.bind(ed, *key, BindingKind::procedure, nullptr, procedure);
 }
 
 Status describe_bindings(Editor& ed, bool, int) { return show_bindings(ed, nullptr); }

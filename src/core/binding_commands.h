@@ -1,6 +1,8 @@
 // The commands that change and show the binding table, and help.
 #pragma once
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -9,8 +11,9 @@
 namespace bp {
 
 // The key a binding command works on: from the command line while one
-// runs, else typed (with single, one key without prefix handling).
-KeyCode read_key_for_binding(Editor& ed, bool single);
+// runs, else typed (with single, one key without prefix handling). None,
+// after "[Pasted text is not a key]", for a paste.
+std::optional<KeyCode> read_key_for_binding(Editor& ed, bool single);
 // The lines of the binding listing: every command with its keys, then the
 // procedures with theirs; only names holding part, when given.
 std::vector<std::string> binding_list(Editor& ed, const std::string* part);
