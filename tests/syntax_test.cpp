@@ -246,6 +246,25 @@ TEST_F(Syntax, EditsAcrossManyLinesKeepTheColoursAFreshParseGives) {
   EXPECT_EQ(shown_colours(s, 20), fresh_colours(dir, "many.c", s.text(), 20));
 }
 
+// A paste arriving in bursts, its pieces cut inside comments and strings,
+// leaves the colours a fresh parse gives.
+TEST_F(Syntax, APasteInPiecesLeavesTheColoursAFreshParseGives) {
+  std::string before = "int main(void) {\n";
+  for (int i = 0; i < 30; ++i) before += "  int x = \"s\"; // c\n";
+  before += "}\n";
+  Session s;
+  s.start({dir.write("pasted.c", before)});
+  s.show();
+  std::string code;
+  for (int i = 0; i < 40; ++i) code += "  /* step " + std::to_string(i) + " */ puts(\"n\\r\");\r\n";
+  s.type("C-n");
+  s.console.paste_bursts = {code.substr(7, 300), code.substr(307, 211), code.substr(518) + "\x1b[201~"};
+  s.type_terminal("\x1b[200~" + code.substr(0, 7));
+  s.type("M-<");
+  ASSERT_EQ(s.text().size(), before.size() + code.size() - 40);  // CR LF went in as one line end
+  EXPECT_EQ(shown_colours(s, 23), fresh_colours(dir, "fresh.c", s.text(), 23));
+}
+
 TEST_F(Syntax, RoundsOfEditsTypedAheadLeaveTheColoursAFreshParseGivesOnceIdle) {
   std::string text;
   for (int i = 0; i < 60; ++i) text += i % 3 ? "int v" + std::to_string(i) + " = \"s\"; // c\n" : "/* n */ x();\n";
