@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,13 @@ const Weighted pool[] = {
     {"C-s [ab]+ ESC", 2},
     {"C-r ^a ESC", 2},
     {"M-C-r a ESC b ESC y n !", 1},
+    // Pastes ("P:" and the text, as the terminal brackets it): in a line,
+    // across lines ending each way, in a search prompt, and recorded in a
+    // keyboard macro that the playbacks above replay.
+    {"P:ab\ncd", 4},
+    {"P:x\r\n\ty\rz\x1b[A", 2},
+    {"C-s P:a\nb ESC", 1},
+    {"C-x ( P:pq\n C-x )", 1},
     // Undo and redo.
     {"C-_", 8},
     {"M-C-_", 4},
@@ -118,16 +126,27 @@ const Weighted pool[] = {
     {"C-g", 2},
 };
 
-std::string alt_keys(const std::string& keys) {
-  // "A-X" as the Alt key group 0, 0x40, 'X'; the rest by their names.
+// The values typed for keys: "A-X" as the Alt key group 0, 0x40, 'X';
+// "P:text" as a bracketed paste of text, decoded as the terminal's console
+// does (its text waits in the decoder for the paste key to be read); the
+// rest by their names.
+std::string typed_values(bp::test::Session& s, const std::string& keys) {
   std::string out;
   size_t start = 0;
   while (start < keys.size()) {
     size_t end = keys.find(' ', start);
     if (end == std::string::npos) end = keys.size();
     std::string word = keys.substr(start, end - start);
-    if (word.size() == 3 && word.rfind("A-", 0) == 0) out += std::string("\0\x40", 2) + word[2];
-    else out += bp::test::key_bytes(word);
+    if (word.size() == 3 && word.rfind("A-", 0) == 0) {
+      out += std::string("\0\x40", 2) + word[2];
+    } else if (word.rfind("P:", 0) == 0) {
+      std::string bytes = "\x1b[200~" + word.substr(2) + "\x1b[201~";
+      std::deque<bp::InputEvent> events;
+      s.console.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), events);
+      out += bp::test::event_bytes(events);
+    } else {
+      out += bp::test::key_bytes(word);
+    }
     start = end + 1;
   }
   return out;
@@ -144,12 +163,8 @@ size_t line_count(bp::Buffer& buffer) {
 int main(int argc, char** argv) {
   long keys = argc > 1 ? std::atol(argv[1]) : 100000;
   unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 1u;
-  std::vector<std::string> typed;
   std::vector<int> weights;
-  for (const Weighted& w : pool) {
-    typed.push_back(alt_keys(w.keys));
-    weights.push_back(w.weight);
-  }
+  for (const Weighted& w : pool) weights.push_back(w.weight);
   std::mt19937 random(seed);
   std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
 
@@ -161,7 +176,7 @@ int main(int argc, char** argv) {
   double seconds = bench_support::seconds_of([&] {
     for (; done < keys && failures == 0; ++done) {
       size_t choice = pick(random);
-      s.type_text(typed[choice]);
+      s.type_text(typed_values(s, pool[choice].keys));
       if (done % 13 == 0) s.show();
       if (s.ed.exit_requested || !bp::test::records_whole(s.ed)) {
         std::fprintf(stderr, "records broken at key %ld (%s), seed %u\n", done, pool[choice].keys, seed);
@@ -175,7 +190,7 @@ int main(int argc, char** argv) {
   });
   if (failures == 0) {
     // Undo everything in main: the text it started with comes back.
-    s.type_text(alt_keys("A-F MAIN RET C-x 1 M-x select-buffer RET main RET"));
+    s.type_text(typed_values(s, "A-F MAIN RET C-x 1 M-x select-buffer RET main RET"));
     if (s.ed.current_buffer != main_buffer) {
       std::fprintf(stderr, "could not return to main\n");
       ++failures;
