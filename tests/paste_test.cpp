@@ -281,6 +281,14 @@ TEST(Paste, InASearchOrAfterTheQuoteKeyItIsText) {
     EXPECT_EQ(s.text(), "xx abzc def\n");
   }
   {
+    // A character of several bytes is taken back whole.
+    Session s({"xx ab a\xC3\xA9"});
+    s.ed.settings.utf8 = true;
+    type_around(s, "C-x s", "a\xC3\xA9", "DEL b ESC z");
+    EXPECT_EQ(s.text(), "xx abz a\xC3\xA9\n");
+    EXPECT_EQ(s.ed.search.pattern, "ab");
+  }
+  {
     Session s({""});
     type_around(s, "C-q", "a\tb\r\nc", "z");
     EXPECT_EQ(s.text(), "a\tb\ncz\n");

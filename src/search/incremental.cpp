@@ -131,16 +131,20 @@ class IncrementalSearch {
     return TRUE;
   }
 
-  // Pasted text joins the search string up to its first line break, each
-  // character as if typed after the quote key: data, never a command, and
-  // taken back one at a time.
+  // Pasted text joins the search string up to its first line break, as its
+  // characters typed one by one would, and each is taken back by itself.
+  // A bare byte is always a character here (typed control keys carry
+  // KEY_CTRL); one that a rebinding made the terminator, the abort key or
+  // the quote key goes after the quote key, so that none runs a command.
   Status add_paste() {
     record_.pop_back();  // its characters are kept in place of the key
-    for (char c : pasted_reply_text(ed_, PATTERN_LIMIT - std::min(typed_.size(), PATTERN_LIMIT), false)) {
-      if (record_.size() + 2 > KEY_RECORD_LIMIT) break;
-      record_.push_back(ed_.quote_key);
-      record_.push_back(static_cast<unsigned char>(c));
-      if (add_char(static_cast<unsigned char>(c)) != TRUE) return FALSE;
+    for (char ch : pasted_reply_text(ed_, PATTERN_LIMIT - std::min(typed_.size(), PATTERN_LIMIT), false)) {
+      KeyCode c = static_cast<unsigned char>(ch);
+      bool quoted = c == 0 || c == ed_.isearch_terminator || c == ed_.abort_key || c == ed_.quote_key;
+      if (record_.size() + (quoted ? 2 : 1) > KEY_RECORD_LIMIT) break;
+      if (quoted) record_.push_back(ed_.quote_key);
+      record_.push_back(c);
+      if (add_char(c) != TRUE) return FALSE;
     }
     return TRUE;
   }
