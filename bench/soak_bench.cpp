@@ -113,11 +113,12 @@ const Weighted pool[] = {
     {"C-r ^a ESC", 2},
     {"M-C-r a ESC b ESC y n !", 1},
     // Pastes ("P:" and the text, as the terminal brackets it): in a line,
-    // across lines ending each way, in a search prompt, and recorded in a
-    // keyboard macro that the playbacks above replay.
+    // across lines ending each way, in a search prompt and an incremental
+    // search, and recorded in a keyboard macro that the playbacks above replay.
     {"P:ab\ncd", 4},
     {"P:x\r\n\ty\rz\x1b[A", 2},
     {"C-s P:a\nb ESC", 1},
+    {"C-x s P:a\xC3\xA9 DEL ESC", 1},
     {"C-x ( P:pq\n C-x )", 1},
     // Undo and redo.
     {"C-_", 8},
