@@ -19,7 +19,6 @@
 #include "text/kill_ring_ops.h"
 #include "text/line_edit.h"
 #include "text/refusals.h"
-#include "text/undo_log.h"
 
 namespace bp {
 
@@ -58,9 +57,6 @@ Status insert_paste_piece(Editor& ed, std::string_view text, bool& after_cr) {
   // inserted is, so a long paste costs what reading it would.
   Line* end = ed.point().line;
   Line* before = end->prev;
-  // The line just broken off keeps its number as lines go in after it:
-  // said again after them, it spares a walk from the top to number them.
-  int64_t before_number = line_number_of(ed, before);
   int64_t count = 0;
   size_t size = 0;
   while ((found = std::min(cr, lf)) < text.size()) {
@@ -77,7 +73,6 @@ Status insert_paste_piece(Editor& ed, std::string_view text, bool& after_cr) {
     size += length + 1;
     start = past_break(found);
   }
-  remember_line(ed, before, before_number);
   record_inserted_lines(ed, before->next, end, count, size);
   if (status != TRUE) return status;
   return insert_bytes(ed, text.substr(start));

@@ -90,11 +90,19 @@ void move_point_back_a_line(TextState& ed) {
 }  // namespace
 
 void link_line_before(TextState& ed, Line* line, Line* before) {
+  // A line put in just after the line whose number the undo log knows
+  // takes the next number, and is known in its place: lines linked one
+  // after another (a paste, a file inserted) are numbered without a walk.
+  // (The buffer's header, known as its end, has no line after it.)
+  Buffer* buffer = ed.current_buffer;
+  bool after_known = buffer && buffer->undo.known_line == before->prev && buffer->undo.known_epoch == ed.line_epoch &&
+                     before->prev != buffer->header;
   ++ed.line_epoch;
   line->next = before;
   line->prev = before->prev;
   before->prev->next = line;
   before->prev = line;
+  if (after_known) remember_line(ed, line, buffer->undo.known_number + 1);
 }
 
 Line* allocate_line(TextState& ed, int size) {
