@@ -162,9 +162,10 @@ struct Buffer {
   UndoLog undo;
   JournalLog journal;
   SyntaxTreeHandle syntax;  // for colouring, made when first drawn
-  // The file name last found to have no language to colour it by, so that
-  // drawing the buffer does not look its name up again ("" has none).
-  std::string uncoloured_name;
+  // The file name the colouring's language was last chosen for: while it
+  // stays the same, drawing the buffer does not look it up again ("" has
+  // none).
+  std::string syntax_chosen_for;
 
   Buffer();
   ~Buffer();

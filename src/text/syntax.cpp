@@ -265,7 +265,6 @@ class SyntaxTree {
   // needs no tree, and editing a large tree costs more than the key.
   std::vector<TSInputEdit> edits;
   std::vector<int> pieces;  // an edit's, kept to spare a key an allocation
-  std::string file_name;    // the buffer's, when its language was chosen
 };
 
 void SyntaxTreeDeleter::operator()(SyntaxTree* tree) const { delete tree; }
@@ -414,7 +413,6 @@ bool passes(Buffer& buffer, SyntaxTree& state, uint64_t epoch, const TSQueryMatc
 SyntaxTreeHandle make_state(Buffer& buffer, const Language& language) {
   SyntaxTreeHandle state(new SyntaxTree);
   state->language = &language;
-  state->file_name = buffer.file_name;
   state->undo_clears = buffer.undo.clears;
   std::string source;
   for (const char* query : language.queries)
@@ -585,18 +583,16 @@ SyntaxRefresh refresh_syntax(Buffer& buffer, uint64_t line_epoch, uint64_t budge
   SyntaxRefresh result;
   SyntaxTree* state = buffer.syntax.get();
   const Language* language = nullptr;
-  if (state && state->file_name == buffer.file_name) {
+  if (buffer.syntax_chosen_for == buffer.file_name) {
+    if (!state) return result;  // none for this name
     language = state->language;
-  } else if (!state && buffer.uncoloured_name == buffer.file_name) {
-    return result;
   } else {
     std::string_view name = language_of_file(buffer.file_name);
     language = name.empty() ? nullptr : language_named(name);
-    if (state && state->language == language) state->file_name = buffer.file_name;
+    buffer.syntax_chosen_for = buffer.file_name;
   }
   if (!language) {
     buffer.syntax.reset();
-    buffer.uncoloured_name = buffer.file_name;
     return result;
   }
   bool made = false;
