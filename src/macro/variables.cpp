@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <type_traits>
 
 #include "commands/editing.h"
 #include "commands/modes.h"
@@ -69,22 +70,15 @@ Status assign_hook(Editor& ed, const std::string& value) {
 }
 
 // A setting that is TRUE or FALSE, or a number, assigned as it is given.
-template <bool Settings::*field>
-std::string read_flag(Editor& ed) {
-  return truth(ed.settings.*field);
+template <auto field>
+std::string read_setting(Editor& ed) {
+  if constexpr (std::is_same_v<decltype(ed.settings.*field), bool&>) return truth(ed.settings.*field);
+  else return number(ed.settings.*field);
 }
-template <bool Settings::*field>
-Status assign_flag(Editor& ed, const std::string& value) {
-  ed.settings.*field = b_of(value);
-  return TRUE;
-}
-template <int Settings::*field>
-std::string read_number(Editor& ed) {
-  return number(ed.settings.*field);
-}
-template <int Settings::*field>
-Status assign_number(Editor& ed, const std::string& value) {
-  ed.settings.*field = n_of(value);
+template <auto field>
+Status assign_setting(Editor& ed, const std::string& value) {
+  if constexpr (std::is_same_v<decltype(ed.settings.*field), bool&>) ed.settings.*field = b_of(value);
+  else ed.settings.*field = n_of(value);
   return TRUE;
 }
 
@@ -109,7 +103,7 @@ constexpr EnvironmentVariable environment_variables[] = {
      [](Editor& ed, const std::string& v) { settings(ed).acount = std::max(n_of(v), 0); return TRUE; }},
     {"asave", [](Editor& ed) { return number(settings(ed).asave); },
      [](Editor& ed, const std::string& v) { settings(ed).asave = std::max(n_of(v), 0); return TRUE; }},
-    {"bpaste", read_flag<&Settings::bpaste>, assign_flag<&Settings::bpaste>},
+    {"bpaste", read_setting<&Settings::bpaste>, assign_setting<&Settings::bpaste>},
     {"bufhook", read_hook<&Hooks::buffer_hook>, assign_hook<&Hooks::buffer_hook>},
     {"cbflags", [](Editor& ed) { return number(buffer(ed).flags); },
      [](Editor& ed, const std::string& v) {
@@ -132,7 +126,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        window(ed).flags |= WINDOW_MODE;
        return TRUE;
      }},
-    {"clipboard", read_flag<&Settings::clipboard>, assign_flag<&Settings::clipboard>},
+    {"clipboard", read_setting<&Settings::clipboard>, assign_setting<&Settings::clipboard>},
     {"cmdhook", read_hook<&Hooks::command_hook>, assign_hook<&Hooks::command_hook>},
     {"cmode", [](Editor& ed) { return number(buffer(ed).modes); },
      [](Editor& ed, const std::string& v) {
@@ -191,7 +185,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        }
        return TRUE;
      }},
-    {"diagflag", read_flag<&Settings::diagflag>, assign_flag<&Settings::diagflag>},
+    {"diagflag", read_setting<&Settings::diagflag>, assign_setting<&Settings::diagflag>},
     {"discmd", [](Editor& ed) { return truth(ed.message.discmd); },
      [](Editor& ed, const std::string& v) { ed.message.discmd = b_of(v); return TRUE; }},
     {"disinp", [](Editor& ed) { return truth(ed.message.disinp); },
@@ -209,8 +203,8 @@ constexpr EnvironmentVariable environment_variables[] = {
        window(ed).flags |= WINDOW_HARD | WINDOW_MODE;
        return TRUE;
      }},
-    {"fillcol", read_number<&Settings::fillcol>, assign_number<&Settings::fillcol>},
-    {"flicker", read_flag<&Settings::flicker>, assign_flag<&Settings::flicker>},
+    {"fillcol", read_setting<&Settings::fillcol>, assign_setting<&Settings::fillcol>},
+    {"flicker", read_setting<&Settings::flicker>, assign_setting<&Settings::flicker>},
     {"fmtlead", [](Editor& ed) { return settings(ed).fmtlead; },
      [](Editor& ed, const std::string& v) { settings(ed).fmtlead = v.substr(0, 128); return TRUE; }},
     {"gflags", [](Editor& ed) { return number(ed.global_flags); },
@@ -234,7 +228,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        settings(ed).hjump = std::min(std::max(n_of(v), 1), std::max(ed.term.cols - 1, 1));
        return TRUE;
      }},
-    {"hscrlbar", read_flag<&Settings::hscrlbar>, assign_flag<&Settings::hscrlbar>},
+    {"hscrlbar", read_setting<&Settings::hscrlbar>, assign_setting<&Settings::hscrlbar>},
     {"hscroll", [](Editor& ed) { return truth(settings(ed).hscroll); },
      [](Editor& ed, const std::string& v) {
        settings(ed).hscroll = b_of(v);
@@ -274,7 +268,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        mark_all_windows(ed);
        return TRUE;
      }},
-    {"msflag", read_flag<&Settings::msflag>, assign_flag<&Settings::msflag>},
+    {"msflag", read_setting<&Settings::msflag>, assign_setting<&Settings::msflag>},
     {"numwind", [](Editor& ed) { return number(count_windows(ed, nullptr)); }, nullptr},
     {"orgcol", [](Editor& ed) { return number(ed.term.col_origin); },
      [](Editor& ed, const std::string& v) { return change_screen_column(ed, true, n_of(v)); }},
@@ -290,7 +284,7 @@ constexpr EnvironmentVariable environment_variables[] = {
     {"paralead", [](Editor& ed) { return settings(ed).paralead; },
      [](Editor& ed, const std::string& v) { settings(ed).paralead = v.substr(0, 128); return TRUE; }},
     {"pending", [](Editor& ed) { return truth(ed.term.key_waiting()); }, nullptr},
-    {"popflag", read_flag<&Settings::popflag>, assign_flag<&Settings::popflag>},
+    {"popflag", read_setting<&Settings::popflag>, assign_setting<&Settings::popflag>},
     {"posflag", [](Editor& ed) { return truth(settings(ed).posflag); },
      [](Editor& ed, const std::string& v) {
        settings(ed).posflag = b_of(v);
@@ -347,8 +341,8 @@ constexpr EnvironmentVariable environment_variables[] = {
      }},
     {"sres", [](Editor& ed) { return ed.term.screen_resolution; },
      [](Editor& ed, const std::string& v) { return ed.term.change_resolution(v) ? TRUE : FALSE; }},
-    {"ssave", read_flag<&Settings::ssave>, assign_flag<&Settings::ssave>},
-    {"sscroll", read_flag<&Settings::sscroll>, assign_flag<&Settings::sscroll>},
+    {"ssave", read_setting<&Settings::ssave>, assign_setting<&Settings::ssave>},
+    {"sscroll", read_setting<&Settings::sscroll>, assign_setting<&Settings::sscroll>},
     {"status", [](Editor& ed) { return truth(ed.macro.status); },
      [](Editor& ed, const std::string& v) { ed.macro.status = b_of(v); return TRUE; }},
     {"sterm", [](Editor& ed) { return key_to_text(ed.search_terminator); },
@@ -376,7 +370,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        mark_mode_lines(ed);
        return TRUE;
      }},
-    {"tpause", read_number<&Settings::tpause>, assign_number<&Settings::tpause>},
+    {"tpause", read_setting<&Settings::tpause>, assign_setting<&Settings::tpause>},
     {"utf8", [](Editor& ed) { return truth(settings(ed).utf8); },
      [](Editor& ed, const std::string& v) {
        if (settings(ed).utf8 != b_of(v)) {
@@ -387,7 +381,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        return TRUE;
      }},
     {"version", [](Editor&) { return std::string(editor_version); }, nullptr},
-    {"vscrlbar", read_flag<&Settings::vscrlbar>, assign_flag<&Settings::vscrlbar>},
+    {"vscrlbar", read_setting<&Settings::vscrlbar>, assign_setting<&Settings::vscrlbar>},
     {"wchars",
      [](Editor& ed) {
        const Settings& s = settings(ed);
@@ -413,7 +407,7 @@ constexpr EnvironmentVariable environment_variables[] = {
        ed.keys.x_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
        return TRUE;
      }},
-    {"yankflag", read_flag<&Settings::yankflag>, assign_flag<&Settings::yankflag>},
+    {"yankflag", read_setting<&Settings::yankflag>, assign_setting<&Settings::yankflag>},
     {"ypos", [](Editor& ed) { return number(ed.keys.y_position); },
      [](Editor& ed, const std::string& v) {
        ed.keys.y_position = std::clamp(n_of(v), 0, MOUSE_COORDINATE_LIMIT);
