@@ -116,6 +116,19 @@ std::unique_ptr<PtyEditor> start_with_a_change(const JournalPlace& p, const std:
   return e;
 }
 
+// An editor on a file holding "one", "a" typed: its journal is made.
+class JournalAfterAChange : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = p.d.write("f.txt", "one\n");
+    e = start_with_a_change(p, file);
+    ASSERT_TRUE(e);
+  }
+  JournalPlace p;
+  std::string file;
+  std::unique_ptr<PtyEditor> e;
+};
+
 // Answers yes to the offer of an ended editor's changes; false when none came.
 bool apply_recovered(PtyEditor& e) {
   if (!shows(e, "were recovered..apply them [y/n]?")) return false;
@@ -258,11 +271,7 @@ TEST(Journal, KilledDuringASaveLosesNothing) {
 
 // A record torn by the kill, or damaged since, is dropped, never applied:
 // the changes before it come back.
-TEST(Journal, ADamagedLastRecordIsLeftOut) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, ADamagedLastRecordIsLeftOut) {
   e->send("b");
   ASSERT_TRUE(e->row_is(0, "abone"));
   kill_hard(e);
@@ -286,11 +295,7 @@ TEST(Journal, ADamagedLastRecordIsLeftOut) {
 
 // The file changed on disk since the journal began: its changes are never
 // applied to another text; the journal is kept aside, and said to be.
-TEST(Journal, AFileChangedSinceKeepsItsJournalAside) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, AFileChangedSinceKeepsItsJournalAside) {
   kill_hard(e);
   p.d.write("f.txt", "something else entirely\n");
   ASSERT_TRUE(reopen(p, e, file));
@@ -379,11 +384,7 @@ TEST(Journal, ACryptBufferKeepsNoJournal) {
 // The directory is the user's alone and each journal private; a journal
 // that is a link, or far too large to be one, is refused, never followed
 // nor read; a directory others may enter keeps no journal at all.
-TEST(Journal, JournalFilesArePrivateAndHostileOnesRefused) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, JournalFilesArePrivateAndHostileOnesRefused) {
   std::vector<std::string> journals = p.journals();
   ASSERT_EQ(journals.size(), 1u);
   struct stat info {};
@@ -427,11 +428,7 @@ TEST(Journal, JournalFilesArePrivateAndHostileOnesRefused) {
 }
 
 // $journal FALSE keeps none, and removes those kept so far.
-TEST(Journal, TurnedOffKeepsNone) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, TurnedOffKeepsNone) {
   ASSERT_EQ(p.journals().size(), 1u);
   e->send(
       "\x18"
@@ -446,11 +443,7 @@ TEST(Journal, TurnedOffKeepsNone) {
 // Where the file's space cannot be reserved (here a limit on file sizes
 // refuses it), records are written as they come; where they cannot be
 // written either, the journal is refused, said to be, and the editor goes on.
-TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
   ASSERT_EQ(p.journals().size(), 1u);
   EXPECT_GE(std::filesystem::file_size(p.journals()[0]), 65536u);  // reserved ahead
   e->send(
@@ -488,11 +481,7 @@ TEST(Journal, WithoutReservedSpaceRecordsAreWrittenOrTheJournalRefused) {
 
 // A long paste goes into the journal piece by piece as it goes into the
 // buffer: killed once it shows, it all comes back, line breaks and all.
-TEST(Journal, ALongPasteKilledOnceShownComesBackWhole) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, ALongPasteKilledOnceShownComesBackWhole) {
   std::string paste;
   std::string lines;
   for (int i = 0; paste.size() < 300000; ++i) {
@@ -514,11 +503,7 @@ TEST(Journal, ALongPasteKilledOnceShownComesBackWhole) {
 // A page of the journal's mapping that the system cannot give (as a full
 // disk can on a copy-on-write filesystem; here the file cut short under
 // the editor) must not end the editor: the records go by write instead.
-TEST(Journal, ARefusedPageOfTheJournalDoesNotEndTheEditor) {
-  JournalPlace p;
-  std::string file = p.d.write("f.txt", "one\n");
-  auto e = start_with_a_change(p, file);
-  ASSERT_TRUE(e);
+TEST_F(JournalAfterAChange, ARefusedPageOfTheJournalDoesNotEndTheEditor) {
   ASSERT_EQ(p.journals().size(), 1u);
   std::filesystem::resize_file(p.journals()[0], 0);
   e->send("\x1b[200~qxzqxz\x1b[201~");
