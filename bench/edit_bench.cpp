@@ -75,33 +75,27 @@ class TypingConsole : public bench_support::QuietConsole {
  public:
   explicit TypingConsole(std::string bytes) : bytes_(std::move(bytes)) {}
   bp::InputEvent read_event() override {
-    while (events_.empty() && read_more()) {}
+    while (events_.empty() && read_more() > 0) {}
     if (events_.empty()) return QuietConsole::read_event();
     bp::InputEvent event = events_.front();
     events_.pop_front();
     return event;
   }
   bool read_paste(std::string& piece) override {
-    // In pieces of 64 KB while more is there to read, as the terminal's own
-    // console takes them.
-    size_t least = 64 * 1024;
-    while (true) {
-      bp::KeyDecoder::PastePiece found = decoder_.take_paste(piece, least);
-      if (found != bp::KeyDecoder::PastePiece::more_to_come) return found == bp::KeyDecoder::PastePiece::text;
-      if (!read_more()) {
-        if (least == 1) decoder_.timeout(events_);
-        least = 1;
-      }
-    }
+    return decoder_.read_paste(piece, [this](bool wait) -> size_t {
+      size_t read = read_more();
+      if (read == 0 && wait) decoder_.timeout(events_);
+      return read;
+    });
   }
 
  private:
-  bool read_more() {
-    if (at_ == bytes_.size()) return false;
+  // Decodes the next 4 KB, as a read of the pseudo-terminal would; the bytes read.
+  size_t read_more() {
     size_t count = std::min<size_t>(4096, bytes_.size() - at_);
     decoder_.feed(reinterpret_cast<const unsigned char*>(bytes_.data() + at_), count, events_);
     at_ += count;
-    return true;
+    return count;
   }
   std::string bytes_;
   size_t at_ = 0;

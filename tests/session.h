@@ -42,18 +42,18 @@ class ScriptedConsole : public Console {
   // The bursts in paste_bursts come one at a time, each when all before it
   // has been read.
   bool read_paste(std::string& piece) override {
-    while (true) {
-      KeyDecoder::PastePiece found = decoder.take_paste(piece);
-      if (found != KeyDecoder::PastePiece::more_to_come) return found == KeyDecoder::PastePiece::text;
+    return decoder.read_paste(piece, [this](bool wait) -> size_t {
       std::deque<InputEvent> none;
+      if (!wait) return 0;
       if (paste_bursts.empty()) {
         decoder.timeout(none);
-        continue;
+        return 0;
       }
-      const std::string& burst = paste_bursts.front();
-      decoder.feed(reinterpret_cast<const unsigned char*>(burst.data()), burst.size(), none);
+      std::string burst = std::move(paste_bursts.front());
       paste_bursts.pop_front();
-    }
+      decoder.feed(reinterpret_cast<const unsigned char*>(burst.data()), burst.size(), none);
+      return burst.size();
+    });
   }
   bool event_waiting() override { return typed_ahead && !input.empty(); }
   bool size(int& rows, int& cols) override {

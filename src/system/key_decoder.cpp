@@ -176,6 +176,21 @@ KeyDecoder::PastePiece KeyDecoder::take_paste(std::string& piece, size_t least) 
   return PastePiece::done;
 }
 
+bool KeyDecoder::read_paste(std::string& piece, const std::function<size_t(bool wait)>& read_more) {
+  constexpr size_t piece_size = 64 * 1024;
+  size_t least = piece_size;
+  while (true) {
+    PastePiece found = take_paste(piece, least);
+    if (found != PastePiece::more_to_come) return found == PastePiece::text;
+    if (least > 1) {
+      if (read_more(false) == 0) least = 1;
+      continue;
+    }
+    read_more(true);
+    least = piece_size;
+  }
+}
+
 void KeyDecoder::end_paste() {
   state_ = State::ground;
   pastes_.back().ended = true;

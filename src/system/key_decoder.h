@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -37,6 +38,13 @@ class KeyDecoder {
   // handed on as it arrives, never held whole; the storage of the piece
   // given in is kept for the next piece.
   PastePiece take_paste(std::string& piece, size_t least = 1);
+  // A console's next piece of that paste: 64 KB, or what has come when
+  // the terminal pauses, so that a long paste is neither held whole nor
+  // cut fine. read_more(false) decodes what the terminal has sent already;
+  // read_more(true) waits for more as long as a paste may pause, and calls
+  // timeout() when nothing came; each gives the bytes it read. False, with
+  // piece empty, once all of the paste has been taken.
+  bool read_paste(std::string& piece, const std::function<size_t(bool wait)>& read_more);
   // A key the terminal's description names: its sequence (ESC and more)
   // gives the key wherever the sequences known here give none.
   void add_key(const std::string& sequence, int code) { described_keys_[sequence] = code; }

@@ -481,23 +481,12 @@ bool PosixConsole::event_waiting() {
 }
 
 bool PosixConsole::read_paste(std::string& piece) {
-  // A paste goes on in pieces of 64 KB, or of what has come when the
-  // terminal pauses, so that a long one is neither held whole nor cut fine.
-  constexpr size_t piece_size = 64 * 1024;
-  size_t least = piece_size;
-  while (true) {
-    KeyDecoder::PastePiece found = decoder_.take_paste(piece, least);
-    if (found != KeyDecoder::PastePiece::more_to_come) return found == KeyDecoder::PastePiece::text;
+  return decoder_.read_paste(piece, [this](bool wait) {
     check_signals();
-    if (least > 1) {
-      if (fill(0) == 0) least = 1;
-      continue;
-    }
-    // Nothing has come: a paste may pause as long as a string, and ends
-    // with what it has if its end marker does not come by then.
-    fill(decoder_.wait_ms());
-    least = piece_size;
-  }
+    // A paste may pause as long as a string; fill ends it with what it
+    // has when its end marker does not come by then.
+    return fill(wait ? decoder_.wait_ms() : 0);
+  });
 }
 
 bool PosixConsole::take_resize(int& rows, int& cols) {
