@@ -144,13 +144,6 @@ bool create_journal(Editor& ed, Buffer& buffer, JournalLog& log) {
   return true;
 }
 
-void stop_mapping(JournalLog& log) {
-  unmap_file(log.map, log.reserved);
-  log.map = nullptr;
-  log.reserved = 0;
-  log.map_refused = true;
-}
-
 // The mapping covers at least end bytes, its space reserved.
 bool reserve_up_to(JournalLog& log, int64_t end) {
   if (log.map_refused) return false;
@@ -161,7 +154,7 @@ bool reserve_up_to(JournalLog& log, int64_t end) {
   char* map = nullptr;
   if (reserve_file_space(log.fd, size)) map = map_file_shared(log.fd, size, log.map, log.reserved);
   if (!map) {
-    stop_mapping(log);
+    log.unmap(true);
     return false;
   }
   log.map = map;
@@ -176,15 +169,12 @@ bool reserve_up_to(JournalLog& log, int64_t end) {
 bool put_pending(JournalLog& log) {
   constexpr size_t written_from = 32 * 1024;
   int64_t end = log.written + static_cast<int64_t>(log.pending.size());
-  bool copied =
-      reserve_up_to(log, end) && (log.pending.size() >= written_from
-                                      ? write_fully_at(log.fd, log.pending, log.written)
-                                      : guarded_copy(log.map + log.written, log.pending.data(), log.pending.size()));
-  if (!copied) {
-    // A page refused by a full disk may refuse again: no more copies.
-    if (log.map) stop_mapping(log);
-    if (!write_fully_at(log.fd, log.pending, log.written)) return false;
+  bool copied = false;
+  if (reserve_up_to(log, end) && log.pending.size() < written_from) {
+    copied = guarded_copy(log.map + log.written, log.pending.data(), log.pending.size());
+    if (!copied) log.unmap(true);  // a page refused by a full disk may refuse again: no more copies
   }
+  if (!copied && !write_fully_at(log.fd, log.pending, log.written)) return false;
   log.written = end;
   log.pending.clear();
   return true;

@@ -149,11 +149,15 @@ void add_header_value(std::string& header, std::string_view name, std::string_vi
 
 JournalLog::~JournalLog() { discard(); }
 
-void JournalLog::discard() {
+void JournalLog::unmap(bool refused) {
   unmap_file(map, reserved);
   map = nullptr;
   reserved = 0;
-  map_refused = false;
+  map_refused = refused;
+}
+
+void JournalLog::discard() {
+  unmap(false);
   if (fd >= 0) {
     ::unlink(path.c_str());  // while the lock is held: nobody takes it for an ended editor's
     ::close(fd);

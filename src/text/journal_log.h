@@ -89,6 +89,8 @@ struct JournalLog {
   bool recovery_due = false;
 
   bool open() const { return fd >= 0; }
+  // Gives the mapping back; with refused, records go by write from now on.
+  void unmap(bool refused);
   // Closes and removes the file and forgets everything not written.
   void discard();
 };
