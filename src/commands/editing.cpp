@@ -84,12 +84,18 @@ Status insert_paste(Editor& ed) {
   // A paste refused leaves its text to be dropped with the next key.
   if (in_view_mode(ed)) return refuse_in_view_mode(ed);
   bool after_cr = false;
+  bool journalled = true;
   std::string_view piece;
   while (read_paste_piece(ed, piece)) {
     Status status = insert_paste_piece(ed, piece, after_cr);
     // Each piece goes into the journal as it goes in, so that a long paste
-    // is never held a second time in records waiting to be written.
-    write_journals(ed);
+    // is never held a second time in records waiting to be written. A
+    // journal refused is tried again once, after the paste, as after any
+    // command, not at every piece.
+    if (journalled) {
+      write_journals(ed);
+      journalled = ed.current_buffer->journal.open();
+    }
     if (status != TRUE) return status;
   }
   return TRUE;
