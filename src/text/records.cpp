@@ -41,6 +41,26 @@ struct LinePool::Block {
   size_t filled = 0;     // bytes given out, the header included
 };
 
+std::optional<int64_t> lines_between(const Line* from, const Line* line, const Line* header, int64_t most) {
+  const Line* ahead = from;
+  const Line* behind = from;
+  for (int64_t step = 0; step <= most; ++step) {
+    if (ahead == line) return step;
+    if (behind == line) return -step;
+    bool moved = false;
+    if (ahead != header) {
+      ahead = ahead->next;
+      moved = true;
+    }
+    if (behind->prev != header) {
+      behind = behind->prev;
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 constexpr size_t BLOCK_SIZE = size_t{1} << 20;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ struct Line {
   // bit 63 for a line allocated by itself. Otherwise a pointer to Outside.
   uint64_t word_ = INLINE;
 };
+
+// How far line is from `from` in their ring: found by walking out from
+// `from` both ways at once, at most `most` steps; positive when line comes
+// after. The header counts as the line after the last, and the walk back
+// stops at the first line. None when line is not within reach.
+std::optional<int64_t> lines_between(const Line* from, const Line* line, const Line* header, int64_t most);
 static_assert(sizeof(Line) == 24, "a line's node is three words");
 
 // The blocks lines are made in. A block goes back to the system when its

@@ -252,7 +252,7 @@ class SyntaxTree {
   uint64_t anchor_epoch = 0;
   // The line the display asked the row of last, apart from the anchor,
   // which the parser's reading moves.
-  Line* shown_line = nullptr;
+  const Line* shown_line = nullptr;
   int64_t shown_row = 0;
   uint64_t shown_epoch = 0;
   // The colours last painted, of rows from painted_first on, moved with
@@ -675,16 +675,10 @@ int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
   // known.
   if (line == buffer.header) return -1;
   if (state->shown_line && state->shown_epoch == line_epoch) {
-    Line* ahead = state->shown_line;
-    Line* behind = state->shown_line;
-    for (int64_t step = 0; step <= NEAR_ROWS; ++step) {
-      if (ahead == line || behind == line) {
-        state->shown_row += ahead == line ? step : -step;
-        state->shown_line = ahead == line ? ahead : behind;
-        return state->shown_row;
-      }
-      if (ahead != buffer.header) ahead = ahead->next;
-      if (behind != buffer.header) behind = behind->prev;
+    if (std::optional<int64_t> away = lines_between(state->shown_line, line, buffer.header, NEAR_ROWS)) {
+      state->shown_row += *away;
+      state->shown_line = line;
+      return state->shown_row;
     }
   }
   struct Cursor {
@@ -707,7 +701,8 @@ int64_t syntax_row_of(Buffer& buffer, const Line* line, uint64_t line_epoch) {
       for (Cursor* cursor : {&ahead[i], &behind[i]}) {
         if (!cursor->at || cursor->at == buffer.header) continue;
         if (cursor->at == line) {
-          state->anchor_line = state->shown_line = cursor->at;
+          state->anchor_line = cursor->at;
+          state->shown_line = cursor->at;
           state->anchor_row = state->shown_row = cursor->row;
           state->anchor_epoch = state->shown_epoch = line_epoch;
           return cursor->row;

@@ -1,7 +1,9 @@
 #include "text/undo_log.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "text/text_state.h"
 
@@ -215,28 +217,10 @@ int64_t line_number_of(TextState& ed, Line* line) {
   UndoLog& log = buffer.undo;
   if (log.known_line && log.known_epoch == ed.line_epoch) {
     // Outward from the line last known, both ways at once.
-    Line* ahead = log.known_line;
-    Line* behind = log.known_line;
-    int64_t ahead_number = log.known_number;
-    int64_t behind_number = log.known_number;
-    while (true) {
-      if (ahead == line || behind == line) {
-        int64_t number = ahead == line ? ahead_number : behind_number;
-        remember_line(ed, line, number);
-        return number;
-      }
-      bool moved = false;
-      if (ahead != header) {
-        ahead = ahead->next;
-        ++ahead_number;
-        moved = true;
-      }
-      if (behind->prev != header) {
-        behind = behind->prev;
-        --behind_number;
-        moved = true;
-      }
-      if (!moved) break;
+    if (std::optional<int64_t> away = lines_between(log.known_line, line, header, INT64_MAX)) {
+      int64_t number = log.known_number + *away;
+      remember_line(ed, line, number);
+      return number;
     }
   }
   int64_t number = 1;
